@@ -1,0 +1,38 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Runs the registered benchmarks and prints, for each pair (ours, bare), the ratio of
+// their times: machines here are shared and noisy, so only ratios within one run count.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios(const std::vector<std::pair<std::string, std::string>> &pairs) const
+    {
+        std::printf("\n%-44s %s\n", "ours / bare engine", "ratio");
+        for (const auto &[ours, bare] : pairs) {
+            const auto a = m_times.find(ours);
+            const auto b = m_times.find(bare);
+            if (a == m_times.end() || b == m_times.end() || b->second <= 0)
+                continue;
+            std::printf("%-44s %.2fx\n", ours.c_str(), a->second / b->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};

@@ -1,0 +1,192 @@
+#include "BenchMain.h"
+
+#include "core/Clock.h"
+#include "store/Database.h"
+#include "store/Migrator.h"
+#include "store/Query.h"
+#include "store/SettingsStore.h"
+#include "store/Transaction.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QTemporaryDir *g_dir = nullptr;
+QString g_pgUrl;
+
+
+QString sqlitePath(const char *name) { return g_dir->filePath(QString::fromLatin1(name)); }
+
+std::unique_ptr<store::Database> openStore(const QString &location)
+{
+    auto db = store::Database::open(location);
+    store::Migrator(*db).migrate();
+    store::Migrator::runDdl(*db, {QStringLiteral("create table if not exists pair (id {id}, day {date}, amount {money}, notes {text})")});
+    return db;
+}
+
+void writeTwoRows(store::Database &db, benchmark::State &state)
+{
+    const QDate day(2026, 12, 13);
+    for (auto _ : state) {
+        store::Transaction t(db);
+        for (int i = 0; i < 2; ++i)
+            store::Query(db, QStringLiteral("insert into pair (day, amount, notes) values (:d, :a, :n)"))
+                .bind(QStringLiteral(":d"), day)
+                .bind(QStringLiteral(":a"), core::Money::fromUnits(123400 + i))
+                .bind(QStringLiteral(":n"), QStringLiteral("Продажба"))
+                .exec();
+        t.commit();
+    }
+}
+
+// ---- SQLite -------------------------------------------------------------------------
+
+sqlite3 *openBareSqlite(const char *name)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(sqlitePath(name).toUtf8().constData(), &db);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "pragma journal_mode = wal; pragma synchronous = normal", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void bareExec(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void Sqlite_TwoRowTransaction_Store(benchmark::State &state)
+{
+    auto db = openStore(sqlitePath("store.sv"));
+    writeTwoRows(*db, state);
+}
+
+void Sqlite_TwoRowTransaction_Bare(benchmark::State &state)
+{
+    sqlite3 *db = openBareSqlite("bare.sv");
+    bareExec(db, "create table if not exists pair (id INTEGER PRIMARY KEY AUTOINCREMENT, day TEXT, amount INTEGER, notes TEXT)");
+    const char *sql = "insert into pair (day, amount, notes) values (?, ?, ?)";
+    for (auto _ : state) {
+        bareExec(db, "begin immediate");
+        for (int i = 0; i < 2; ++i) {
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, "2026-12-13", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(st, 2, 123400 + i);
+            sqlite3_bind_text(st, 3, "Продажба", -1, SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+        }
+        bareExec(db, "commit");
+    }
+    sqlite3_close(db);
+}
+
+void Sqlite_SettingsWrite_Store(benchmark::State &state)
+{
+    core::SystemClock clock;
+    auto db = openStore(sqlitePath("settings.sv"));
+    store::SettingsStore settings(*db, clock);
+    settings.load();
+    qint64 n = 0;
+    for (auto _ : state)
+        settings.setInteger(QStringLiteral("Currency"), ++n % 2);
+}
+
+// The same unit of work by hand: read the stored text, write it back, in one transaction.
+void Sqlite_SettingsWrite_Bare(benchmark::State &state)
+{
+    sqlite3 *db = openBareSqlite("settings-bare.sv");
+    bareExec(db, "create table if not exists connect (id INTEGER primary key, Special TEXT)");
+    const std::string text = "id\tkey\tstr\tnum\tint\treg\n1\tFirstTimeMonth\t\t\t12\t\n2\tFirstTimeYear\t\t\t2026\t\n"
+                             "3\tPrintSize\t\t\t9\t\n4\tAutoArchive\t\t\t0\t\n5\tPrinter\tWindows Printer\t\t\t\n"
+                             "6\tPrintFont\tArial\t\t\t\n7\tTaksa\t\t0\t\t\n8\tPrices\t\t\t0\t\n9\tCurrency\t\t\t0\t\n";
+    for (auto _ : state) {
+        bareExec(db, "begin immediate");
+        sqlite3_stmt *read = nullptr;
+        sqlite3_prepare_v2(db, "select Special from connect where id = 1", -1, &read, nullptr);
+        std::string stored;
+        if (sqlite3_step(read) == SQLITE_ROW)
+            stored = reinterpret_cast<const char *>(sqlite3_column_text(read, 0));
+        sqlite3_finalize(read);
+        benchmark::DoNotOptimize(stored);
+        sqlite3_stmt *write = nullptr;
+        sqlite3_prepare_v2(db, "insert into connect (id, Special) values (1, ?) on conflict (id) do update set Special = excluded.Special",
+                           -1, &write, nullptr);
+        sqlite3_bind_text(write, 1, text.c_str(), int(text.size()), SQLITE_STATIC);
+        if (sqlite3_step(write) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_finalize(write);
+        bareExec(db, "commit");
+    }
+    sqlite3_close(db);
+}
+
+// ---- PostgreSQL ---------------------------------------------------------------------
+
+void Postgres_TwoRowTransaction_Store(benchmark::State &state)
+{
+    auto db = openStore(g_pgUrl);
+    writeTwoRows(*db, state);
+}
+
+void Postgres_TwoRowTransaction_Bare(benchmark::State &state)
+{
+    PGconn *conn = PQconnectdb(QUrl(g_pgUrl).toString().toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(conn));
+    PQclear(PQexec(conn, "create table if not exists pair_bare (id INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                         "day DATE, amount BIGINT, notes TEXT)"));
+    for (auto _ : state) {
+        PQclear(PQexec(conn, "begin"));
+        for (int i = 0; i < 2; ++i) {
+            const std::string amount = std::to_string(123400 + i);
+            const char *values[3] = {"2026-12-13", amount.c_str(), "Продажба"};
+            PGresult *r = PQexecParams(conn, "insert into pair_bare (day, amount, notes) values ($1, $2, $3)", 3,
+                                       nullptr, values, nullptr, nullptr, 0);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                throw std::runtime_error(PQerrorMessage(conn));
+            PQclear(r);
+        }
+        PQclear(PQexec(conn, "commit"));
+    }
+    PQfinish(conn);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    g_pgUrl = qEnvironmentVariable("VEDRINA_BENCH_PG");
+
+    benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Store", Sqlite_TwoRowTransaction_Store);
+    benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Bare", Sqlite_TwoRowTransaction_Bare);
+    benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Store", Sqlite_SettingsWrite_Store);
+    benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Bare", Sqlite_SettingsWrite_Bare);
+    if (!g_pgUrl.isEmpty()) {
+        benchmark::RegisterBenchmark("Postgres_TwoRowTransaction_Store", Postgres_TwoRowTransaction_Store);
+        benchmark::RegisterBenchmark("Postgres_TwoRowTransaction_Bare", Postgres_TwoRowTransaction_Bare);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios({{"Sqlite_TwoRowTransaction_Store", "Sqlite_TwoRowTransaction_Bare"},
+                          {"Sqlite_SettingsWrite_Store", "Sqlite_SettingsWrite_Bare"},
+                          {"Postgres_TwoRowTransaction_Store", "Postgres_TwoRowTransaction_Bare"}});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+#include <variant>
+
+namespace core {
+
+enum class PromptIcon { None, Information, Warning, Error, Question };
+
+// A refusal by a business rule: the message the user sees, with its caption, and the
+// field (object name) the screen should focus. Services return it; screens show it.
+struct DomainError
+{
+    QString text;
+    QString caption = QStringLiteral("Грешка");
+    QString field = {};
+    PromptIcon icon = PromptIcon::Error;
+
+    bool operator==(const DomainError &) const = default;
+};
+
+template<typename T>
+class [[nodiscard]] Result
+{
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    Result(DomainError error) : m_value(std::move(error)) {}
+
+    bool ok() const { return std::holds_alternative<T>(m_value); }
+    explicit operator bool() const { return ok(); }
+    const T &value() const & { return std::get<T>(m_value); }
+    T &&value() && { return std::get<T>(std::move(m_value)); }
+    const T &operator*() const & { return value(); }
+    const T *operator->() const { return &value(); }
+    const DomainError &error() const { return std::get<DomainError>(m_value); }
+
+private:
+    std::variant<T, DomainError> m_value;
+};
+
+template<>
+class [[nodiscard]] Result<void>
+{
+public:
+    Result() = default;
+    Result(DomainError error) : m_error(std::move(error)), m_failed(true) {}
+
+    bool ok() const { return !m_failed; }
+    explicit operator bool() const { return ok(); }
+    const DomainError &error() const { return m_error; }
+
+private:
+    DomainError m_error;
+    bool m_failed = false;
+};
+
+} // namespace core

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+// What the administrator asked for on the command line.
+struct CommandLine
+{
+    enum class Mode { Run, Migrate, Version, Help, Invalid };
+    Mode mode = Mode::Run;
+    QString location; // --database or --migrate
+    QString error;    // for Invalid
+
+    static CommandLine parse(const QStringList &arguments);
+    static QString usage();
+};
+
+} // namespace shell

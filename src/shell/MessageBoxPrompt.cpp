@@ -1,0 +1,35 @@
+#include "shell/MessageBoxPrompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace shell {
+
+namespace {
+QMessageBox::Icon iconOf(core::PromptIcon icon)
+{
+    switch (icon) {
+    case core::PromptIcon::Information: return QMessageBox::Information;
+    case core::PromptIcon::Warning: return QMessageBox::Warning;
+    case core::PromptIcon::Error: return QMessageBox::Critical;
+    case core::PromptIcon::Question: return QMessageBox::Question;
+    case core::PromptIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+void MessageBoxPrompt::message(core::PromptIcon icon, const QString &caption, const QString &text)
+{
+    QMessageBox box(iconOf(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+bool MessageBoxPrompt::ask(core::PromptIcon icon, const QString &caption, const QString &text)
+{
+    QMessageBox box(iconOf(icon), caption, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace shell

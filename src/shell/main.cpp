@@ -1,0 +1,119 @@
+#include "core/Clock.h"
+#include "shell/CommandLine.h"
+#include "shell/DatabaseStartup.h"
+#include "shell/MessageBoxPrompt.h"
+#include "shell/Version.h"
+#include "shell/uMain.h"
+#include "store/Database.h"
+#include "store/DatabaseFile.h"
+#include "store/DbError.h"
+#include "store/Migrator.h"
+#include "store/SettingsStore.h"
+#include "store/WorkstationSettings.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTranslator>
+#include <cstdio>
+
+namespace {
+
+int printTo(FILE *stream, const QString &text, int exitCode)
+{
+    QTextStream(stream) << text << Qt::flush;
+    return exitCode;
+}
+
+int migrate(const QString &location)
+{
+    try {
+        auto db = store::Database::open(location);
+        const int version = store::Migrator(*db).migrate();
+        return printTo(stdout, QStringLiteral("schema version %1\n").arg(version), 0);
+    } catch (const store::DbError &e) {
+        return printTo(stderr, QStringLiteral("vedrina: cannot migrate %1: %2\n").arg(location, e.message()), 1);
+    }
+}
+
+bool hasDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+int runProgram(int argc, char **argv, const std::optional<QString> &locationOverride)
+{
+    if (!hasDisplay())
+        return printTo(stderr,
+                       QStringLiteral("vedrina: no graphical display found.\n"
+                                      "On a machine without one, run it on a virtual display:\n"
+                                      "  xvfb-run -a ./run.sh\n"
+                                      "or use --migrate, which needs no display.\n"),
+                       1);
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quorvex"));
+    QApplication::setApplicationName(QStringLiteral("Vedrina"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Сервизи"));
+    QApplication::setApplicationVersion(shell::versionText());
+
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Bulgarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    core::SystemClock clock;
+    shell::MessageBoxPrompt prompt;
+    QSettings registry(QStringLiteral("Quorvex"), QStringLiteral("Vedrina"));
+    const QString defaultPath = store::databasefile::defaultPath(
+        QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    store::WorkstationSettings workstation(registry, defaultPath);
+
+    shell::DatabaseStartup startup(prompt, workstation, clock, [] {
+        return QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                            QStringLiteral("База данни (*.sv);;Всички файлове (*)"));
+    });
+    auto opened = startup.open(locationOverride, defaultPath);
+    if (!opened)
+        return 1;
+
+    shell::TsrMain window;
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const shell::CommandLine line = shell::CommandLine::parse(arguments);
+
+    switch (line.mode) {
+    case shell::CommandLine::Mode::Help:
+        return printTo(stdout, shell::CommandLine::usage(), 0);
+    case shell::CommandLine::Mode::Version:
+        return printTo(stdout, QStringLiteral("Vedrina %1\n").arg(shell::versionText()), 0);
+    case shell::CommandLine::Mode::Invalid:
+        return printTo(stderr, QStringLiteral("vedrina: %1\n\n%2").arg(line.error, shell::CommandLine::usage()), 2);
+    case shell::CommandLine::Mode::Migrate: {
+        QCoreApplication app(argc, argv);
+        return migrate(line.location);
+    }
+    case shell::CommandLine::Mode::Run:
+        break;
+    }
+    return runProgram(argc, argv,
+                      line.location.isEmpty() ? std::nullopt : std::optional<QString>(line.location));
+}

@@ -1,0 +1,180 @@
+#include "store/Database.h"
+
+#include "store/DbError.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace store {
+
+namespace {
+
+QAtomicInteger<quint64> g_connectionCounter;
+
+// SQLite's own lower() folds ASCII only; this one folds every script, so that
+// "иван" and "Иван" compare equal in searches and in unique indexes.
+void unicodeLower(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *chars = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString lowered = QString::fromUtf16(chars, bytes / 2).toLower();
+    sqlite3_result_text16(context, lowered.utf16(), int(lowered.size() * 2), SQLITE_TRANSIENT);
+}
+
+void execOrThrow(QSqlDatabase &db, const QString &sql, const QString &operation, DbError::Kind kind)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(operation, sql, q.lastError().text(), kind);
+}
+
+} // namespace
+
+Database::Database(Location location)
+    : m_location(std::move(location))
+    , m_connectionName(QStringLiteral("vedrina-") + QString::number(++g_connectionCounter))
+{
+}
+
+Database::~Database()
+{
+    m_statements.clear();
+    if (m_db.isOpen())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<Database> Database::open(const QString &location)
+{
+    QString why;
+    const auto parsed = Location::parse(location, &why);
+    if (!parsed)
+        throw DbError(QStringLiteral("Cannot open the database"), {}, why, DbError::Kind::Unreachable);
+    return open(*parsed);
+}
+
+std::unique_ptr<Database> Database::open(const Location &location)
+{
+    std::unique_ptr<Database> db(new Database(location));
+    if (location.engine == Engine::SQLite)
+        db->openSqlite();
+    else
+        db->openPostgres();
+    return db;
+}
+
+void Database::openSqlite()
+{
+    const QString path = m_location.filePath;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw DbError(QStringLiteral("Cannot open the database"), {}, path + QStringLiteral(" is not a file"),
+                      DbError::Kind::NotADatabase);
+    if (!info.exists())
+        QDir().mkpath(info.absolutePath());
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!m_db.open())
+        throw DbError(QStringLiteral("Cannot open the database ") + path, {}, m_db.lastError().text(),
+                      DbError::Kind::NotADatabase);
+
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("Cannot open the database ") + path, {},
+                      QStringLiteral("the SQLite driver gives no handle"), DbError::Kind::NotADatabase);
+    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_extended_result_codes(sqlite, 1);
+    if (sqlite3_create_function_v2(sqlite, "lower", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                   &unicodeLower, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot open the database ") + path, {},
+                      QString::fromUtf8(sqlite3_errmsg(sqlite)), DbError::Kind::NotADatabase);
+
+    // The first read fails on a file that is not a database (or is damaged).
+    const QString notADatabase = QStringLiteral("Not a database: ") + path;
+    execOrThrow(m_db, QStringLiteral("select count(*) from sqlite_master"), notADatabase, DbError::Kind::NotADatabase);
+    execOrThrow(m_db, QStringLiteral("pragma journal_mode = wal"), notADatabase, DbError::Kind::NotADatabase);
+    execOrThrow(m_db, QStringLiteral("pragma synchronous = normal"), notADatabase, DbError::Kind::NotADatabase);
+}
+
+void Database::openPostgres()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    m_db.setHostName(m_location.host);
+    m_db.setPort(m_location.port);
+    m_db.setDatabaseName(m_location.database);
+    if (!m_location.user.isEmpty())
+        m_db.setUserName(m_location.user);
+    QString options = QStringLiteral("connect_timeout=10;application_name=Vedrina");
+    if (!m_location.options.isEmpty())
+        options += u';' + m_location.options;
+    m_db.setConnectOptions(options);
+    m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!m_db.open())
+        throw DbError(QStringLiteral("The database server ") + m_location.serverName()
+                          + QStringLiteral(" cannot be reached"),
+                      {}, m_db.lastError().text(), DbError::Kind::Unreachable);
+    execOrThrow(m_db, QStringLiteral("set client_encoding to 'UTF8'"), QStringLiteral("Cannot prepare the connection"),
+                DbError::Kind::Other);
+}
+
+Database::CachedStatement *Database::leaseStatement(const QString &sql)
+{
+    constexpr qsizetype kMaxCached = 256;
+    if (const auto found = m_statements.constFind(sql); found != m_statements.constEnd()) {
+        if ((*found)->inUse)
+            return nullptr;
+        (*found)->inUse = true;
+        return found->get();
+    }
+    if (m_statements.size() >= kMaxCached)
+        return nullptr;
+    auto statement = std::make_shared<CachedStatement>(CachedStatement{QSqlQuery(m_db), true});
+    statement->query.setForwardOnly(true);
+    if (!statement->query.prepare(sql))
+        throw DbError(QStringLiteral("Cannot prepare a statement"), sql, statement->query.lastError().text());
+    m_statements.insert(sql, statement);
+    return statement.get();
+}
+
+void Database::releaseStatement(CachedStatement *statement)
+{
+    statement->query.finish();
+    statement->inUse = false;
+}
+
+QStringList Database::tableNames()
+{
+    QStringList names;
+    QSqlQuery q(m_db);
+    const QString sql = engine() == Engine::SQLite
+        ? QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'")
+        : QStringLiteral("select table_name from information_schema.tables "
+                         "where table_schema = current_schema() and table_type = 'BASE TABLE'");
+    if (!q.exec(sql))
+        throw DbError(QStringLiteral("Cannot list the tables"), sql, q.lastError().text());
+    while (q.next())
+        names << q.value(0).toString().toLower();
+    return names;
+}
+
+bool Database::hasTable(const QString &name)
+{
+    return tableNames().contains(name.toLower());
+}
+
+} // namespace store

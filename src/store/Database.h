@@ -1,0 +1,63 @@
+#pragma once
+
+#include "store/Location.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace store {
+
+// One open connection to the SQLite file or the PostgreSQL database of a location.
+// Opening checks that the place really holds a database (or can become one) and
+// prepares the connection: WAL and a busy timeout on SQLite, a Unicode lower() for
+// case-insensitive matching of Cyrillic on SQLite, exact numerics on both.
+class Database
+{
+public:
+    // Throws DbError (kind Unreachable or NotADatabase, with the reason) when it cannot.
+    static std::unique_ptr<Database> open(const Location &location);
+    static std::unique_ptr<Database> open(const QString &location);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    Engine engine() const { return m_location.engine; }
+    const Location &location() const { return m_location; }
+    QSqlDatabase &connection() { return m_db; }
+
+    // Table names in lower case.
+    QStringList tableNames();
+    bool hasTable(const QString &name);
+
+    // Prepared statements are kept per connection and reused by statement text: on
+    // PostgreSQL a fresh one costs two extra round trips to the server.
+    struct CachedStatement
+    {
+        QSqlQuery query;
+        bool inUse = false;
+    };
+    // Null when the statement is in use already (a nested use of the same text) or the
+    // cache is full; the caller then prepares its own. Throws DbError when preparing fails.
+    CachedStatement *leaseStatement(const QString &sql);
+    void releaseStatement(CachedStatement *statement);
+
+private:
+    friend class Transaction;
+    explicit Database(Location location);
+    void openSqlite();
+    void openPostgres();
+
+    Location m_location;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+};
+
+} // namespace store

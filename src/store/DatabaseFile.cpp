@@ -1,0 +1,93 @@
+#include "store/DatabaseFile.h"
+
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/Query.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#if defined(Q_OS_LINUX)
+#include <sys/vfs.h>
+#endif
+
+namespace store::databasefile {
+
+QString fileName() { return QStringLiteral("Velmora.sv"); }
+
+namespace {
+QString pathBelow(const QString &dir)
+{
+    return QDir(dir).filePath(QStringLiteral("DataBase/") + fileName());
+}
+
+bool canWriteInto(const QString &dir)
+{
+    if (!QDir().mkpath(dir))
+        return false;
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral("probe-XXXXXX")));
+    return probe.open();
+}
+} // namespace
+
+QString defaultPath(const QString &programDir, const QString &userDataDir)
+{
+    const QString preferred = pathBelow(programDir);
+    if (QFileInfo::exists(preferred) || canWriteInto(QFileInfo(preferred).absolutePath()))
+        return QDir::cleanPath(preferred);
+    return QDir::cleanPath(pathBelow(userDataDir));
+}
+
+bool isNetworkPath(const QString &path)
+{
+    return path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
+}
+
+bool isOnNetworkFileSystem(const QString &path)
+{
+#if defined(Q_OS_LINUX)
+    QFileInfo info(path);
+    const QString existing = info.exists() ? info.absoluteFilePath() : info.absolutePath();
+    struct statfs fs {};
+    if (statfs(QFile::encodeName(existing).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+        return true;
+    default:
+        return false;
+    }
+#else
+    return isNetworkPath(path);
+#endif
+}
+
+Compaction compact(const QString &path)
+{
+    if (isNetworkPath(path) || !QFileInfo(path).isFile())
+        return Compaction::Skipped;
+    try {
+        auto db = Database::open(path);
+        qint64 freePages = 0;
+        {
+            Query free(*db, QStringLiteral("pragma freelist_count"));
+            free.exec();
+            freePages = free.next() ? free.integer(0) : 0;
+        }
+        if (freePages == 0)
+            return Compaction::NothingToReclaim;
+        // Another copy working on the file makes VACUUM fail at once instead of waiting.
+        Query(*db, QStringLiteral("pragma busy_timeout = 0")).exec();
+        Query(*db, QStringLiteral("vacuum")).exec();
+        return Compaction::Compacted;
+    } catch (const DbError &) {
+        return Compaction::Failed;
+    }
+}
+
+} // namespace store::databasefile

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The embedded database file: where it lives by default and its upkeep at start-up.
+namespace store::databasefile {
+
+QString fileName(); // "Velmora.sv"
+
+// <programDir>/DataBase/Velmora.sv, or the same below `userDataDir` when the program's
+// folder cannot be written (an installation under a system folder).
+QString defaultPath(const QString &programDir, const QString &userDataDir);
+
+// A path of the form "\\server\share\..." or "//server/share/...".
+bool isNetworkPath(const QString &path);
+
+// The file lies on a network file system (NFS, SMB/CIFS), where SQLite's locking is
+// unreliable with several writers.
+bool isOnNetworkFileSystem(const QString &path);
+
+enum class Compaction { Compacted, NothingToReclaim, Skipped, Failed };
+
+// Reclaims the free pages of a local SQLite file. The file is rebuilt in place under
+// SQLite's own journal, so a crash or a failure leaves the old file intact, and a file
+// in use by another copy of the program is simply left alone.
+Compaction compact(const QString &path);
+
+} // namespace store::databasefile

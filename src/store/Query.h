@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/Money.h"
+#include "core/Rate.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <memory>
+
+namespace store {
+
+class Database;
+
+// A statement with bound values only: the text is fixed in the code, every value
+// travels as a parameter. A statement with values is prepared once per connection and
+// reused; one without (DDL, locks, pragmas) runs as it stands. Failures throw DbError
+// with the statement and the driver's text.
+class Query
+{
+public:
+    Query(Database &db, const QString &sql);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    Query &bind(const QString &placeholder, const QString &value);
+    Query &bind(const QString &placeholder, const char *value) { return bind(placeholder, QString::fromUtf8(value)); }
+    Query &bind(const QString &placeholder, qint64 value);
+    Query &bind(const QString &placeholder, int value) { return bind(placeholder, qint64(value)); }
+    Query &bind(const QString &placeholder, bool value);
+    Query &bind(const QString &placeholder, core::Money value);
+    Query &bind(const QString &placeholder, core::Rate value);
+    Query &bind(const QString &placeholder, const QDate &value);
+    Query &bind(const QString &placeholder, const QTime &value);
+    Query &bindNull(const QString &placeholder);
+
+    // Runs the statement; throws DbError on failure.
+    Query &exec();
+    bool next();
+
+    // Column reads of the current row; NULL reads as empty, zero, false or invalid.
+    QVariant value(int column) const;
+    QVariant value(const QString &columnName) const; // names match case-insensitively
+    bool isNull(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    core::Money money(int column) const;
+    core::Rate rate(int column) const;
+    QDate date(int column) const;
+    QTime time(int column) const;
+    bool boolean(int column) const;
+
+    int rowsAffected() const;
+    const QString &sql() const { return m_sql; }
+
+private:
+    Query &bindVariant(const QString &placeholder, const QVariant &value);
+    QSqlQuery &prepared();
+
+    Database &m_db;
+    QString m_sql;
+    QSqlQuery *m_query = nullptr; // the statement that ran or will run
+    void *m_lease = nullptr;      // the cached statement borrowed from the connection
+    std::unique_ptr<QSqlQuery> m_own;
+    bool m_direct = false;        // runs without values, not prepared
+};
+
+} // namespace store

@@ -1,0 +1,70 @@
+#include "store/Transaction.h"
+
+#include "store/Database.h"
+#include "store/DbError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace store {
+
+namespace {
+void run(Database &db, const QString &sql)
+{
+    QSqlQuery q(db.connection());
+    if (!q.exec(sql))
+        throw DbError(QStringLiteral("Transaction control failed"), sql, q.lastError().text());
+}
+} // namespace
+
+Transaction::Transaction(Database &db)
+    : m_db(db)
+    , m_outermost(db.m_transactionDepth == 0)
+{
+    if (m_outermost) {
+        run(m_db, m_db.engine() == Engine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+        m_db.m_rollbackOnly = false;
+    }
+    ++m_db.m_transactionDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    --m_db.m_transactionDepth;
+    if (!m_outermost) {
+        m_db.m_rollbackOnly = true;
+        return;
+    }
+    try {
+        run(m_db, QStringLiteral("rollback"));
+    } catch (const DbError &) {
+        // the connection is gone; the server has rolled back already
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --m_db.m_transactionDepth;
+    if (!m_outermost)
+        return;
+    if (m_db.m_rollbackOnly) {
+        run(m_db, QStringLiteral("rollback"));
+        throw DbError(QStringLiteral("The operation was abandoned half-way and nothing was saved"), {}, {});
+    }
+    try {
+        run(m_db, QStringLiteral("commit"));
+    } catch (const DbError &) {
+        try {
+            run(m_db, QStringLiteral("rollback"));
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+}
+
+} // namespace store

@@ -1,0 +1,271 @@
+#include "core/Clock.h"
+#include "shell/CommandLine.h"
+#include "shell/DatabaseStartup.h"
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/Migrator.h"
+#include "store/Query.h"
+#include "store/SettingsStore.h"
+#include "store/WorkstationSettings.h"
+#include "FakePrompt.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using shell::CommandLine;
+
+namespace {
+
+struct Run
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Run vedrina(const QStringList &arguments, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VEDRINA_BINARY), arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, {}, QStringLiteral("timed out")};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+int latestVersion()
+{
+    testing::TestDatabase t;
+    return store::Migrator(t.db()).latestVersion();
+}
+
+void writeGarbage(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(2048, '#'));
+}
+
+const core::FixedClock kClock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+
+} // namespace
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parses_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("nothing") << QStringList{} << int(CommandLine::Mode::Run) << "";
+        QTest::newRow("database") << QStringList{"--database", "/d/a.sv"} << int(CommandLine::Mode::Run) << "/d/a.sv";
+        QTest::newRow("database=") << QStringList{"--database=postgresql://u@h/db"} << int(CommandLine::Mode::Run)
+                                   << "postgresql://u@h/db";
+        QTest::newRow("migrate") << QStringList{"--migrate", "x.sv"} << int(CommandLine::Mode::Migrate) << "x.sv";
+        QTest::newRow("version") << QStringList{"--version"} << int(CommandLine::Mode::Version) << "";
+        QTest::newRow("help") << QStringList{"-h"} << int(CommandLine::Mode::Help) << "";
+        QTest::newRow("missing location") << QStringList{"--migrate"} << int(CommandLine::Mode::Invalid) << "";
+        QTest::newRow("empty location") << QStringList{"--database="} << int(CommandLine::Mode::Invalid) << "";
+        QTest::newRow("unknown") << QStringList{"--wipe"} << int(CommandLine::Mode::Invalid) << "";
+        QTest::newRow("two modes") << QStringList{"--version", "--migrate", "a"} << int(CommandLine::Mode::Invalid) << "";
+    }
+    void parses()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, mode);
+        QFETCH(QString, location);
+        const CommandLine line = CommandLine::parse(QStringList{"vedrina"} + args);
+        QCOMPARE(int(line.mode), mode);
+        QCOMPARE(line.location, location);
+        if (line.mode == CommandLine::Mode::Invalid)
+            QVERIFY(!line.error.isEmpty());
+    }
+
+    void versionAndHelp()
+    {
+        const Run version = vedrina({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out.trimmed(), QStringLiteral("Vedrina 1.00"));
+        const Run help = vedrina({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains(QStringLiteral("--migrate LOCATION")));
+        const Run wrong = vedrina({QStringLiteral("--frobnicate")});
+        QCOMPARE(wrong.exitCode, 2);
+        QVERIFY(wrong.err.contains(QStringLiteral("--frobnicate")));
+    }
+
+    void migrateCreatesAndUpgradesWithoutADisplay()
+    {
+        testing::TestDatabase t; // an empty database on the engine under test
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        const QString expected = QStringLiteral("schema version %1").arg(latestVersion());
+        for (int run = 0; run < 2; ++run) {
+            const Run r = vedrina({QStringLiteral("--migrate"), t.location()}, env);
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.out.trimmed(), expected);
+        }
+        t.reconnect();
+        QVERIFY(t->hasTable(QStringLiteral("connect")));
+
+        QTemporaryDir dir; // a file that does not exist yet is created
+        const QString fresh = dir.filePath(QStringLiteral("new/Velmora.sv"));
+        const Run created = vedrina({QStringLiteral("--migrate"), fresh}, env);
+        QCOMPARE(created.exitCode, 0);
+        QVERIFY(QFile::exists(fresh));
+    }
+
+    void migrateFailsWithTheReason()
+    {
+        QTemporaryDir dir;
+        const QString garbage = dir.filePath(QStringLiteral("garbage.sv"));
+        writeGarbage(garbage);
+        const Run notDb = vedrina({QStringLiteral("--migrate"), garbage});
+        QVERIFY(notDb.exitCode != 0);
+        QVERIFY2(notDb.err.contains(QStringLiteral("Not a database")), qPrintable(notDb.err));
+
+        const Run unreachable = vedrina({QStringLiteral("--migrate"), QStringLiteral("postgresql://nobody@127.0.0.1:1/none")});
+        QVERIFY(unreachable.exitCode != 0);
+        QVERIFY2(unreachable.err.contains(QStringLiteral("127.0.0.1:1/none")), qPrintable(unreachable.err));
+
+        testing::MigratedDatabase newer;
+        store::Query(newer.db(), QStringLiteral("update schema_version set version = version + 1")).exec();
+        const Run tooNew = vedrina({QStringLiteral("--migrate"), newer.location()});
+        QVERIFY(tooNew.exitCode != 0);
+        QVERIFY2(tooNew.err.contains(QStringLiteral("newer version of the program")), qPrintable(tooNew.err));
+    }
+
+    void withoutADisplayTheProgramSaysHowToRunIt()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        const Run r = vedrina({}, env);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("xvfb-run")));
+    }
+
+    void databaseOptionRunsThereWithoutStoringIt()
+    {
+        testing::TestDatabase t;
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("HOME"), home.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VEDRINA_BINARY), {QStringLiteral("--database"), t.location()});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(store::Migrator(t.db()).currentVersion() == latestVersion(), 30000);
+        p.kill();
+        p.waitForFinished();
+        QSettings stored(home.filePath(QStringLiteral("Quorvex/Vedrina.conf")), QSettings::NativeFormat);
+        QVERIFY(stored.value(QStringLiteral("BaseFile")).toString() != t.location());
+    }
+};
+
+class DatabaseStartupTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        QTemporaryDir dir;
+        QSettings raw{dir.filePath(QStringLiteral("ws.ini")), QSettings::IniFormat};
+        QString defaultPath = dir.filePath(QStringLiteral("DataBase/Velmora.sv"));
+        store::WorkstationSettings workstation{raw, defaultPath};
+        testing::FakePrompt prompt;
+        QStringList picks;
+        shell::DatabaseStartup startup{prompt, workstation, kClock, [this] {
+                                           return picks.isEmpty() ? QString() : picks.takeFirst();
+                                       }};
+    };
+
+private Q_SLOTS:
+    void firstStartCreatesTheDefaultDatabase()
+    {
+        Fixture f;
+        auto opened = f.startup.open(std::nullopt, f.defaultPath);
+        QVERIFY(opened.has_value());
+        QVERIFY(f.prompt.shown().isEmpty());
+        QVERIFY(QFile::exists(f.defaultPath));
+        QCOMPARE(opened->settings->integer(QStringLiteral("FirstTimeYear")), qint64(2026));
+        QCOMPARE(opened->settings->integer(QStringLiteral("FirstTimeMonth")), qint64(12));
+    }
+
+    void missingFileCanBeLookedForOrGivenUp()
+    {
+        Fixture f;
+        f.workstation.setBaseFile(f.dir.filePath(QStringLiteral("moved/Velmora.sv")));
+        f.prompt.answerNext(false);
+        QVERIFY(!f.startup.open(std::nullopt, f.defaultPath).has_value());
+        QCOMPARE(f.prompt.texts(), QStringList{"Не е намерена базата данни!\n\nЖелаете ли да я потърсите ръчно?"});
+        QCOMPARE(f.prompt.shown()[0].caption, QStringLiteral("Грешка"));
+
+        // Yes, and a pick: the file is remembered and opened.
+        const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere.sv"));
+        { store::Database::open(elsewhere); }
+        f.prompt.answerNext(true);
+        f.picks << elsewhere;
+        QVERIFY(f.startup.open(std::nullopt, f.defaultPath).has_value());
+        QCOMPARE(f.workstation.baseFile(), elsewhere);
+
+        // A cancelled pick gives up too.
+        f.workstation.setBaseFile(f.dir.filePath(QStringLiteral("gone.sv")));
+        f.prompt.answerNext(true);
+        QVERIFY(!f.startup.open(std::nullopt, f.defaultPath).has_value());
+        QVERIFY(!f.prompt.answersLeft());
+    }
+
+    void aBrokenFileShowsTheFailureMessagesAndTheRestoreQuestion()
+    {
+        Fixture f;
+        const QString garbage = f.dir.filePath(QStringLiteral("garbage.sv"));
+        writeGarbage(garbage);
+        f.prompt.answerNext(true);
+        QVERIFY(!f.startup.open(garbage, f.defaultPath).has_value());
+        const auto &shown = f.prompt.shown();
+        QCOMPARE(shown.size(), 4);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("Error opening database")));
+        QCOMPARE(shown[1].text, QStringLiteral("Грешка при отварянето на базата данни!"));
+        QCOMPARE(shown[1].caption, QStringLiteral("Грешка"));
+        QCOMPARE(shown[1].icon, core::PromptIcon::Error);
+        QCOMPARE(shown[2].text, QStringLiteral("Желаете ли да възстановите архив?"));
+        QCOMPARE(shown[2].caption, QStringLiteral("Възстановяване"));
+        QVERIFY(shown[2].question);
+        QCOMPARE(shown[3].caption, QStringLiteral("Възстановяване"));
+        // the override is not remembered
+        QCOMPARE(f.workstation.baseFile(), f.defaultPath);
+    }
+
+    void aNewerDatabaseIsRefusedWithTheReason()
+    {
+        Fixture f;
+        testing::MigratedDatabase newer;
+        store::Query(newer.db(), QStringLiteral("update schema_version set version = version + 1")).exec();
+        f.prompt.answerNext(false);
+        QVERIFY(!f.startup.open(newer.location(), f.defaultPath).has_value());
+        QCOMPARE(f.prompt.shown().size(), 2);
+        QVERIFY(f.prompt.shown()[0].text.startsWith(QStringLiteral("Грешка при отварянето на базата данни!\n\n")));
+        QVERIFY(f.prompt.shown()[0].text.contains(QStringLiteral("newer version")));
+    }
+};
+
+VEDRINA_WIDGET_TEST_MAIN(CommandLineTest, DatabaseStartupTest)
+
+#include "tst_shell.moc"

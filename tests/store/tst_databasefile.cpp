@@ -1,0 +1,162 @@
+#include "core/Clock.h"
+#include "store/Database.h"
+#include "store/DatabaseFile.h"
+#include "store/DbError.h"
+#include "store/Migrator.h"
+#include "store/Query.h"
+#include "store/Transaction.h"
+#include "store/WorkstationSettings.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace df = store::databasefile;
+
+namespace {
+// A database file with many free pages: rows written, then deleted.
+QString fileWithFreePages(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("free.sv"));
+    auto db = store::Database::open(path);
+    store::Migrator::runDdl(*db, {QStringLiteral("create table filler (id {id}, body {text})")});
+    store::Query(*db, QStringLiteral("insert into filler (body) values (:b)"))
+        .bind(QStringLiteral(":b"), QString(200000, u'x'))
+        .exec();
+    store::Query(*db, QStringLiteral("insert into filler (body) values ('kept')")).exec();
+    store::Query(*db, QStringLiteral("delete from filler where body <> 'kept'")).exec();
+    store::Query(*db, QStringLiteral("pragma wal_checkpoint(truncate)")).exec();
+    return path;
+}
+} // namespace
+
+class DatabaseFileTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultPathIsBesideTheProgramWhenWritable()
+    {
+        QTemporaryDir program, user;
+        QCOMPARE(df::defaultPath(program.path(), user.path()),
+                 QDir::cleanPath(program.path() + QStringLiteral("/DataBase/Velmora.sv")));
+        // A program folder where nothing can be created (here: a plain file stands in
+        // its way, which stops even an administrator) falls back to the user's folder.
+        const QString blocked = program.filePath(QStringLiteral("blocked"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(df::defaultPath(blocked, user.path()),
+                 QDir::cleanPath(user.path() + QStringLiteral("/DataBase/Velmora.sv")));
+    }
+
+    void networkPathsAreRecognised_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("network");
+        QTest::newRow("unc") << "\\\\server\\share\\Velmora.sv" << true;
+        QTest::newRow("slashes") << "//server/share/Velmora.sv" << true;
+        QTest::newRow("local") << "/home/a/Velmora.sv" << false;
+        QTest::newRow("drive") << "C:\\Vedrina\\DataBase\\Velmora.sv" << false;
+    }
+    void networkPathsAreRecognised()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, network);
+        QCOMPARE(df::isNetworkPath(path), network);
+        if (network)
+            QCOMPARE(df::compact(path), df::Compaction::Skipped);
+    }
+
+    void compactionReclaimsFreePagesAndKeepsData()
+    {
+        QTemporaryDir dir;
+        const QString path = fileWithFreePages(dir);
+        const qint64 before = QFileInfo(path).size();
+        QCOMPARE(df::compact(path), df::Compaction::Compacted);
+        QVERIFY(QFileInfo(path).size() < before);
+        auto db = store::Database::open(path);
+        store::Query q(*db, QStringLiteral("select body from filler"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(0), QStringLiteral("kept"));
+        QVERIFY(!q.next());
+        QCOMPARE(df::compact(path), df::Compaction::NothingToReclaim);
+    }
+
+    void compactionLeavesAFileInUseAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = fileWithFreePages(dir);
+        auto other = store::Database::open(path);
+        store::Transaction writing(*other); // another copy in the middle of an event
+        store::Query(*other, QStringLiteral("insert into filler (body) values ('pending')")).exec();
+        QCOMPARE(df::compact(path), df::Compaction::Failed);
+        writing.commit();
+        store::Query q(*other, QStringLiteral("select count(*) from filler"));
+        q.exec();
+        q.next();
+        QCOMPARE(q.integer(0), qint64(2));
+    }
+
+    void aFileThatIsNotADatabaseIsRefusedClearly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("text.sv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'z'));
+        f.close();
+        try {
+            store::Database::open(path);
+            QFAIL("opened");
+        } catch (const store::DbError &e) {
+            QCOMPARE(e.kind(), store::DbError::Kind::NotADatabase);
+            QVERIFY(e.message().contains(path));
+        }
+        QCOMPARE(df::compact(path), df::Compaction::Failed);
+        QCOMPARE(QFileInfo(path).size(), qint64(4096)); // untouched
+    }
+
+    void workstationValuesHaveTheirDefaults()
+    {
+        QTemporaryDir dir;
+        QSettings raw(dir.filePath(QStringLiteral("ws.ini")), QSettings::IniFormat);
+        store::WorkstationSettings ws(raw, QStringLiteral("/opt/vedrina/DataBase/Velmora.sv"));
+        QVERIFY(!ws.hasUser());
+        QCOMPARE(ws.user(), QStringLiteral("Administrator"));
+        QVERIFY(ws.hasUser()); // written when found missing
+        QCOMPARE(ws.baseFile(), QStringLiteral("/opt/vedrina/DataBase/Velmora.sv"));
+        QCOMPARE(raw.value(QStringLiteral("BaseFile")).toString(), QStringLiteral("/opt/vedrina/DataBase/Velmora.sv"));
+        QCOMPARE(ws.printer(), QStringLiteral("Windows"));
+        QVERIFY(!ws.printsOnMatrix());
+        QCOMPARE(ws.checkGsmByImei(), true);
+        QCOMPARE(ws.publishToInternet(), false);
+        QCOMPARE(ws.exportSchedule(), 0);
+        QCOMPARE(ws.accessCode(), QStringLiteral("402637084"));
+        QVERIFY(!ws.version().has_value());
+        QVERIFY(!ws.firstRun().has_value());
+        QVERIFY(!ws.searchOption(3).has_value());
+        QVERIFY(!ws.ddsRegistration().has_value());
+
+        ws.setVersion(1.25);
+        ws.setFirstRun(QDate(2026, 12, 13));
+        ws.setPrinter(QStringLiteral("Matrix"));
+        ws.setSearchOption(3, true);
+        ws.setBaseFile(QStringLiteral("/data/other.sv"));
+        raw.sync();
+        QSettings reread(dir.filePath(QStringLiteral("ws.ini")), QSettings::IniFormat);
+        store::WorkstationSettings again(reread, QStringLiteral("/unused"));
+        QCOMPARE(again.version(), std::optional<double>(1.25));
+        QCOMPARE(again.firstRun(), std::optional<QDate>(QDate(2026, 12, 13)));
+        QVERIFY(again.printsOnMatrix());
+        QCOMPARE(again.searchOption(3), std::optional<bool>(true));
+        QCOMPARE(again.baseFile(), QStringLiteral("/data/other.sv"));
+    }
+};
+
+VEDRINA_TEST_MAIN(DatabaseFileTest)
+
+#include "tst_databasefile.moc"

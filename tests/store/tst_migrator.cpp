@@ -1,0 +1,68 @@
+#include "tst_store.h"
+
+#include "store/DbError.h"
+#include "store/Query.h"
+#include "store/Schema.h"
+#include "TestDatabase.h"
+
+#include <QTest>
+
+using store::Migration;
+using store::Migrator;
+
+namespace {
+QStringList sortedTables(store::Database &db)
+{
+    QStringList t = db.tableNames();
+    t.sort();
+    return t;
+}
+} // namespace
+
+void MigratorTest::newDatabaseReachesLatestAndRerunChangesNothing()
+{
+    testing::TestDatabase t;
+    Migrator migrator(t.db());
+    QCOMPARE(migrator.currentVersion(), 0);
+    QCOMPARE(migrator.migrate(), migrator.latestVersion());
+    QVERIFY(migrator.latestVersion() >= 1);
+    QVERIFY(t->hasTable(QStringLiteral("connect")));
+    const QStringList tables = sortedTables(t.db());
+
+    t.reconnect();
+    QCOMPARE(Migrator(t.db()).migrate(), migrator.latestVersion());
+    QCOMPARE(sortedTables(t.db()), tables);
+}
+
+void MigratorTest::refusesDatabaseNewerThanProgram()
+{
+    testing::MigratedDatabase t;
+    const int latest = Migrator(t.db()).latestVersion();
+    store::Query(t.db(), QStringLiteral("update schema_version set version = :v")).bind(QStringLiteral(":v"), latest + 1).exec();
+    try {
+        Migrator(t.db()).migrate();
+        QFAIL("a newer database was accepted");
+    } catch (const store::DbError &e) {
+        QCOMPARE(e.kind(), store::DbError::Kind::SchemaTooNew);
+        QVERIFY(e.message().contains(QString::number(latest + 1)));
+    }
+}
+
+void MigratorTest::failedStepRollsBackAndKeepsVersion()
+{
+    testing::TestDatabase t;
+    std::vector<Migration> steps = store::schemaMigrations();
+    const int base = steps.back().version;
+    steps.push_back({base + 1, QStringLiteral("good"), [](store::Database &db) {
+                         Migrator::runDdl(db, {QStringLiteral("create table good_step (id {id})")});
+                     }});
+    steps.push_back({base + 2, QStringLiteral("bad"), [](store::Database &db) {
+                         Migrator::runDdl(db, {QStringLiteral("create table half_done (id {id})"),
+                                               QStringLiteral("this is not sql")});
+                     }});
+    Migrator migrator(t.db(), steps);
+    QVERIFY_THROWS_EXCEPTION(store::DbError, migrator.migrate());
+    QCOMPARE(migrator.currentVersion(), base + 1);
+    QVERIFY(t->hasTable(QStringLiteral("good_step")));
+    QVERIFY(!t->hasTable(QStringLiteral("half_done")));
+}

@@ -1,0 +1,234 @@
+#include "tst_store.h"
+
+#include "store/DbError.h"
+#include "store/Query.h"
+#include "store/TextMatch.h"
+#include "store/Transaction.h"
+#include "TestDatabase.h"
+
+#include <QTest>
+
+using core::Money;
+using store::Query;
+using store::Transaction;
+namespace match = store::textmatch;
+
+namespace {
+void createSample(store::Database &db)
+{
+    store::Migrator::runDdl(db, {QStringLiteral(
+        "create table sample (id {id}, name {text}, amount {money}, day {date}, at {time}, "
+        "flag {bool} not null default false, rate {rate})")});
+    store::Migrator::runDdl(db, {QStringLiteral("create unique index sample_name on sample (lower(name))")});
+}
+
+qint64 count(store::Database &db, const QString &table)
+{
+    Query q(db, QStringLiteral("select count(*) from ") + table);
+    q.exec();
+    q.next();
+    return q.integer(0);
+}
+
+void insertName(store::Database &db, const QString &name)
+{
+    Query(db, QStringLiteral("insert into sample (name) values (:n)")).bind(QStringLiteral(":n"), name).exec();
+}
+} // namespace
+
+void QueryTest::valuesRoundTripExactly()
+{
+    testing::TestDatabase t;
+    createSample(t.db());
+    const QString name = QStringLiteral("Фирма \"Луна\" O'Neil; drop table sample; --");
+    const Money amount = *Money::parse(QStringLiteral("-12345678.9012"));
+    const QDate day(2005, 3, 7);
+    const QTime at(14, 5, 9);
+    Query insert(t.db(), QStringLiteral("insert into sample (name, amount, day, at, flag, rate) "
+                                        "values (:name, :amount, :day, :at, :flag, :rate)"));
+    insert.bind(QStringLiteral(":name"), name)
+        .bind(QStringLiteral(":amount"), amount)
+        .bind(QStringLiteral(":day"), day)
+        .bind(QStringLiteral(":at"), QTime(14, 5, 9, 876)) // milliseconds are not kept
+        .bind(QStringLiteral(":flag"), true)
+        .bind(QStringLiteral(":rate"), *core::Rate::parse(QStringLiteral("1.955830")))
+        .exec();
+    QCOMPARE(insert.rowsAffected(), 1);
+
+    // Equality and range comparisons on the stored forms.
+    Query q(t.db(), QStringLiteral("select name, amount, day, at, flag, rate, sum(amount) from sample "
+                                   "where day = :day and day >= :from and at = :at and flag = :flag "
+                                   "group by name, amount, day, at, flag, rate"));
+    q.bind(QStringLiteral(":day"), day)
+        .bind(QStringLiteral(":from"), QDate(2005, 3, 1))
+        .bind(QStringLiteral(":at"), at)
+        .bind(QStringLiteral(":flag"), true)
+        .exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.text(0), name);
+    QCOMPARE(q.money(1), amount);
+    QCOMPARE(q.date(2), day);
+    QCOMPARE(q.time(3), at);
+    QCOMPARE(q.boolean(4), true);
+    QCOMPARE(q.rate(5), *core::Rate::parse(QStringLiteral("1.95583")));
+    QCOMPARE(q.money(6), amount);
+    QVERIFY(!q.next());
+    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(1));
+}
+
+void QueryTest::nullsAndDefaultsReadAsEmpty()
+{
+    testing::TestDatabase t;
+    createSample(t.db());
+    Query(t.db(), QStringLiteral("insert into sample (name) values (:n)")).bindNull(QStringLiteral(":n")).exec();
+    Query q(t.db(), QStringLiteral("select name, amount, day, at, flag, sum(amount) from sample group by name, amount, day, at, flag"));
+    q.exec();
+    QVERIFY(q.next());
+    QVERIFY(q.isNull(0));
+    QCOMPARE(q.money(1), Money());
+    QVERIFY(!q.date(2).isValid());
+    QVERIFY(!q.time(3).isValid());
+    QCOMPARE(q.boolean(4), false); // defaults to false, never null
+    QCOMPARE(q.money(5), Money());
+}
+
+void QueryTest::failureCarriesStatementAndDriverText()
+{
+    testing::TestDatabase t;
+    createSample(t.db());
+    try {
+        Query(t.db(), QStringLiteral("insert into no_such_table (x) values (1)")).exec();
+        QFAIL("no error");
+    } catch (const store::DbError &e) {
+        QVERIFY(e.message().contains(QStringLiteral("no_such_table")));
+        QVERIFY(!e.driverText().isEmpty());
+        QVERIFY(!e.isUniqueViolation());
+    }
+}
+
+void QueryTest::uniqueNamesIgnoreCaseInEveryScript()
+{
+    testing::TestDatabase t;
+    createSample(t.db());
+    insertName(t.db(), QStringLiteral("иван"));
+    insertName(t.db(), QStringLiteral("Smith"));
+    for (const QString &repeat : {QStringLiteral("Иван"), QStringLiteral("ИВАН"), QStringLiteral("SMITH")}) {
+        try {
+            insertName(t.db(), repeat);
+            QFAIL(qPrintable(repeat + QStringLiteral(" was accepted")));
+        } catch (const store::DbError &e) {
+            QVERIFY2(e.isUniqueViolation(), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+}
+
+void QueryTest::searchesMatchCaseInsensitivelyAndLiterally_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("cyrillic lower finds capitalised") << "иван" << QStringList{"Иван Петров", "ИВАНОВ"};
+    QTest::newRow("latin upper finds lower") << "NOKIA" << QStringList{"nokia 3310"};
+    QTest::newRow("percent is literal") << "50%" << QStringList{"50% off"};
+    QTest::newRow("underscore is literal") << "a_b" << QStringList{"a_b"};
+    QTest::newRow("backslash is literal") << "c:\\x" << QStringList{"c:\\x"};
+    QTest::newRow("quote is literal") << "o'n" << QStringList{"O'Neil"};
+    QTest::newRow("star is the user's wildcard") << "ив*нов" << QStringList{"ИВАНОВ"};
+}
+
+void QueryTest::searchesMatchCaseInsensitivelyAndLiterally()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    testing::TestDatabase t;
+    createSample(t.db());
+    for (const QString &name : {QStringLiteral("Иван Петров"), QStringLiteral("ИВАНОВ"), QStringLiteral("nokia 3310"),
+                                QStringLiteral("50% off"), QStringLiteral("500 off"), QStringLiteral("a_b"),
+                                QStringLiteral("axb"), QStringLiteral("c:\\x"), QStringLiteral("O'Neil")})
+        insertName(t.db(), name);
+
+    Query q(t.db(), QStringLiteral("select name from sample where ")
+                        + match::likeCondition(QStringLiteral("name"), QStringLiteral(":p")) + QStringLiteral(" order by id"));
+    q.bind(QStringLiteral(":p"), match::containsPattern(typed)).exec();
+    QStringList names;
+    while (q.next())
+        names << q.text(0);
+    QCOMPARE(names, found);
+
+    Query exact(t.db(), QStringLiteral("select count(*) from sample where ")
+                            + match::equalsCondition(QStringLiteral("name"), QStringLiteral(":n")));
+    exact.bind(QStringLiteral(":n"), match::folded(QStringLiteral("иванов"))).exec();
+    exact.next();
+    QCOMPARE(exact.integer(0), qint64(1));
+}
+
+void QueryTest::transactionCommitsAllOrNothing()
+{
+    testing::TestDatabase t;
+    createSample(t.db());
+    {
+        Transaction tx(t.db());
+        insertName(t.db(), QStringLiteral("first"));
+        insertName(t.db(), QStringLiteral("second"));
+        tx.commit();
+    }
+    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+
+    // A failure after the first row of an event leaves neither row.
+    try {
+        Transaction tx(t.db());
+        insertName(t.db(), QStringLiteral("third"));
+        insertName(t.db(), QStringLiteral("FIRST")); // refused: the name exists
+        tx.commit();
+        QFAIL("no error");
+    } catch (const store::DbError &e) {
+        QVERIFY(e.isUniqueViolation());
+    }
+    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+
+    // The connection is usable again after the rollback.
+    insertName(t.db(), QStringLiteral("fourth"));
+    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(3));
+}
+
+void QueryTest::nestedTransactionJoinsTheOuterOne()
+{
+    testing::TestDatabase t;
+    createSample(t.db());
+    {
+        Transaction outer(t.db());
+        insertName(t.db(), QStringLiteral("outer"));
+        {
+            Transaction inner(t.db());
+            QVERIFY(!inner.isOutermost());
+            insertName(t.db(), QStringLiteral("inner"));
+            inner.commit();
+        }
+        // not committed yet: a second connection sees nothing
+        auto other = t.connectAgain();
+        QCOMPARE(count(*other, QStringLiteral("sample")), qint64(0));
+        outer.commit();
+    }
+    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+
+    // An abandoned inner step undoes the whole event.
+    {
+        Transaction outer(t.db());
+        insertName(t.db(), QStringLiteral("kept?"));
+        {
+            Transaction inner(t.db());
+            insertName(t.db(), QStringLiteral("abandoned"));
+        }
+        QVERIFY_THROWS_EXCEPTION(store::DbError, outer.commit());
+    }
+    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+}
+
+void QueryTest::listsTables()
+{
+    testing::TestDatabase t;
+    QVERIFY(!t->hasTable(QStringLiteral("sample")));
+    createSample(t.db());
+    QVERIFY(t->hasTable(QStringLiteral("Sample")));
+    QVERIFY(t->tableNames().contains(QStringLiteral("sample")));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/Migrator.h"
+
+#include <QObject>
+
+class QueryTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void valuesRoundTripExactly();
+    void nullsAndDefaultsReadAsEmpty();
+    void failureCarriesStatementAndDriverText();
+    void uniqueNamesIgnoreCaseInEveryScript();
+    void searchesMatchCaseInsensitivelyAndLiterally_data();
+    void searchesMatchCaseInsensitivelyAndLiterally();
+    void transactionCommitsAllOrNothing();
+    void nestedTransactionJoinsTheOuterOne();
+    void listsTables();
+};
+
+class MigratorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newDatabaseReachesLatestAndRerunChangesNothing();
+    void refusesDatabaseNewerThanProgram();
+    void failedStepRollsBackAndKeepsVersion();
+};
+
+class SettingsStoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstFillUsesTheClocksMonthAndYear();
+    void everyWriteSavesAndSurvivesReopening();
+    void writesFromTwoWorkstationsKeepBoth();
+    void legacyPrefsTableMovesIntoTheSettingsRow();
+    void malformedValuesReadAsEmpty();
+    void textRoundTripsAwkwardCharacters();
+};

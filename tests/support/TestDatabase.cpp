@@ -1,0 +1,93 @@
+#include "TestDatabase.h"
+
+#include "store/DbError.h"
+#include "store/Location.h"
+#include "store/Migrator.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+namespace testing {
+
+namespace {
+int g_counter = 0;
+
+QString serverUrl() { return qEnvironmentVariable("VEDRINA_TEST_PG"); }
+
+// Database names are made here from the process id and a counter only.
+void runOnServer(const QString &sql)
+{
+    auto admin = store::Database::open(serverUrl());
+    QSqlQuery q(admin->connection());
+    if (!q.exec(sql))
+        throw store::DbError(QStringLiteral("test server"), sql, q.lastError().text());
+}
+
+QString urlFor(const QString &database)
+{
+    QUrl url(serverUrl());
+    url.setPath(u'/' + database);
+    return url.toString();
+}
+} // namespace
+
+store::Engine engineUnderTest()
+{
+    return qEnvironmentVariable("VEDRINA_TEST_ENGINE") == u"postgresql" ? store::Engine::PostgreSQL
+                                                                          : store::Engine::SQLite;
+}
+
+void skipWhenNoServer()
+{
+    if (engineUnderTest() == store::Engine::PostgreSQL && serverUrl().isEmpty()) {
+        std::fprintf(stderr, "VEDRINA_TEST_PG names no PostgreSQL server: skipped\n");
+        std::exit(77);
+    }
+}
+
+TestDatabase::TestDatabase()
+{
+    if (engineUnderTest() == store::Engine::SQLite) {
+        m_location = m_dir.filePath(QStringLiteral("test.sv"));
+    } else {
+        m_serverDatabase = QStringLiteral("vedrina_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
+        runOnServer(QStringLiteral("drop database if exists ") + m_serverDatabase);
+        runOnServer(QStringLiteral("create database ") + m_serverDatabase);
+        m_location = urlFor(m_serverDatabase);
+    }
+    m_db = store::Database::open(m_location);
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_db.reset();
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            runOnServer(QStringLiteral("drop database if exists ") + m_serverDatabase + QStringLiteral(" with (force)"));
+        } catch (const store::DbError &e) {
+            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(m_serverDatabase), e.what());
+        }
+    }
+}
+
+std::unique_ptr<store::Database> TestDatabase::connectAgain() const
+{
+    return store::Database::open(m_location);
+}
+
+void TestDatabase::reconnect()
+{
+    m_db.reset();
+    m_db = store::Database::open(m_location);
+}
+
+MigratedDatabase::MigratedDatabase()
+{
+    store::Migrator(db()).migrate();
+}
+
+} // namespace testing

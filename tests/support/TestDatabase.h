@@ -1,0 +1,49 @@
+#pragma once
+
+#include "store/Database.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing {
+
+// The engine a test run works on: VEDRINA_TEST_ENGINE=sqlite (default) or postgresql,
+// the latter on the server that VEDRINA_TEST_PG names (a postgresql:// URL of a user
+// who may create databases).
+store::Engine engineUnderTest();
+
+// Exits the test program with 77 (skipped) when PostgreSQL is asked for and no server
+// is named. Call first in main().
+void skipWhenNoServer();
+
+// A brand-new, empty database on the engine under test, removed again afterwards.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    store::Database &db() { return *m_db; }
+    store::Database *operator->() { return m_db.get(); }
+    // The location string of this database, for a second connection or a child process.
+    const QString &location() const { return m_location; }
+    // Another connection to the same database.
+    std::unique_ptr<store::Database> connectAgain() const;
+    // Opens a fresh connection after closing the current one.
+    void reconnect();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_location;
+    QString m_serverDatabase;
+    std::unique_ptr<store::Database> m_db;
+};
+
+// Same, with the whole schema in place.
+class MigratedDatabase : public TestDatabase
+{
+public:
+    MigratedDatabase();
+};
+
+} // namespace testing
