@@ -49,6 +49,7 @@ Database::Database(Location location)
 Database::~Database()
 {
     m_statements.clear();
+    m_control.reset();
     if (m_db.isOpen())
         m_db.close();
     m_db = QSqlDatabase();
@@ -144,7 +145,7 @@ Database::CachedStatement *Database::leaseStatement(const QString &sql)
     if (m_statements.size() >= kMaxCached)
         return nullptr;
     auto statement = std::make_shared<CachedStatement>(CachedStatement{QSqlQuery(m_db), true});
-    statement->query.setForwardOnly(true);
+    statement->query.setForwardOnly(engine() == Engine::SQLite);
     if (!statement->query.prepare(sql))
         throw DbError(QStringLiteral("Cannot prepare a statement"), sql, statement->query.lastError().text());
     m_statements.insert(sql, statement);

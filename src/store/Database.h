@@ -56,6 +56,7 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    std::unique_ptr<QSqlQuery> m_control; // begin, commit, rollback
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
 };

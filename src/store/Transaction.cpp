@@ -8,14 +8,13 @@
 
 namespace store {
 
-namespace {
-void run(Database &db, const QString &sql)
+void Transaction::run(Database &db, const QString &sql)
 {
-    QSqlQuery q(db.connection());
-    if (!q.exec(sql))
-        throw DbError(QStringLiteral("Transaction control failed"), sql, q.lastError().text());
+    if (!db.m_control)
+        db.m_control = std::make_unique<QSqlQuery>(db.connection());
+    if (!db.m_control->exec(sql))
+        throw DbError(QStringLiteral("Transaction control failed"), sql, db.m_control->lastError().text());
 }
-} // namespace
 
 Transaction::Transaction(Database &db)
     : m_db(db)

@@ -22,6 +22,8 @@ public:
     bool isOutermost() const { return m_outermost; }
 
 private:
+    static void run(Database &db, const QString &sql);
+
     Database &m_db;
     bool m_outermost;
     bool m_done = false;

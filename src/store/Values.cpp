@@ -2,14 +2,36 @@
 
 namespace store::values {
 
+namespace {
+// Written digit by digit: QDate::toString goes through the locale machinery, which
+// costs more than the rest of binding a value.
+void putDigits(QChar *out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = QChar(u'0' + value % 10);
+}
+} // namespace
+
 QVariant fromDate(const QDate &date)
 {
-    return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType::fromType<QString>());
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return QVariant(QMetaType::fromType<QString>());
+    QString text(10, u'-');
+    putDigits(text.data(), date.year(), 4);
+    putDigits(text.data() + 5, date.month(), 2);
+    putDigits(text.data() + 8, date.day(), 2);
+    return text;
 }
 
 QVariant fromTime(const QTime &time)
 {
-    return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : QVariant(QMetaType::fromType<QString>());
+    if (!time.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    QString text(8, u':');
+    putDigits(text.data(), time.hour(), 2);
+    putDigits(text.data() + 3, time.minute(), 2);
+    putDigits(text.data() + 6, time.second(), 2);
+    return text;
 }
 
 QVariant fromMoney(core::Money money)
