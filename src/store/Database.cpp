@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <sqlite3.h>
 
@@ -170,6 +171,15 @@ QStringList Database::tableNames()
         throw DbError(QStringLiteral("Cannot list the tables"), sql, q.lastError().text());
     while (q.next())
         names << q.value(0).toString().toLower();
+    return names;
+}
+
+QStringList Database::columnNames(const QString &table)
+{
+    QStringList names;
+    const QSqlRecord record = m_db.record(engine() == Engine::PostgreSQL ? table.toLower() : table);
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i).toLower();
     return names;
 }
 

@@ -30,9 +30,10 @@ public:
     const Location &location() const { return m_location; }
     QSqlDatabase &connection() { return m_db; }
 
-    // Table names in lower case.
+    // Table and column names in lower case.
     QStringList tableNames();
     bool hasTable(const QString &name);
+    QStringList columnNames(const QString &table);
 
     // Prepared statements are kept per connection and reused by statement text: on
     // PostgreSQL a fresh one costs two extra round trips to the server.

@@ -17,7 +17,6 @@ QString ddl(Engine engine, const QString &statement)
         Word{u"{bool}", u"BOOLEAN", u"BOOLEAN"},
         Word{u"{date}", u"TEXT", u"DATE"},
         Word{u"{time}", u"TEXT", u"TIME"},
-        Word{u"{datetime}", u"TEXT", u"TIMESTAMP"},
         Word{u"{text}", u"TEXT", u"TEXT"},
         Word{u"{real}", u"REAL", u"DOUBLE PRECISION"},
     };

@@ -1,10 +1,269 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/Query.h"
 
 // The schema of the service centre's database, one numbered step at a time. A step is
 // never changed once released: later needs get a new step.
+//
+// Conventions of the tables:
+// - amounts are {money} (ten-thousandths), rates, percentages and fractional
+//   quantities {rate} (millionths); the number columns of the core tables default to 0,
+//   so a new row reads 0 in every sum it has not been given;
+// - Yes/No columns are never null and default to false;
+// - days are {date}, times of day {time}, kept apart as the users know them;
+// - names the users must not repeat are unique without regard to case (lower()), in
+//   every script;
+// - table names the business left open: `valuta` (the currency list), `myInfo` (the
+//   company's own data), `payDog` (contract instalments), `opisFact` (invoice lines),
+//   `banks` (the company's bank accounts).
 namespace store {
+
+namespace {
+
+QString repeated(QChar c, int n) { return QString(n, c); }
+
+void createOrderTables(Database &db)
+{
+    Migrator::runDdl(db, {
+        QStringLiteral("create table porychka ("
+                       "idPor {int} primary key, PorDate {date}, Art {text}, Marka {text}, Model {text}, "
+                       "Serial {text}, Aks {text}, Defect {text}, Trud {text}, "
+                       "ready {bool} not null default false, payed {bool} not null default false, "
+                       "idClerk {int} default 0, por_note {text}, "
+                       "taksa {money} default 0, sumTrud {money} default 0, sumParts {money} default 0, "
+                       "sumAll {money} default 0, readyDate {date}, payDate {date}, "
+                       "clientNames {text}, clientAdres {text}, clientPhones {text}, Fiscal {text}, "
+                       "TypeWarr {int} default 0, EndDate {date}, WarName {text}, YearMade {text}, SaveCode {text}, "
+                       "HardwareID {text}, SoftVersion {text}, HardVersion {text}, Priority {int} default 0, "
+                       "Pech {money} default 0, Delivery {text}, codeGet {text}, codeRep {text}, codeWar {text}, "
+                       "porState {int}, idPriel {int}, newSN {text}, soldered {text}, idIzdal {int}, NoProt {int})"),
+        QStringLiteral("create index porychka_serial on porychka (lower(Serial))"),
+        QStringLiteral("create index porychka_device on porychka (lower(Art), lower(Marka), lower(Model), lower(Serial))"),
+        QStringLiteral("create index porychka_fiscal on porychka (lower(Fiscal))"),
+        QStringLiteral("create index porychka_client on porychka (lower(clientNames))"),
+        QStringLiteral("create index porychka_state on porychka (porState)"),
+        QStringLiteral("create index porychka_pordate on porychka (PorDate)"),
+        QStringLiteral("create index porychka_readydate on porychka (readyDate)"),
+        QStringLiteral("create index porychka_paydate on porychka (payDate)"),
+        QStringLiteral("create index porychka_clerk on porychka (idClerk)"),
+
+        QStringLiteral("create table Jobs_In_Por (id {id}, idPor {int}, idOp {int}, Trud {text}, "
+                       "Pr1 {money} default 0, Pr2 {money} default 0, idPart {int}, SCode {text}, FCode {text}, "
+                       "ACode {text})"),
+        QStringLiteral("create index jobs_in_por_order on Jobs_In_Por (idPor)"),
+        // One line per order and article: issuing more pieces adds to the line.
+        QStringLiteral("create table PartsInPor (id {id}, idPor {int}, idPart {int}, amnt {int} default 0, "
+                       "priceLV {money} default 0, closed {bool} not null default false)"),
+        QStringLiteral("create unique index partsinpor_order_part on PartsInPor (idPor, idPart)"),
+        QStringLiteral("create index partsinpor_part on PartsInPor (idPart)"),
+        QStringLiteral("create table replaceSN (id {id}, idPor {int}, oldSN {text}, newSN {text}, part {text})"),
+        QStringLiteral("create index replacesn_order on replaceSN (idPor)"),
+
+        QStringLiteral("create table art (idArt {id}, Art {text})"),
+        QStringLiteral("create table marka (idMarka {id}, Marka {text})"),
+        QStringLiteral("create table models (id {id}, idMarka {int}, Model {text})"),
+        QStringLiteral("create index models_marka on models (idMarka)"),
+        QStringLiteral("create table Models_by_Imei (id {id}, Imei {text} not null, Marka {text}, Model {text})"),
+        QStringLiteral("create unique index models_by_imei_imei on Models_by_Imei (Imei)"),
+
+        QStringLiteral("create table opTree (id {id}, Parent {int} default -1, Classification {text} not null)"),
+        QStringLiteral("create unique index optree_name on opTree (lower(Classification))"),
+        QStringLiteral("create index optree_parent on opTree (Parent)"),
+        QStringLiteral("create table Operations (id {id}, Classification {text}, Code {text}, Operation {text} not null, "
+                       "clientPrice {money} default 0, warrantyPrice {money} default 0, workerPrice {money} default 0, "
+                       "fromGarant {money} default 0, idMarka {int}, level {int})"),
+        QStringLiteral("create unique index operations_code on Operations (lower(Code)) where Code <> ''"),
+        QStringLiteral("create index operations_path on Operations (Classification)"),
+        QStringLiteral("create table Sympt_Codes (id {id}, Description {text} not null, Marka {text}, Code_Add {text}, "
+                       "Value {real} default 0)"),
+        QStringLiteral("create table Fault_Codes (id {id}, Description {text}, Marka {text}, Code_Add {text}, "
+                       "Value {real})"),
+
+        QStringLiteral("create table clients (id {id}, Name {text})"),
+        QStringLiteral("create unique index clients_name on clients (lower(Name))"),
+        QStringLiteral("create table firms (ID {id}, Name {text}, BStat {text}, DN {text}, Adres {text}, MOL {text}, "
+                       "Contact {text}, phones {text}, Reduction {rate} default 0, web {text}, email {text}, "
+                       "MoreInfo {text}, ReductJobs {rate})"),
+        QStringLiteral("create unique index firms_name on firms (lower(Name))"),
+    });
+}
+
+void createStockTables(Database &db)
+{
+    Migrator::runDdl(db, {
+        QStringLiteral("create table parts (id {id}, Part {text} not null, TypeID {int} not null, idMarka {int}, "
+                       "PartNo {text}, Opis {text}, inPrice {money} default 0, ipVal {int} default 1, "
+                       "outPrice {money} default 0, salePrice {money} default 0, opVal {int} default 1, "
+                       "amnt {int} default 0, barcode {text}, catalogs {text})"),
+        QStringLiteral("create unique index parts_barcode on parts (barcode) where barcode <> ''"),
+        QStringLiteral("create index parts_name on parts (lower(Part))"),
+        QStringLiteral("create index parts_partno on parts (lower(PartNo))"),
+        QStringLiteral("create index parts_type on parts (TypeID)"),
+        QStringLiteral("create table typeparts (id {id}, Type {text})"),
+        QStringLiteral("create table partMarka (id {id}, Marka {text} not null)"),
+        QStringLiteral("create unique index partmarka_name on partMarka (lower(Marka))"),
+        QStringLiteral("create table PartSN (id {id}, idPart {int}, SN {text}, SN2 {text})"),
+        QStringLiteral("create unique index partsn_sn on PartSN (lower(SN))"),
+        QStringLiteral("create index partsn_part on PartSN (idPart)"),
+        QStringLiteral("create table delivers (id {id}, Name {text}, Info {text}, Garant {bool} not null default false)"),
+        QStringLiteral("create unique index delivers_name on delivers (lower(Name))"),
+        QStringLiteral("create table sprDost (id {id}, partID {int}, Data {date}, Price {money} default 0, "
+                       "idVal {int} default 1, amnt {int} default 0, serial {text}, idDost {int})"),
+        QStringLiteral("create index sprdost_part on sprDost (partID, idDost, Data)"),
+        QStringLiteral("create index sprdost_date on sprDost (Data)"),
+        QStringLiteral("create table sprSales (id {id}, idPart {int}, Data {date}, Price {money} default 0, "
+                       "idVal {int} default 1, amnt {int} default 0, notes {text}, idClient {int}, RazpNo {int})"),
+        QStringLiteral("create index sprsales_date on sprSales (Data)"),
+        QStringLiteral("create index sprsales_part on sprSales (idPart)"),
+        QStringLiteral("create index sprsales_client on sprSales (idClient)"),
+        QStringLiteral("create index sprsales_receipt on sprSales (RazpNo)"),
+        QStringLiteral("create table tmpSales (id {id}, pcID {text}, idPart {int}, Data {date}, Price {money} default 0, "
+                       "idVal {int} default 1, amnt {int} default 0, notes {text}, idClient {int})"),
+        QStringLiteral("create index tmpsales_workstation on tmpSales (pcID)"),
+        QStringLiteral("create table discounts (id {id}, idMarka {int}, idType {int}, discDlvr {rate}, discSale {rate})"),
+        QStringLiteral("create index discounts_key on discounts (idMarka, idType)"),
+        QStringLiteral("create table part_moves (id {id}, idPart {int}, idClerk {int}, amnt {int}, serial {text}, "
+                       "data {date}, idPor {int}, chas {time})"),
+        QStringLiteral("create index part_moves_order on part_moves (idPor)"),
+        QStringLiteral("create index part_moves_part on part_moves (idPart, data)"),
+        QStringLiteral("create index part_moves_date on part_moves (data)"),
+    });
+}
+
+void createLedgerTables(Database &db)
+{
+    Migrator::runDdl(db, {
+        QStringLiteral("create table valuta (idCur {int} primary key, Currency {text})"),
+        QStringLiteral("create table valcourse (Data {date} primary key, USD {rate}, EUR {rate})"),
+        QStringLiteral("create table kasa (id {id}, Data {date}, Chas {time}, Suma {money} default 0, "
+                       "idVal {int} default 1, Notes {text}, UserID {int})"),
+        QStringLiteral("create index kasa_date on kasa (Data)"),
+        QStringLiteral("create index kasa_currency on kasa (idVal)"),
+        QStringLiteral("create table payments (id {id}, data {date}, chas {time}, idDost {int}, Suma {money} default 0, "
+                       "idVal {int} default 1, Notes {text})"),
+        QStringLiteral("create index payments_supplier on payments (idDost, idVal)"),
+        QStringLiteral("create index payments_date on payments (data)"),
+        QStringLiteral("create table payClient (id {id}, data {date}, chas {time}, idName {int}, Suma {money} default 0, "
+                       "idVal {int} default 1, Notes {text})"),
+        QStringLiteral("create index payclient_client on payClient (idName, idVal)"),
+        QStringLiteral("create index payclient_date on payClient (data)"),
+        // One row per day, source and currency: profit is accrued into it.
+        QStringLiteral("create table pech (id {id}, Data {date} not null, Pech {money} default 0, "
+                       "idVal {int} not null, idNote {int} not null)"),
+        QStringLiteral("create unique index pech_key on pech (Data, idNote, idVal)"),
+        QStringLiteral("create table expenses (id {id}, Data {date}, TypeID {int}, Suma {money} default 0, notes {text})"),
+        QStringLiteral("create index expenses_date on expenses (Data)"),
+        QStringLiteral("create table typeexpenses (id {id}, Type {text} not null)"),
+        QStringLiteral("create unique index typeexpenses_name on typeexpenses (lower(Type))"),
+        QStringLiteral("create table prihodi (id {id}, Data {date}, TypeID {int}, Suma {money} default 0, notes {text})"),
+        QStringLiteral("create index prihodi_date on prihodi (Data)"),
+        QStringLiteral("create table typepr (id {id}, Type {text} not null)"),
+        QStringLiteral("create unique index typepr_name on typepr (lower(Type))"),
+    });
+    const QStringList names{QStringLiteral("лв."), QStringLiteral("USD"), QStringLiteral("EUR")};
+    for (int code = 1; code <= 3; ++code)
+        Query(db, QStringLiteral("insert into valuta (idCur, Currency) values (:code, :name)"))
+            .bind(QStringLiteral(":code"), code)
+            .bind(QStringLiteral(":name"), names[code - 1])
+            .exec();
+}
+
+void createStaffTables(Database &db)
+{
+    Migrator::runDdl(db, {
+        QStringLiteral("create table clerks (id {id}, Name {text} not null, Info {text}, Nick {text}, Password {text}, "
+                       "Pay {money} default 0, Percent {int} default 0, Active {bool} not null default false, "
+                       "Nivo {int}, worker {int} default 0, preferences {text})"),
+        QStringLiteral("create unique index clerks_name on clerks (lower(Name))"),
+        QStringLiteral("create table paymClerks (id {id}, idClerk {int}, data {date}, mesec {int}, godina {int}, "
+                       "suma {money} default 0, noPor {int}, payed {bool} not null default false, notes {text})"),
+        QStringLiteral("create index paymclerks_period on paymClerks (idClerk, godina, mesec)"),
+        QStringLiteral("create index paymclerks_order on paymClerks (noPor)"),
+        // `percent` holds the month's earnings: an amount, so it is kept as money.
+        QStringLiteral("create table zaplati (id {id}, idClerk {int}, data {date}, minus {money} default 0, "
+                       "percent {money} default 0, zaplata {money} default 0, mesec {int}, godina {int})"),
+        QStringLiteral("create unique index zaplati_period on zaplati (idClerk, godina, mesec)"),
+    });
+    // The administrator: every right, and no password until the first user sets one.
+    Query(db, QStringLiteral("insert into clerks (id, Name, Nick, Password, Nivo, preferences, Active, worker) "
+                             "values (1, :name, :nick, null, 0, :rights, :active, 1)"))
+        .bind(QStringLiteral(":name"), QStringLiteral("Administrator"))
+        .bind(QStringLiteral(":nick"), QStringLiteral("Administrator"))
+        .bind(QStringLiteral(":rights"), repeated(u'1', 42))
+        .bind(QStringLiteral(":active"), true)
+        .exec();
+    // The identity column must carry on after the row given its number by hand.
+    if (db.engine() == Engine::PostgreSQL)
+        Query(db, QStringLiteral("select setval(pg_get_serial_sequence('clerks', 'id'), 1)")).exec();
+}
+
+void createDeskTables(Database &db)
+{
+    Migrator::runDdl(db, {
+        QStringLiteral("create table externals (id {id}, idPor {int}, DateSend {date}, DateBack {date}, "
+                       "back {bool} not null default false, success {bool} not null default false, "
+                       "Price {money} default 0, idVal {int}, payed {bool} not null default false, Contragent {text}, "
+                       "Adres {text})"),
+        QStringLiteral("create index externals_order on externals (idPor)"),
+        QStringLiteral("create table OtherServices (id {id}, Name {text} not null, Address {text})"),
+        QStringLiteral("create unique index otherservices_name on OtherServices (lower(Name))"),
+        QStringLiteral("create table otchet_warranties (id {id}, idDost {int}, sumParts {money}, sumTrud {money}, "
+                       "otchTrud {money}, otchParts {money}, otchDate {date}, ready {bool} not null default false, "
+                       "idPor {int})"),
+        QStringLiteral("create index otchet_warranties_order on otchet_warranties (idPor)"),
+        QStringLiteral("create index otchet_warranties_guarantor on otchet_warranties (idDost, ready)"),
+        QStringLiteral("create table reject_war (id {id}, idPor {int}, FileName {text}, Reasons {text})"),
+        QStringLiteral("create index reject_war_order on reject_war (idPor)"),
+        QStringLiteral("create table Protocols (id {id}, ProtNo {int} default 0, protDate {date}, idPor {int}, "
+                       "idClient {int}, Ured {text}, oldSN {text}, newSN {text}, porDate {date}, readyDate {date}, "
+                       "payDate {date}, porState {int}, suma {money}, warName {text})"),
+        QStringLiteral("create index protocols_client on Protocols (idClient, ProtNo)"),
+        QStringLiteral("create index protocols_order on Protocols (idPor)"),
+        QStringLiteral("create table contracts (id {id}, DogNo {int}, DateDog {date}, idClient {int}, OpisUredi {text}, "
+                       "FreqVisit {int} default 0, endDate {date}, Taksa {money} default 0, field1 {text}, field2 {text})"),
+        QStringLiteral("create unique index contracts_number on contracts (DogNo)"),
+        QStringLiteral("create table payDog (id {id}, DogNo {int}, data {date}, suma {money} default 0, "
+                       "payed {bool} not null default false)"),
+        QStringLiteral("create index paydog_contract on payDog (DogNo, data)"),
+        QStringLiteral("create table HomeVisit (id {id}, DateVisit {date}, TimeVisit {time}, Notes {text}, "
+                       "ClientName {text}, ClientAdres {text}, idContract {int} default 0, "
+                       "visited {bool} not null default false, idClerk {int}, field1 {text}, field2 {text})"),
+        QStringLiteral("create index homevisit_date on HomeVisit (DateVisit)"),
+        QStringLiteral("create index homevisit_contract on HomeVisit (idContract)"),
+        QStringLiteral("create index homevisit_order on HomeVisit (field1)"),
+        QStringLiteral("create table short_service (Service {text}, id {id}, pr1 {money}, pr2 {money})"),
+        QStringLiteral("create table spr_shorts (Service {text}, id {id}, idClerk {int}, servDate {date})"),
+        QStringLiteral("create index spr_shorts_date on spr_shorts (servDate)"),
+    });
+}
+
+void createInvoiceTables(Database &db)
+{
+    Migrator::runDdl(db, {
+        QStringLiteral("create table FactData (id {id}, FactNo {text} not null, ClientName {text}, ClientAdres {text}, "
+                       "ClientMOL {text}, ClientNDR {text}, ClientBul {text}, data {date}, EndSum {money} default 0, "
+                       "sumBank {money}, sumBroy {money}, Deleted {text})"),
+        QStringLiteral("create unique index factdata_number on FactData (FactNo)"),
+        QStringLiteral("create index factdata_date on FactData (data)"),
+        QStringLiteral("create table opisFact (id {id}, FactNo {text}, Stooka {text}, Amnt {rate} default 0, "
+                       "EUPrice {money} default 0, Merka {text})"),
+        QStringLiteral("create index opisfact_invoice on opisFact (FactNo)"),
+        QStringLiteral("create table banks (id {id}, Name {text} not null, Kod {text}, Smetka {text}, ddsSmetka {text})"),
+        QStringLiteral("create unique index banks_account on banks (Smetka)"),
+        QStringLiteral("create table payNoFact (id {id}, idClient {int}, data {date}, opis {text}, suma {money} default 0)"),
+        QStringLiteral("create index paynofact_client on payNoFact (idClient)"),
+    });
+}
+
+void createCompanyTable(Database &db)
+{
+    Migrator::runDdl(db, {QStringLiteral(
+        "create table myInfo (ID {id}, Name {text}, ndr {text}, bulstat {text}, Adres {text}, MOL {text}, "
+        "ServiceName {text}, ServiceAddress {text}, ServicePhones {text})")});
+}
+
+} // namespace
 
 std::vector<Migration> schemaMigrations()
 {
@@ -13,6 +272,16 @@ std::vector<Migration> schemaMigrations()
          [](Database &db) {
              // Row 1 holds the whole settings table as text (SettingsStore).
              Migrator::runDdl(db, {QStringLiteral("create table connect (id {int} primary key, Special {text})")});
+         }},
+        {2, QStringLiteral("service centre tables"),
+         [](Database &db) {
+             createOrderTables(db);
+             createStockTables(db);
+             createLedgerTables(db);
+             createStaffTables(db);
+             createDeskTables(db);
+             createInvoiceTables(db);
+             createCompanyTable(db);
          }},
     };
 }

@@ -42,3 +42,17 @@ private Q_SLOTS:
     void malformedValuesReadAsEmpty();
     void textRoundTripsAwkwardCharacters();
 };
+
+class SchemaTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyTableHasItsColumns_data();
+    void everyTableHasItsColumns();
+    void namesRepeatOnlyWhereAllowed_data();
+    void namesRepeatOnlyWhereAllowed();
+    void ledgerKeysAreUnique();
+    void newRowsReadZeroAndFalse();
+    void aNewDatabaseHasCurrenciesAndTheAdministrator();
+};
