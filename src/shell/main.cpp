@@ -1,24 +1,12 @@
-#include "core/Clock.h"
+#include "shell/Application.h"
 #include "shell/CommandLine.h"
-#include "shell/DatabaseStartup.h"
-#include "shell/MessageBoxPrompt.h"
 #include "shell/Version.h"
-#include "shell/uMain.h"
 #include "store/Database.h"
-#include "store/DatabaseFile.h"
 #include "store/DbError.h"
 #include "store/Migrator.h"
-#include "store/SettingsStore.h"
-#include "store/WorkstationSettings.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QCoreApplication>
 #include <QTextStream>
-#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -50,47 +38,6 @@ bool hasDisplay()
 #endif
 }
 
-int runProgram(int argc, char **argv, const std::optional<QString> &locationOverride)
-{
-    if (!hasDisplay())
-        return printTo(stderr,
-                       QStringLiteral("vedrina: no graphical display found.\n"
-                                      "On a machine without one, run it on a virtual display:\n"
-                                      "  xvfb-run -a ./run.sh\n"
-                                      "or use --migrate, which needs no display.\n"),
-                       1);
-
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quorvex"));
-    QApplication::setApplicationName(QStringLiteral("Vedrina"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Сервизи"));
-    QApplication::setApplicationVersion(shell::versionText());
-
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Bulgarian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-
-    core::SystemClock clock;
-    shell::MessageBoxPrompt prompt;
-    QSettings registry(QStringLiteral("Quorvex"), QStringLiteral("Vedrina"));
-    const QString defaultPath = store::databasefile::defaultPath(
-        QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    store::WorkstationSettings workstation(registry, defaultPath);
-
-    shell::DatabaseStartup startup(prompt, workstation, clock, [] {
-        return QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                            QStringLiteral("База данни (*.sv);;Всички файлове (*)"));
-    });
-    auto opened = startup.open(locationOverride, defaultPath);
-    if (!opened)
-        return 1;
-
-    shell::TsrMain window;
-    window.show();
-    return QApplication::exec();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,6 +61,13 @@ int main(int argc, char **argv)
     case shell::CommandLine::Mode::Run:
         break;
     }
-    return runProgram(argc, argv,
-                      line.location.isEmpty() ? std::nullopt : std::optional<QString>(line.location));
+    if (!hasDisplay())
+        return printTo(stderr,
+                       QStringLiteral("vedrina: no graphical display found.\n"
+                                      "On a machine without one, run it on a virtual display:\n"
+                                      "  xvfb-run -a ./run.sh\n"
+                                      "or use --migrate, which needs no display.\n"),
+                       1);
+    return shell::runProgram(argc, argv,
+                             line.location.isEmpty() ? std::nullopt : std::optional<QString>(line.location));
 }

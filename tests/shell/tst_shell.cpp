@@ -166,6 +166,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("TMPDIR"), home.path()); // its own single-instance socket
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(VEDRINA_BINARY), {QStringLiteral("--database"), t.location()});

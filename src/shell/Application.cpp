@@ -1,0 +1,131 @@
+#include "shell/Application.h"
+
+#include "company/CompanyInfo.h"
+#include "company/ui/uMyInfo.h"
+#include "core/Clock.h"
+#include "shell/DatabaseStartup.h"
+#include "shell/MessageBoxPrompt.h"
+#include "shell/SingleInstance.h"
+#include "shell/StartupChecks.h"
+#include "shell/Version.h"
+#include "shell/uMain.h"
+#include "shell/uPass.h"
+#include "shell/uSplash.h"
+#include "staff/Login.h"
+#include "staff/Session.h"
+#include "store/Database.h"
+#include "store/DatabaseFile.h"
+#include "store/SettingsStore.h"
+#include "store/WorkstationSettings.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTranslator>
+
+namespace shell {
+
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("Сервизи");
+
+void setUpApplication(QApplication &app, QTranslator &qtTexts)
+{
+    QApplication::setOrganizationName(QStringLiteral("Quorvex"));
+    QApplication::setApplicationName(QStringLiteral("Vedrina"));
+    QApplication::setApplicationDisplayName(kApplicationTitle);
+    QApplication::setApplicationVersion(versionText());
+    // Dates as the users write them, whatever the workstation's own format.
+    QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
+    QLocale::setDefault(bulgarian);
+    if (qtTexts.load(bulgarian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+}
+
+} // namespace
+
+int runProgram(int argc, char **argv, const std::optional<QString> &locationOverride)
+{
+    QApplication app(argc, argv);
+    QTranslator qtTexts;
+    setUpApplication(app, qtTexts);
+
+    SingleInstance instance(SingleInstance::keyFor(kApplicationTitle));
+    if (instance.anotherIsRunning())
+        return 0;
+    instance.listen();
+
+    core::SystemClock clock;
+    MessageBoxPrompt prompt;
+    QSettings registry(QStringLiteral("Quorvex"), QStringLiteral("Vedrina"));
+    const QString defaultPath = store::databasefile::defaultPath(
+        QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    store::WorkstationSettings workstation(registry, defaultPath);
+
+    TfmSplash splash;
+    splash.show();
+    splash.advance();
+
+    // Opening: where the program runs from, its version, the database and its settings.
+    if (startup::refusedFromNetwork(prompt, QApplication::applicationDirPath()))
+        return 1;
+    if (!startup::versionAccepted(prompt, workstation, kVersion))
+        return 1;
+    DatabaseStartup databaseStartup(prompt, workstation, clock, [&splash] {
+        splash.hide();
+        const QString picked = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                            QStringLiteral("База данни (*.sv);;Всички файлове (*)"));
+        splash.show();
+        return picked;
+    });
+    auto opened = databaseStartup.open(locationOverride, defaultPath);
+    if (!opened)
+        return 1;
+    store::Database &db = *opened->db;
+    staff::Session session;
+    session.firstUseMonth = int(opened->settings->integer(QStringLiteral("FirstTimeMonth")));
+    session.firstUseYear = int(opened->settings->integer(QStringLiteral("FirstTimeYear")));
+    splash.advance();
+
+    // Login: a new database first gets its administrator's password.
+    staff::Login login(db);
+    splash.hide();
+    if (login.administratorNeedsPassword()) {
+        TsrNewPassword newPassword(login, prompt);
+        if (newPassword.exec() != QDialog::Accepted)
+            return 0;
+    }
+    TsrPass pass(login, workstation, prompt);
+    if (pass.exec() != QDialog::Accepted || !pass.loggedIn())
+        return 0;
+    session.clerkId = pass.loggedIn()->clerkId;
+    session.clerkName = pass.loggedIn()->name;
+
+    // The first appearance: the firm's data on a new database, the edition, the rights.
+    company::CompanyInfo companyInfo(db);
+    if (!companyInfo.load()) {
+        company::TfrmMyInfo firstStart(companyInfo, prompt, company::TfrmMyInfo::Mode::FirstStart);
+        firstStart.exec();
+    }
+    session.zorvina = company::CompanyInfo::isZorvina(companyInfo.load().value_or(company::CompanyData{}).name);
+    if (!workstation.firstRun())
+        workstation.setFirstRun(clock.today());
+    session.rights = login.rightsOf(session.clerkId);
+
+    TsrMain window(prompt);
+    window.showUser(session.clerkName);
+    window.setZorvinaCaption(session.zorvina);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &TsrMain::bringToFront);
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() == 800)
+        window.showMaximized();
+    else
+        window.show();
+    return QApplication::exec();
+}
+
+} // namespace shell
