@@ -1,7 +1,7 @@
 # Helpers shared by every library, the executable, the tests and the benchmarks.
 
 set(VEDRINA_PCH_QT <QtCore> <QtSql>)
-set(VEDRINA_PCH_QT_WIDGETS <QtCore> <QtSql> <QtWidgets>)
+set(VEDRINA_PCH_QT_WIDGETS <QtCore> <QtWidgets>)
 
 # vedrina_library(NAME SOURCES ... LINKS ... [WIDGETS | CORE_ONLY])
 # A library of one layer. Only ui libraries and the shell may link Qt Widgets.

@@ -3,13 +3,17 @@
 #include "company/CompanyInfo.h"
 #include "company/ui/uMyInfo.h"
 #include "core/Clock.h"
+#include "shell/CommandMap.h"
+#include "shell/Commands.h"
 #include "shell/DatabaseStartup.h"
+#include "shell/HourClock.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupChecks.h"
 #include "shell/Version.h"
 #include "shell/uMain.h"
 #include "shell/uPass.h"
+#include "shell/uHidden.h"
 #include "shell/uSplash.h"
 #include "staff/Login.h"
 #include "staff/Session.h"
@@ -20,6 +24,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -117,9 +122,21 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
         workstation.setFirstRun(clock.today());
     session.rights = login.rightsOf(session.clerkId);
 
-    TsrMain window(prompt);
+    CommandMap commands(session);
+    HourClock hourClock(clock);
+    TsrMain window(prompt, commands, hourClock, [](const QString &caption, const QString &label) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, label, QLineEdit::Password,
+                                                   QString(), &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    });
+    ShellContext context{window, prompt, clock, session, db, *opened->settings, workstation, companyInfo};
+    addCommands(commands, context);
+    window.buildCommands();
+    window.setMaintenancePanel(new MaintenancePanel(*opened->settings, session));
     window.showUser(session.clerkName);
     window.setZorvinaCaption(session.zorvina);
+    hourClock.start();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &TsrMain::bringToFront);
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() == 800)
         window.showMaximized();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -8,18 +10,36 @@ namespace core { class Prompt; }
 
 namespace shell {
 
-// The main window.
+class CommandMap;
+class HourClock;
+
+// The main window: menus, toolbar and the quick-access panel run the commands of the
+// command map; the status bar shows the clerk and the clock; the maintenance panel
+// appears only for the access code.
 class TsrMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TsrMain(core::Prompt &prompt, QWidget *parent = nullptr);
+    // Asks for a line of text (the maintenance access code); empty when cancelled.
+    using AskText = std::function<std::optional<QString>(const QString &caption, const QString &label)>;
+
+    TsrMain(core::Prompt &prompt, CommandMap &commands, HourClock &clock, AskText askText, QWidget *parent = nullptr);
+
+    // Builds the menus, the toolbar and the panel from the commands now in the map.
+    void buildCommands();
+    // Shows or hides the commands whose visibility depends on settings.
+    void refreshCommands();
 
     // "Потребител: " + the clerk's name in the first panel of the status bar.
     void showUser(const QString &name);
     // The caption names the customer's edition in the brand-specific mode.
     void setZorvinaCaption(bool zorvina);
+
+    // The maintenance panel is given by its builder (it needs the settings); it starts hidden.
+    void setMaintenancePanel(QWidget *panel);
+    // Hides the panel when shown; otherwise asks for the code and shows it when it matches.
+    void Action1Execute(const QString &accessCode);
 
 public Q_SLOTS:
     // Another copy of the program was started: this one comes to the front instead.
@@ -30,7 +50,12 @@ protected:
 
 private:
     core::Prompt &m_prompt;
+    CommandMap &m_commands;
+    AskText m_askText;
     QLabel *m_userPanel;
+    QLabel *m_clockPanel;
+    QLabel *m_quickPanel;
+    QWidget *m_maintenance = nullptr;
 };
 
 } // namespace shell

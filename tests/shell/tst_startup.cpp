@@ -1,9 +1,13 @@
+#include "core/Clock.h"
+#include "shell/CommandMap.h"
+#include "shell/HourClock.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupChecks.h"
 #include "shell/uMain.h"
 #include "shell/uPass.h"
 #include "staff/Login.h"
 #include "staff/PasswordHash.h"
+#include "staff/Session.h"
 #include "store/Query.h"
 #include "store/WorkstationSettings.h"
 #include "FakePrompt.h"
@@ -169,7 +173,11 @@ private Q_SLOTS:
     void closingAsksFirst()
     {
         testing::FakePrompt prompt;
-        shell::TsrMain window(prompt);
+        staff::Session session;
+        shell::CommandMap map(session);
+        core::FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        shell::HourClock hourClock(clock);
+        shell::TsrMain window(prompt, map, hourClock, {});
         window.showUser(QStringLiteral("Administrator"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lbUser"))->text(), QStringLiteral("Потребител: Administrator"));
         window.show();

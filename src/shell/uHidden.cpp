@@ -1,0 +1,88 @@
+#include "shell/uHidden.h"
+
+#include "shell/SettingsModel.h"
+#include "staff/Session.h"
+#include "store/SettingsStore.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace shell {
+
+MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::Session &session, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_session(session)
+    , m_model(new SettingsModel(settings, this))
+    , m_text(new QPlainTextEdit)
+    , m_state(new QLabel)
+{
+    setObjectName(QStringLiteral("pHidden"));
+    auto *grid = new QTableView;
+    grid->setObjectName(QStringLiteral("grNastr"));
+    grid->setModel(m_model);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    m_text->setObjectName(QStringLiteral("memSpecial"));
+    m_text->setReadOnly(true);
+    m_state->setObjectName(QStringLiteral("lbState"));
+
+    auto *newKey = new QLineEdit;
+    newKey->setObjectName(QStringLiteral("eNewKey"));
+    newKey->setPlaceholderText(QStringLiteral("нов ключ"));
+    auto *add = new QPushButton(QStringLiteral("Добави"));
+    add->setObjectName(QStringLiteral("btAdd"));
+    auto *remove = new QPushButton(QStringLiteral("Изтрий"));
+    remove->setObjectName(QStringLiteral("btDelete"));
+    auto *fill = new QPushButton(QStringLiteral("Първоначални настройки"));
+    fill->setObjectName(QStringLiteral("btFill"));
+    connect(add, &QPushButton::clicked, this, [this, newKey] {
+        m_model->appendSetting(newKey->text());
+        newKey->clear();
+    });
+    connect(remove, &QPushButton::clicked, this, [this, grid] { m_model->removeSetting(grid->currentIndex().row()); });
+    connect(fill, &QPushButton::clicked, this, [this] {
+        m_settings.firstFill();
+        m_model->reload();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &MaintenancePanel::refresh);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &MaintenancePanel::refresh);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MaintenancePanel::refresh);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &MaintenancePanel::refresh);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(newKey);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    buttons->addWidget(fill);
+    auto *left = new QVBoxLayout;
+    left->addWidget(grid);
+    left->addLayout(buttons);
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_text);
+    right->addWidget(m_state);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 3);
+    layout->addLayout(right, 2);
+    refresh();
+}
+
+void MaintenancePanel::refresh()
+{
+    m_text->setPlainText(m_settings.serialised());
+    m_state->setText(QStringLiteral("eUserID: %1   ePrefs: %2   spMonth: %3   spYear: %4   chkZorvina: %5")
+                         .arg(m_session.clerkId)
+                         .arg(m_session.rights)
+                         .arg(m_session.firstUseMonth)
+                         .arg(m_session.firstUseYear)
+                         .arg(m_session.zorvina ? 1 : 0));
+}
+
+} // namespace shell
