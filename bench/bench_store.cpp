@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "store/Database.h"
 #include "store/Migrator.h"
+#include "store/Postings.h"
 #include "store/Query.h"
 #include "store/SettingsStore.h"
 #include "store/Transaction.h"
@@ -43,6 +44,36 @@ void writeTwoRows(store::Database &db, benchmark::State &state)
                 .bind(QStringLiteral(":a"), core::Money::fromUnits(123400 + i))
                 .bind(QStringLiteral(":n"), QStringLiteral("Продажба"))
                 .exec();
+        t.commit();
+    }
+}
+
+// The rows of paying a repair order: the cash, profit by three sources (the same day's
+// rows, as all payments of a day but the first find them), the technician's earnings.
+void payOrders(store::Database &db, benchmark::State &state)
+{
+    const QDate day(2026, 12, 13);
+    const QTime time(10, 30, 0);
+    qint64 order = 1000;
+    for (auto _ : state) {
+        ++order;
+        store::Transaction t(db);
+        store::postCashEntry(db, {day, time, core::Money::fromWhole(100), store::Currency::Leva,
+                                  QStringLiteral("Плащане поръчка №") + QString::number(order), 1});
+        for (store::ProfitSource source :
+             {store::ProfitSource::PartsInOrder, store::ProfitSource::LabourInOrder, store::ProfitSource::FeeInOrder})
+            store::accrueProfit(db, {day, source, store::Currency::Leva, core::Money::fromWhole(20)});
+        store::Query(db, QStringLiteral("insert into paymClerks (idClerk, data, mesec, godina, suma, noPor, payed, notes) "
+                                        "values (:clerk, :day, :month, :year, :amount, :order, :payed, :notes)"))
+            .bind(QStringLiteral(":clerk"), 2)
+            .bind(QStringLiteral(":day"), day)
+            .bind(QStringLiteral(":month"), 12)
+            .bind(QStringLiteral(":year"), 2026)
+            .bind(QStringLiteral(":amount"), core::Money::fromWhole(12))
+            .bind(QStringLiteral(":order"), order)
+            .bind(QStringLiteral(":payed"), false)
+            .bind(QStringLiteral(":notes"), QStringLiteral("Ремонт"))
+            .exec();
         t.commit();
     }
 }
@@ -90,6 +121,12 @@ void Sqlite_TwoRowTransaction_Bare(benchmark::State &state)
         bareExec(db, "commit");
     }
     sqlite3_close(db);
+}
+
+void Sqlite_OrderPayment_Store(benchmark::State &state)
+{
+    auto db = openStore(sqlitePath("payments.sv"));
+    payOrders(*db, state);
 }
 
 void Sqlite_SettingsWrite_Store(benchmark::State &state)
@@ -140,6 +177,12 @@ void Postgres_TwoRowTransaction_Store(benchmark::State &state)
     writeTwoRows(*db, state);
 }
 
+void Postgres_OrderPayment_Store(benchmark::State &state)
+{
+    auto db = openStore(g_pgUrl);
+    payOrders(*db, state);
+}
+
 void Postgres_TwoRowTransaction_Bare(benchmark::State &state)
 {
     PGconn *conn = PQconnectdb(g_pgUrl.toUtf8().constData());
@@ -175,18 +218,22 @@ int main(int argc, char **argv)
 
     benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Store", Sqlite_TwoRowTransaction_Store);
     benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Bare", Sqlite_TwoRowTransaction_Bare);
+    benchmark::RegisterBenchmark("Sqlite_OrderPayment_Store", Sqlite_OrderPayment_Store);
     benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Store", Sqlite_SettingsWrite_Store);
     benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Bare", Sqlite_SettingsWrite_Bare);
     if (!g_pgUrl.isEmpty()) {
         benchmark::RegisterBenchmark("Postgres_TwoRowTransaction_Store", Postgres_TwoRowTransaction_Store);
         benchmark::RegisterBenchmark("Postgres_TwoRowTransaction_Bare", Postgres_TwoRowTransaction_Bare);
+        benchmark::RegisterBenchmark("Postgres_OrderPayment_Store", Postgres_OrderPayment_Store);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios({{"Sqlite_TwoRowTransaction_Store", "Sqlite_TwoRowTransaction_Bare"},
+                          {"Sqlite_OrderPayment_Store", "Sqlite_TwoRowTransaction_Bare"},
                           {"Sqlite_SettingsWrite_Store", "Sqlite_SettingsWrite_Bare"},
-                          {"Postgres_TwoRowTransaction_Store", "Postgres_TwoRowTransaction_Bare"}});
+                          {"Postgres_TwoRowTransaction_Store", "Postgres_TwoRowTransaction_Bare"},
+                          {"Postgres_OrderPayment_Store", "Postgres_TwoRowTransaction_Bare"}});
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "company/CompanyInfo.h"
 #include "company/ui/uMyInfo.h"
 #include "core/Clock.h"
+#include "printing/Templates.h"
 #include "shell/CommandMap.h"
 #include "shell/Commands.h"
 #include "shell/DatabaseStartup.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -92,6 +94,13 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
     if (!opened)
         return 1;
     store::Database &db = *opened->db;
+    // Print templates live beside the database file (in the user's folder for a server).
+    const QString templatesFolder = db.engine() == store::Engine::SQLite
+        ? QFileInfo(db.location().filePath).absolutePath()
+        : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (const auto installed = printing::installMissingTemplates(printing::shippedTemplatesFolder(), templatesFolder);
+        !installed)
+        prompt.show(installed.error()); // cards cannot print until the templates are there; work goes on
     staff::Session session;
     session.firstUseMonth = int(opened->settings->integer(QStringLiteral("FirstTimeMonth")));
     session.firstUseYear = int(opened->settings->integer(QStringLiteral("FirstTimeYear")));

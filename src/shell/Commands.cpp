@@ -3,9 +3,12 @@
 #include "common/ui/uHelp.h"
 #include "company/ui/uMyInfo.h"
 #include "core/Prompt.h"
+#include "finance/ExchangeRates.h"
+#include "finance/ui/uCourse.h"
 #include "shell/CommandMap.h"
 #include "shell/uAbout.h"
 #include "shell/uMain.h"
+#include "store/SettingsStore.h"
 #include "store/WorkstationSettings.h"
 
 #include <QApplication>
@@ -27,6 +30,14 @@ void addCommands(CommandMap &map, ShellContext &c)
              }});
     map.add({QStringLiteral("mnExitClick"), QStringLiteral("Изход"), QStringLiteral("mnSys"), std::nullopt, {},
              [&c] { c.window.close(); }});
+
+    map.add({QStringLiteral("mnValClick"), QStringLiteral("Валутни курсове"), QStringLiteral("mnNom"), std::nullopt, {},
+             [&c] {
+                 finance::ExchangeRates rates(c.db);
+                 finance::TsrCourse history(rates, &c.window);
+                 history.exec();
+             },
+             [&c] { return c.settings.integer(QStringLiteral("Currency")) == 1; }});
 
     map.add({QStringLiteral("N11Click"), QStringLiteral("Помощ"), QStringLiteral("mnHelp"), std::nullopt, {},
              [&c] { common::openHelp(QStringLiteral("Предназначение_и_функции_на_програмата"), &c.window); },

@@ -1,0 +1,109 @@
+#include "finance/ui/uCurrency.h"
+
+#include "core/DateText.h"
+#include "core/Prompt.h"
+#include "finance/ExchangeRates.h"
+#include "store/DbError.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace finance {
+
+namespace {
+// Text that is not a number counts as no rate at all, and is refused as such.
+core::Rate typedRate(const QLineEdit *edit)
+{
+    return core::Rate::parse(edit->text().trimmed()).value_or(core::Rate());
+}
+} // namespace
+
+TsrCurrency::TsrCurrency(ExchangeRates &rates, core::Prompt &prompt, const QDate &day, QWidget *parent)
+    : QDialog(parent)
+    , m_rates(rates)
+    , m_prompt(prompt)
+    , m_day(day)
+    , m_stDate(new QLabel(core::dateText(day), this))
+    , m_usd(new QLineEdit(this))
+    , m_eur(new QLineEdit(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Отказ"), this))
+{
+    setObjectName(QStringLiteral("srCurrency"));
+    setWindowTitle(QStringLiteral("Валутни курсове"));
+    m_stDate->setObjectName(QStringLiteral("stDate"));
+    m_usd->setObjectName(QStringLiteral("DBEdit1"));
+    m_eur->setObjectName(QStringLiteral("DBEdit2"));
+    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
+    m_ok->setDefault(true);
+
+    const store::DayRates proposed = m_rates.proposal();
+    m_usd->setText(rateText(proposed.usd));
+    m_eur->setText(rateText(proposed.eur));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Дата:"), m_stDate);
+    form->addRow(QStringLiteral("USD (лв.):"), m_usd);
+    form->addRow(QStringLiteral("EUR (лв.):"), m_eur);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &TsrCurrency::BitBtn1Click);
+    connect(m_cancel, &QPushButton::clicked, this, &TsrCurrency::BitBtn2Click);
+}
+
+std::optional<store::DayRates> TsrCurrency::ratesOfDay(ExchangeRates &rates, core::Prompt &prompt, const QDate &day,
+                                                       QWidget *parent)
+{
+    if (auto known = rates.ofDay(day))
+        return known;
+    TsrCurrency dialog(rates, prompt, day, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.recorded();
+}
+
+void TsrCurrency::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_usd->setFocus();
+    m_usd->selectAll();
+}
+
+void TsrCurrency::BitBtn1Click()
+{
+    try {
+        const auto result = m_rates.record(m_day, {typedRate(m_usd), typedRate(m_eur)});
+        if (!result) {
+            m_prompt.show(result.error());
+            if (auto *edit = findChild<QLineEdit *>(result.error().field)) {
+                edit->setFocus();
+                edit->selectAll();
+            }
+            return;
+        }
+        m_recorded = result.value();
+    } catch (const store::DbError &e) {
+        // Nothing was written; the user may try again or cancel.
+        m_prompt.error(QStringLiteral("Грешка"), e.message());
+        return;
+    }
+    accept();
+}
+
+void TsrCurrency::BitBtn2Click()
+{
+    reject();
+}
+
+} // namespace finance

@@ -1,0 +1,104 @@
+#include "orders/DeviceCatalogue.h"
+
+#include "store/Query.h"
+#include "store/Transaction.h"
+
+namespace orders {
+
+namespace {
+QStringList column(store::Database &db, const QString &sql, const QList<std::pair<QString, QString>> &values = {})
+{
+    store::Query q(db, sql);
+    for (const auto &[name, value] : values)
+        q.bind(name, value);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.text(0);
+    return out;
+}
+
+QString question(const QString &leadIn, const QString &name, bool feminine)
+{
+    return leadIn + u'"' + name + u'"' + QStringLiteral("\n\n")
+        + (feminine ? QStringLiteral("Желаете ли да бъде добавена в базата данни?")
+                    : QStringLiteral("Желаете ли да бъде добавен в базата данни?"));
+}
+} // namespace
+
+DeviceCatalogue::DeviceCatalogue(store::Database &db)
+    : m_db(db)
+{
+}
+
+QStringList DeviceCatalogue::articles() { return column(m_db, QStringLiteral("select Art from art order by idArt")); }
+QStringList DeviceCatalogue::brands() { return column(m_db, QStringLiteral("select Marka from marka order by idMarka")); }
+
+QStringList DeviceCatalogue::models(const QString &brand)
+{
+    return column(m_db,
+                  QStringLiteral("select m.Model from models m join marka b on b.idMarka = m.idMarka "
+                                 "where b.Marka = :brand order by m.id"),
+                  {{QStringLiteral(":brand"), brand}});
+}
+
+bool DeviceCatalogue::hasArticle(const QString &name)
+{
+    return !column(m_db, QStringLiteral("select Art from art where Art = :n"), {{QStringLiteral(":n"), name}}).isEmpty();
+}
+
+bool DeviceCatalogue::hasBrand(const QString &name)
+{
+    return brandId(name) != 0;
+}
+
+bool DeviceCatalogue::hasModel(const QString &brand, const QString &model)
+{
+    return models(brand).contains(model);
+}
+
+qint64 DeviceCatalogue::brandId(const QString &name)
+{
+    store::Query q(m_db, QStringLiteral("select idMarka from marka where Marka = :n order by idMarka"));
+    q.bind(QStringLiteral(":n"), name).exec();
+    return q.next() ? q.integer(0) : 0;
+}
+
+void DeviceCatalogue::addArticle(const QString &name)
+{
+    store::Query(m_db, QStringLiteral("insert into art (Art) values (:n)")).bind(QStringLiteral(":n"), name).exec();
+}
+
+void DeviceCatalogue::addBrand(const QString &name)
+{
+    store::Query(m_db, QStringLiteral("insert into marka (Marka) values (:n)")).bind(QStringLiteral(":n"), name).exec();
+}
+
+void DeviceCatalogue::addModel(const QString &brand, const QString &model)
+{
+    store::Transaction t(m_db);
+    if (!hasBrand(brand))
+        addBrand(brand);
+    store::Query(m_db, QStringLiteral("insert into models (idMarka, Model) values (:brand, :model)"))
+        .bind(QStringLiteral(":brand"), brandId(brand))
+        .bind(QStringLiteral(":model"), model)
+        .exec();
+    t.commit();
+}
+
+QString DeviceCatalogue::articleQuestion(const QString &name)
+{
+    return question(QStringLiteral("Не е намерен артикул "), name, false);
+}
+
+QString DeviceCatalogue::brandQuestion(const QString &name)
+{
+    return question(QStringLiteral("Не е намерена марка "), name, true);
+}
+
+QString DeviceCatalogue::modelQuestion(const QString &brand, const QString &model)
+{
+    return question(QStringLiteral("Не е намерен модел "), brand + u' ' + model, false);
+}
+
+} // namespace orders

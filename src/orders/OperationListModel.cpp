@@ -1,0 +1,207 @@
+#include "orders/OperationListModel.h"
+
+#include "orders/OperationTreeModel.h"
+#include "report/Grid.h"
+
+#include <QLocale>
+#include <QMimeData>
+#include <QSet>
+
+namespace orders {
+
+QString priceText(core::Money amount)
+{
+    const QString point = QLocale().decimalPoint();
+    return amount.toString(point.isEmpty() ? QChar(u'.') : point.front());
+}
+
+OperationListModel::OperationListModel(OperationCatalogue &catalogue, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_catalogue(catalogue)
+{
+}
+
+void OperationListModel::show(const OperationFilter &filter)
+{
+    beginResetModel();
+    m_filter = filter;
+    m_rows = m_catalogue.page(m_filter, std::nullopt, kFirstPage);
+    m_more = m_rows.size() == kFirstPage;
+    m_nextPage = kFirstPage * 2;
+    endResetModel();
+}
+
+bool OperationListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_more;
+}
+
+void OperationListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const Operation &last = m_rows.last();
+    const int count = m_nextPage;
+    const QList<Operation> page = m_catalogue.page(m_filter, OperationKey{last.path, last.id}, count);
+    m_more = page.size() == count;
+    m_nextPage = std::min(count * 2, kLargestPage);
+    if (page.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
+    m_rows.append(page);
+    endInsertRows();
+}
+
+int OperationListModel::rowOf(qint64 id)
+{
+    for (int row = 0;; ++row) {
+        if (row == m_rows.size()) {
+            if (!canFetchMore({}))
+                return -1;
+            fetchMore({});
+            if (row == m_rows.size())
+                return -1;
+        }
+        if (m_rows[row].id == id)
+            return row;
+    }
+}
+
+int OperationListModel::firstCodeStartingWith(const QString &prefix)
+{
+    while (canFetchMore({}))
+        fetchMore({});
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].fields.code.startsWith(prefix, Qt::CaseInsensitive))
+            return row;
+    return -1;
+}
+
+void OperationListModel::refresh(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    if (const auto stored = m_catalogue.operation(m_rows[row].id))
+        m_rows[row] = *stored;
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+std::optional<PriceColumn> OperationListModel::priceColumn(int column)
+{
+    switch (column) {
+    case ClientPriceColumn: return PriceColumn::Client;
+    case WarrantyPriceColumn: return PriceColumn::Warranty;
+    case WorkerPriceColumn: return PriceColumn::Worker;
+    case FromGarantColumn: return PriceColumn::FromGarant;
+    }
+    return std::nullopt;
+}
+
+int OperationListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int OperationListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+namespace {
+
+core::Money priceOf(const OperationFields &f, PriceColumn column)
+{
+    switch (column) {
+    case PriceColumn::Client: return f.clientPrice;
+    case PriceColumn::Warranty: return f.warrantyPrice;
+    case PriceColumn::Worker: return f.workerPrice;
+    case PriceColumn::FromGarant: return f.fromGarant;
+    }
+    return {};
+}
+
+} // namespace
+
+QVariant OperationListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Operation &op = m_rows[index.row()];
+    const auto price = priceColumn(index.column());
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (price)
+            return priceText(priceOf(op.fields, *price));
+        switch (index.column()) {
+        case CodeColumn: return op.fields.code;
+        case NameColumn: return op.fields.name;
+        case LevelColumn: {
+            const QStringList levels = repairLevels();
+            return op.fields.level >= 0 && op.fields.level < levels.size() ? levels[op.fields.level] : QString();
+        }
+        case PathColumn: return op.path;
+        }
+    }
+    if (role == report::ValueRole && price)
+        return QVariant::fromValue(priceOf(op.fields, *price));
+    if (role == Qt::TextAlignmentRole && price)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant OperationListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case CodeColumn: return QStringLiteral("Код");
+    case NameColumn: return QStringLiteral("Операция");
+    case LevelColumn: return QStringLiteral("Ниво");
+    case ClientPriceColumn: return QStringLiteral("Цена за клиента");
+    case WarrantyPriceColumn: return QStringLiteral("Техник при гаранция");
+    case WorkerPriceColumn: return QStringLiteral("Техник без гаранция");
+    case FromGarantColumn: return QStringLiteral("Плаща гарантът");
+    case PathColumn: return QStringLiteral("Класификация");
+    }
+    return {};
+}
+
+Qt::ItemFlags OperationListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    // Only the prices are edited in the grid; whether the grid lets them be is its own switch.
+    if (priceColumn(index.column()))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QStringList OperationListModel::mimeTypes() const
+{
+    return {OperationTreeModel::kOperationsMime};
+}
+
+QMimeData *OperationListModel::mimeData(const QModelIndexList &indexes) const
+{
+    // A selected row comes once for each of its cells.
+    QList<qint64> ids;
+    QSet<int> rows;
+    for (const QModelIndex &index : indexes) {
+        if (!index.isValid() || index.row() >= m_rows.size() || rows.contains(index.row()))
+            continue;
+        rows.insert(index.row());
+        ids.append(m_rows[index.row()].id);
+    }
+    if (ids.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(OperationTreeModel::kOperationsMime, OperationTreeModel::encodeIds(ids));
+    return data;
+}
+
+Qt::DropActions OperationListModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+} // namespace orders

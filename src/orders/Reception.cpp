@@ -1,0 +1,373 @@
+#include "orders/Reception.h"
+
+#include "core/Clock.h"
+#include "core/DateText.h"
+#include "orders/DeviceCatalogue.h"
+#include "orders/OrderState.h"
+#include "orders/ReceptionText.h"
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/Query.h"
+#include "store/TextMatch.h"
+#include "store/Transaction.h"
+
+#include <limits>
+
+namespace orders {
+
+namespace {
+
+core::DomainError warning(const QString &text, const QString &field = {})
+{
+    return core::DomainError{text, QStringLiteral("Съобщение"), field, core::PromptIcon::Warning};
+}
+
+qint64 highestNumber(store::Database &db)
+{
+    store::Query q(db, QStringLiteral("select max(idPor) from porychka"));
+    q.exec();
+    return q.next() ? q.integer(0) : 0;
+}
+
+bool orderExists(store::Database &db, qint64 number)
+{
+    store::Query q(db, QStringLiteral("select 1 from porychka where idPor = :n"));
+    q.bind(QStringLiteral(":n"), number).exec();
+    return q.next();
+}
+
+QString line(const QString &text) { return text + u'\n'; }
+
+// One order's block of the previous-repairs text.
+QString repairBlock(store::Query &q, const QString &clientLabel, const QString &extra, const QString &rule)
+{
+    QString block;
+    block += line(QStringLiteral("Поръчка №: ") + q.text(0));
+    block += line(q.text(1) + u' ' + q.text(2) + u' ' + q.text(3) + QStringLiteral("; сер. номер ") + q.text(4));
+    block += line(QStringLiteral("Приета: ") + core::dateText(q.date(5)) + QStringLiteral("; Готова: ")
+                  + core::dateText(q.date(6)) + QStringLiteral("; Издадена: ") + core::dateText(q.date(7)));
+    block += line(q.isNull(8) ? QStringLiteral("Дефект: не е описан") : QStringLiteral("Дефект: ") + q.text(8));
+    block += line(clientLabel + q.text(9));
+    const auto warranty = warrantyTypeFromCode(q.integer(10));
+    block += line(warrantyDocumentText(warranty.value_or(WarrantyType::NonWarranty), q.text(11)));
+    if (const auto state = orderStateFromCode(q.integer(12)); state && *state != OrderState::Annulled && !q.isNull(12))
+        block += line(QStringLiteral("Статус: ") + orderStateText(*state));
+    block += extra;
+    block += line(rule);
+    return block;
+}
+
+const QString kOrderColumns = QStringLiteral(
+    "idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, TypeWarr, WarName, porState");
+
+} // namespace
+
+Reception::Reception(store::Database &db, const core::Clock &clock)
+    : m_db(db)
+    , m_clock(clock)
+{
+}
+
+std::optional<qint64> Reception::proposedNumber()
+{
+    const qint64 highest = highestNumber(m_db);
+    if (highest == 0) {
+        store::Query any(m_db, QStringLiteral("select count(*) from porychka"));
+        any.exec();
+        if (any.next() && any.integer(0) == 0)
+            return std::nullopt;
+    }
+    return highest + 1;
+}
+
+core::Result<qint64> Reception::parseStartNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    if (!ok || number < 1 || number > std::numeric_limits<qint32>::max())
+        return core::DomainError{QStringLiteral("Въведете цяло число от 1 нагоре за номер на първата поръчка."),
+                                 QStringLiteral("Грешка")};
+    return number;
+}
+
+core::Result<void> Reception::checkRequired(ReceptionForm &form) const
+{
+    for (QString *text : {&form.clientName, &form.clientAddress, &form.clientPhones, &form.serial, &form.fiscal,
+                          &form.defectMore, &form.article, &form.brand, &form.model})
+        *text = text->trimmed();
+    const struct
+    {
+        const QString &value;
+        const char *message;
+        const char *field;
+    } required[] = {
+        {form.clientName, "Трябва да въведете имената на клиента!", "eClientName"},
+        {form.clientAddress, "Трябва да въведете адреса на клиента!", "eClientAdres"},
+        {form.clientPhones, "Трябва да въведете телефон на клиента!", "eClientPhone"},
+        {form.article, "Трябва да въведете артикул!", "eArt"},
+        {form.brand, "Трябва да въведете марка!", "eMarka"},
+        {form.model, "Трябва да въведете модела!", "eModels"},
+        {form.serial, "Трябва да въведете серийния номер!", "eSerial"},
+    };
+    for (const auto &r : required)
+        if (r.value.isEmpty())
+            return warning(QString::fromUtf8(r.message), QString::fromLatin1(r.field));
+    return {};
+}
+
+bool Reception::serialNeedsConfirmation(const ReceptionForm &form, bool checkImei)
+{
+    return checkImei && form.serial.trimmed().size() != 15;
+}
+
+QString Reception::serialQuestion()
+{
+    return QStringLiteral("Въведеният сериен номер е различен от 15 цифри,\nЖелаете ли да продължите?");
+}
+
+core::Result<void> Reception::checkDefect(const ReceptionForm &form) const
+{
+    if (form.symptomLines.isEmpty() && form.defectMore.trimmed().isEmpty())
+        return warning(QStringLiteral("Не сте въвели описание на повредата!"), QStringLiteral("addDefect"));
+    return {};
+}
+
+core::Result<qint64> Reception::save(ReceptionForm form, qint64 receivingClerkId)
+{
+    if (auto required = checkRequired(form); !required)
+        return required.error();
+    if (auto defect = checkDefect(form); !defect)
+        return defect.error();
+    // Another workstation may take the number between our check and our insert; the
+    // unique number then refuses ours and the next free one is tried.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            store::Transaction t(m_db);
+            qint64 number = form.number;
+            if (number <= 0 || orderExists(m_db, number))
+                number = highestNumber(m_db) + 1;
+            const qint64 stored = insertOrder(form, number, receivingClerkId);
+            t.commit();
+            return stored;
+        } catch (const store::DbError &e) {
+            if (!e.isUniqueViolation() || attempt >= 4)
+                throw;
+            form.number = 0;
+        }
+    }
+}
+
+qint64 Reception::insertOrder(const ReceptionForm &form, qint64 number, qint64 receivingClerkId)
+{
+    const QDate today = m_clock.today();
+    const QString serial = form.serial.trimmed();
+    if (form.learnImeiPrefix && serial.size() > 5)
+        store::Query(m_db, QStringLiteral("insert into Models_by_Imei (Imei, Marka, Model) values (:imei, :brand, :model) "
+                                          "on conflict do nothing"))
+            .bind(QStringLiteral(":imei"), serial.left(6))
+            .bind(QStringLiteral(":brand"), form.brand.trimmed())
+            .bind(QStringLiteral(":model"), form.model.trimmed())
+            .exec();
+
+    store::Query insert(
+        m_db,
+        QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, Aks, Defect, ready, payed, "
+                       "Fiscal, idClerk, por_note, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, WarName, "
+                       "YearMade, SaveCode, HardwareID, SoftVersion, HardVersion, Delivery, codeGet, porState, Priority, "
+                       "idPriel) values (:idPor, :day, :art, :marka, :model, :serial, :aks, :defect, :no, :no2, "
+                       ":fiscal, :clerk, :note, :client, :adres, :phones, :warranty, :promised, :warName, :yearMade, "
+                       ":saveCode, :hardwareId, :softVersion, :hardVersion, :delivery, :codeGet, :state, :priority, "
+                       ":priel)"));
+    insert.bind(QStringLiteral(":idPor"), number)
+        .bind(QStringLiteral(":day"), today)
+        .bind(QStringLiteral(":art"), form.article)
+        .bind(QStringLiteral(":marka"), form.brand)
+        .bind(QStringLiteral(":model"), form.model)
+        .bind(QStringLiteral(":serial"), serial)
+        .bind(QStringLiteral(":aks"), form.accessories)
+        .bind(QStringLiteral(":defect"), reception::defectText(form.symptomLines, form.defectMore))
+        .bind(QStringLiteral(":no"), false)
+        .bind(QStringLiteral(":no2"), false)
+        .bind(QStringLiteral(":fiscal"), form.fiscal.trimmed())
+        .bind(QStringLiteral(":clerk"), form.sendOut ? qint64(0) : form.technicianId)
+        .bind(QStringLiteral(":note"), form.note)
+        .bind(QStringLiteral(":client"), form.clientName.trimmed())
+        .bind(QStringLiteral(":adres"), form.clientAddress.trimmed())
+        .bind(QStringLiteral(":phones"), form.clientPhones.trimmed())
+        .bind(QStringLiteral(":warranty"), code(form.warranty))
+        .bind(QStringLiteral(":promised"), allowedPromisedDate(form.promised, today))
+        .bind(QStringLiteral(":warName"), form.warranty == WarrantyType::Guarantor ? form.guarantor : QString())
+        .bind(QStringLiteral(":yearMade"), form.yearMade)
+        .bind(QStringLiteral(":saveCode"), form.saveCode)
+        .bind(QStringLiteral(":hardwareId"), form.hardwareId)
+        .bind(QStringLiteral(":softVersion"), form.softVersion)
+        .bind(QStringLiteral(":hardVersion"), form.hardVersion)
+        .bind(QStringLiteral(":delivery"), form.delivery)
+        .bind(QStringLiteral(":codeGet"), form.codeGet)
+        .bind(QStringLiteral(":state"), code(OrderState::Registered))
+        .bind(QStringLiteral(":priority"), code(form.priority))
+        .bind(QStringLiteral(":priel"), receivingClerkId)
+        .exec();
+    return number;
+}
+
+core::Result<void> Reception::sendOut(qint64 orderNumber, const QString &workshop, const QString &address,
+                                      bool addToCatalogue)
+{
+    const QString name = workshop.trimmed();
+    if (name.isEmpty())
+        return warning(QStringLiteral("Въведете името на сервиза!"), QStringLiteral("eServName"));
+    store::Transaction t(m_db);
+    if (addToCatalogue)
+        store::Query(m_db, QStringLiteral("insert into OtherServices (Name, Address) values (:name, :address) "
+                                          "on conflict do nothing"))
+            .bind(QStringLiteral(":name"), name)
+            .bind(QStringLiteral(":address"), address.trimmed())
+            .exec();
+    store::Query(m_db, QStringLiteral("insert into externals (idPor, DateSend, back, payed, Contragent, Adres) "
+                                      "values (:order, :day, :no, :no2, :name, :address)"))
+        .bind(QStringLiteral(":order"), orderNumber)
+        .bind(QStringLiteral(":day"), m_clock.today())
+        .bind(QStringLiteral(":no"), false)
+        .bind(QStringLiteral(":no2"), false)
+        .bind(QStringLiteral(":name"), name)
+        .bind(QStringLiteral(":address"), address.trimmed())
+        .exec();
+    store::Query(m_db, QStringLiteral("update porychka set Trud = :trud, porState = :state where idPor = :order"))
+        .bind(QStringLiteral(":trud"), QStringLiteral("Изпратена към ") + name)
+        .bind(QStringLiteral(":state"), code(OrderState::SentOut))
+        .bind(QStringLiteral(":order"), orderNumber)
+        .exec();
+    t.commit();
+    return {};
+}
+
+bool Reception::externalNumberExists(const QString &fiscal)
+{
+    const QString number = fiscal.trimmed();
+    if (number.size() <= 2)
+        return false;
+    store::Query q(m_db, QStringLiteral("select 1 from porychka where ")
+                             + store::textmatch::equalsCondition(QStringLiteral("Fiscal"), QStringLiteral(":f")));
+    q.bind(QStringLiteral(":f"), store::textmatch::folded(number)).exec();
+    return q.next();
+}
+
+QString Reception::previousRepairs(const QString &article, const QString &brand, const QString &model,
+                                   const QString &serial)
+{
+    using store::textmatch::equalsCondition;
+    using store::textmatch::folded;
+    const QString heading = QStringLiteral("Предишни ремонти на ") + article + u' ' + brand + u' ' + model
+        + QStringLiteral("; сер. номер ") + serial;
+    const QString rule(heading.size(), u'=');
+    QString text = line(heading) + line(rule);
+    const QString headingText = text;
+
+    store::Query orders(m_db, QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from porychka where ")
+                                  + equalsCondition(QStringLiteral("Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
+                                  + equalsCondition(QStringLiteral("Marka"), QStringLiteral(":marka"))
+                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("Model"), QStringLiteral(":model"))
+                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("Serial"), QStringLiteral(":serial"))
+                                  + QStringLiteral(" order by idPor"));
+    orders.bind(QStringLiteral(":art"), folded(article))
+        .bind(QStringLiteral(":marka"), folded(brand))
+        .bind(QStringLiteral(":model"), folded(model))
+        .bind(QStringLiteral(":serial"), folded(serial))
+        .exec();
+    while (orders.next())
+        text += repairBlock(orders, QStringLiteral("Клиент :"), {}, rule);
+
+    // Orders where this device's serial was replaced, either way round.
+    store::Query replaced(m_db, QStringLiteral("select p.") + QString(kOrderColumns).replace(QStringLiteral(", "), QStringLiteral(", p."))
+                                    + QStringLiteral(", r.oldSN, r.newSN from replaceSN r join porychka p on p.idPor = r.idPor where ")
+                                    + equalsCondition(QStringLiteral("r.oldSN"), QStringLiteral(":s1")) + QStringLiteral(" or ")
+                                    + equalsCondition(QStringLiteral("r.newSN"), QStringLiteral(":s2"))
+                                    + QStringLiteral(" order by r.id"));
+    replaced.bind(QStringLiteral(":s1"), folded(serial)).bind(QStringLiteral(":s2"), folded(serial)).exec();
+    while (replaced.next())
+        text += repairBlock(replaced, QStringLiteral("Клиент: "),
+                            line(QStringLiteral("Стар сериeн номер: ") + replaced.text(13)
+                                 + QStringLiteral("; нов сериен номер: ") + replaced.text(14)),
+                            rule);
+    return text == headingText ? QString() : text;
+}
+
+std::optional<DeviceModel> Reception::lookUpImeiPrefix(const QString &serial)
+{
+    const QString prefix = serial.trimmed();
+    if (prefix.size() != 6)
+        return std::nullopt;
+    DeviceModel found;
+    {
+        store::Query q(m_db, QStringLiteral("select Marka, Model from Models_by_Imei where Imei = :imei"));
+        q.bind(QStringLiteral(":imei"), prefix).exec();
+        if (!q.next())
+            return std::nullopt;
+        found = {q.text(0), q.text(1)};
+    }
+    DeviceCatalogue catalogue(m_db);
+    store::Transaction t(m_db);
+    if (!found.brand.isEmpty() && !catalogue.hasBrand(found.brand))
+        catalogue.addBrand(found.brand);
+    if (!found.model.isEmpty() && !catalogue.hasModel(found.brand, found.model))
+        catalogue.addModel(found.brand, found.model);
+    t.commit();
+    return found;
+}
+
+std::optional<FirmContact> Reception::findFirm(const QString &name)
+{
+    store::Query q(m_db, QStringLiteral("select Adres, phones from firms where Name = :name order by ID"));
+    q.bind(QStringLiteral(":name"), name.trimmed()).exec();
+    if (!q.next())
+        return std::nullopt;
+    return FirmContact{q.text(0), q.text(1)};
+}
+
+QList<Technician> Reception::technicians()
+{
+    store::Query q(m_db, QStringLiteral("select id, Name from clerks where Active = :yes and worker = 0 order by id"));
+    q.bind(QStringLiteral(":yes"), true).exec();
+    QList<Technician> out;
+    while (q.next())
+        out.append({q.integer(0), q.text(1)});
+    return out;
+}
+
+QStringList Reception::guarantors()
+{
+    store::Query q(m_db, QStringLiteral("select Name from delivers where Garant = :yes order by id"));
+    q.bind(QStringLiteral(":yes"), true).exec();
+    QStringList out;
+    while (q.next())
+        out << q.text(0);
+    return out;
+}
+
+QString Reception::guarantorInfo(const QString &name)
+{
+    store::Query q(m_db, QStringLiteral("select Info from delivers where Name = :name"));
+    q.bind(QStringLiteral(":name"), name).exec();
+    return q.next() ? q.text(0) : QString();
+}
+
+QStringList Reception::workshops()
+{
+    store::Query q(m_db, QStringLiteral("select Name from OtherServices order by id"));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.text(0);
+    return out;
+}
+
+QString Reception::workshopAddress(const QString &name)
+{
+    store::Query q(m_db, QStringLiteral("select Address from OtherServices where ")
+                             + store::textmatch::equalsCondition(QStringLiteral("Name"), QStringLiteral(":name")));
+    q.bind(QStringLiteral(":name"), store::textmatch::folded(name.trimmed())).exec();
+    return q.next() ? q.text(0) : QString();
+}
+
+} // namespace orders

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace orders {
+
+// An order sent in a file by a client's or a partner's own system.
+struct ServiceOrderFile
+{
+    QString externalNumber;
+    QDate promised;
+    QString clientName;
+    QString clientAddress;
+    QString clientPhones;
+    QString brand;
+    QString model;
+    QString serial;
+    QString accessories;
+    QString defect;
+    QString note;
+
+    // Reads the whole file before anything is filled: its first line is "[service order]",
+    // then one line per field (the third is not used, the fourth is a date dd.MM.yyyy).
+    // The text may be in code page 1251 or UTF-8.
+    static core::Result<ServiceOrderFile> parse(const QByteArray &bytes);
+};
+
+} // namespace orders

@@ -1,0 +1,77 @@
+#include "report/ui/GridReport.h"
+
+#include "report/GridExport.h"
+#include "report/GridPrintout.h"
+#include "report/ui/DialogHost.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QTableView>
+#include <QTreeView>
+
+namespace report::ui {
+
+namespace {
+const QString kXlsxFilter = QStringLiteral("Microsoft Excel Worksheet (*.xlsx)");
+constexpr double kMarginMillimetres = 12;
+} // namespace
+
+Grid gridOf(const QAbstractItemView &view)
+{
+    Q_ASSERT(view.model());
+    const QHeaderView *header = nullptr;
+    if (const auto *table = qobject_cast<const QTableView *>(&view))
+        header = table->horizontalHeader();
+    else if (const auto *tree = qobject_cast<const QTreeView *>(&view))
+        header = tree->header();
+    if (!header)
+        return Grid::allColumns(*view.model());
+    Grid grid{view.model(), {}};
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            grid.columns.append(column);
+    }
+    return grid;
+}
+
+GridReport::GridReport(QAbstractItemView &view, DialogHost &dialogs, core::Prompt &prompt)
+    : m_view(view)
+    , m_dialogs(dialogs)
+    , m_prompt(prompt)
+{
+}
+
+void GridReport::print(const QString &title, const QString &footer, WhenEmpty whenEmpty)
+{
+    const Grid grid = gridOf(m_view);
+    if (whenEmpty == WhenEmpty::DoNothing && grid.isEmpty())
+        return;
+    GridPrintout printout(grid, title, footer);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageMargins(QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+                           QPageLayout::Millimeter);
+    bool failed = false;
+    m_dialogs.preview(m_view.window(), printer, [&](QPrinter &target) {
+        if (!printout.print(target))
+            failed = true;
+    });
+    if (failed)
+        m_prompt.error(QStringLiteral("Печат"), QStringLiteral("Отпечатването не бе успешно."));
+}
+
+void GridReport::exportXlsx(ExportName name)
+{
+    const QString path = m_dialogs.saveFileName(m_view.window(), proposedPath(name), kXlsxFilter, QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto saved = saveXlsx(gridOf(m_view), path);
+    QGuiApplication::restoreOverrideCursor();
+    if (!saved)
+        m_prompt.show(saved.error());
+}
+
+} // namespace report::ui

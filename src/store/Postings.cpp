@@ -1,0 +1,229 @@
+#include "store/Postings.h"
+
+#include "core/Decimal.h"
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/Query.h"
+#include "store/TextMatch.h"
+#include "store/Transaction.h"
+
+#include <QByteArray>
+#include <limits>
+#include <stdexcept>
+
+namespace store {
+
+namespace {
+
+const QString kDay = QStringLiteral(":day");
+const QString kTime = QStringLiteral(":time");
+const QString kAmount = QStringLiteral(":amount");
+const QString kCurrency = QStringLiteral(":currency");
+const QString kGround = QStringLiteral(":ground");
+const QString kParty = QStringLiteral(":party");
+
+// The three ledgers of entries with a day, a time, a signed amount, a currency and a ground.
+template<typename Entry>
+void postEntry(Database &db, const QString &sql, const Entry &entry, qint64 party)
+{
+    Transaction tx(db);
+    Query(db, sql)
+        .bind(kDay, entry.day)
+        .bind(kTime, entry.time)
+        .bind(kAmount, entry.amount)
+        .bind(kCurrency, code(entry.currency))
+        .bind(kGround, entry.ground)
+        .bind(kParty, party)
+        .exec();
+    tx.commit();
+}
+
+// Expenses and incomes differ only in their tables.
+struct TypedLedger
+{
+    QString findType;
+    QString createType;
+    QString insertEntry;
+};
+
+const TypedLedger kExpenses{
+    QStringLiteral("select id from typeexpenses where ") + textmatch::equalsCondition(QStringLiteral("Type"), QStringLiteral(":folded")),
+    QStringLiteral("insert into typeexpenses (Type) values (:name) on conflict do nothing"),
+    QStringLiteral("insert into expenses (Data, TypeID, Suma, notes) values (:day, :type, :amount, :ground)"),
+};
+
+const TypedLedger kIncomes{
+    QStringLiteral("select id from typepr where ") + textmatch::equalsCondition(QStringLiteral("Type"), QStringLiteral(":folded")),
+    QStringLiteral("insert into typepr (Type) values (:name) on conflict do nothing"),
+    QStringLiteral("insert into prihodi (Data, TypeID, Suma, notes) values (:day, :type, :amount, :ground)"),
+};
+
+std::optional<qint64> findType(Database &db, const TypedLedger &ledger, const QString &name)
+{
+    Query q(db, ledger.findType);
+    q.bind(QStringLiteral(":folded"), textmatch::folded(name)).exec();
+    if (!q.next())
+        return std::nullopt;
+    return q.integer(0);
+}
+
+void postTyped(Database &db, const TypedLedger &ledger, const TypedEntry &entry)
+{
+    Transaction tx(db);
+    std::optional<qint64> type = findType(db, ledger, entry.typeName);
+    if (!type) {
+        // Another workstation may be creating the same type right now: whoever comes
+        // second finds the first one's row instead of failing on the unique name.
+        Query(db, ledger.createType).bind(QStringLiteral(":name"), entry.typeName).exec();
+        type = findType(db, ledger, entry.typeName);
+        if (!type)
+            throw DbError(QStringLiteral("A type just created cannot be found by its name"), ledger.findType, entry.typeName);
+    }
+    Query(db, ledger.insertEntry)
+        .bind(kDay, entry.day)
+        .bind(QStringLiteral(":type"), *type)
+        .bind(kAmount, entry.amount)
+        .bind(kGround, entry.ground)
+        .exec();
+    tx.commit();
+}
+
+core::Money sumOf(Query &q)
+{
+    q.exec();
+    return q.next() ? q.money(0) : core::Money();
+}
+
+} // namespace
+
+void postCashEntry(Database &db, const CashEntry &entry)
+{
+    postEntry(db,
+              QStringLiteral("insert into kasa (Data, Chas, Suma, idVal, Notes, UserID) "
+                             "values (:day, :time, :amount, :currency, :ground, :party)"),
+              entry, entry.clerkId);
+}
+
+void postSupplierEntry(Database &db, const SupplierEntry &entry)
+{
+    postEntry(db,
+              QStringLiteral("insert into payments (data, chas, Suma, idVal, Notes, idDost) "
+                             "values (:day, :time, :amount, :currency, :ground, :party)"),
+              entry, entry.supplierId);
+}
+
+void postClientEntry(Database &db, const ClientEntry &entry)
+{
+    postEntry(db,
+              QStringLiteral("insert into payClient (data, chas, Suma, idVal, Notes, idName) "
+                             "values (:day, :time, :amount, :currency, :ground, :party)"),
+              entry, entry.clientId);
+}
+
+void accrueProfit(Database &db, const ProfitAccrual &accrual)
+{
+    Transaction tx(db);
+    Query(db, QStringLiteral("insert into pech (Data, idNote, idVal, Pech) values (:day, :source, :currency, :amount) "
+                             "on conflict (Data, idNote, idVal) do update set Pech = coalesce(pech.Pech, 0) + excluded.Pech"))
+        .bind(kDay, accrual.day)
+        .bind(QStringLiteral(":source"), code(accrual.source))
+        .bind(kCurrency, code(accrual.currency))
+        .bind(kAmount, accrual.amount)
+        .exec();
+    tx.commit();
+}
+
+void postTypedExpense(Database &db, const TypedEntry &entry)
+{
+    postTyped(db, kExpenses, entry);
+}
+
+void postTypedIncome(Database &db, const TypedEntry &entry)
+{
+    postTyped(db, kIncomes, entry);
+}
+
+core::Money cashBalance(Database &db, Currency currency)
+{
+    Query q(db, QStringLiteral("select sum(Suma) from kasa where idVal = :currency"));
+    q.bind(kCurrency, code(currency));
+    return sumOf(q);
+}
+
+core::Money supplierBalance(Database &db, qint64 supplierId, Currency currency)
+{
+    Query q(db, QStringLiteral("select sum(Suma) from payments where idDost = :party and idVal = :currency"));
+    q.bind(kParty, supplierId).bind(kCurrency, code(currency));
+    return sumOf(q);
+}
+
+core::Money clientBalance(Database &db, qint64 clientId, Currency currency)
+{
+    Query q(db, QStringLiteral("select sum(Suma) from payClient where idName = :party and idVal = :currency"));
+    q.bind(kParty, clientId).bind(kCurrency, code(currency));
+    return sumOf(q);
+}
+
+std::optional<core::Rate> DayRates::levaPerUnit(Currency currency) const
+{
+    const core::Rate rate = currency == Currency::Leva ? core::Rate::fromWhole(1)
+                          : currency == Currency::Usd  ? usd
+                                                       : eur;
+    return rate.isPositive() ? std::optional<core::Rate>(rate) : std::nullopt;
+}
+
+char *toString(const DayRates &rates)
+{
+    const QByteArray text = "USD " + rates.usd.toString().toUtf8() + " EUR " + rates.eur.toString().toUtf8();
+    return qstrdup(text.constData());
+}
+
+std::optional<DayRates> rateOfDay(Database &db, const QDate &day)
+{
+    Query q(db, QStringLiteral("select USD, EUR from valcourse where Data = :day"));
+    q.bind(kDay, day).exec();
+    if (!q.next())
+        return std::nullopt;
+    const DayRates rates{q.rate(0), q.rate(1)};
+    if (!rates.usd.isPositive() || !rates.eur.isPositive())
+        return std::nullopt;
+    return rates;
+}
+
+std::optional<core::Money> toLeva(core::Money amount, Currency currency, const DayRates &rates, core::Rounding rounding)
+{
+    const auto rate = rates.levaPerUnit(currency);
+    if (!rate)
+        return std::nullopt;
+    return amount.times(*rate, rounding);
+}
+
+std::optional<core::Money> fromLeva(core::Money amountInLeva, Currency currency, const DayRates &rates,
+                                    core::Rounding rounding)
+{
+    const auto rate = rates.levaPerUnit(currency);
+    if (!rate)
+        return std::nullopt;
+    return amountInLeva.dividedBy(*rate, rounding);
+}
+
+std::optional<core::Money> saleProfit(const PartsSale &sale, const DayRates &rates)
+{
+    const auto costRate = rates.levaPerUnit(sale.costCurrency);
+    const auto priceRate = rates.levaPerUnit(sale.priceCurrency);
+    if (!costRate || !priceRate)
+        return std::nullopt;
+    using core::decimal::Wide;
+    // In leva, scaled by a millionth: pieces × (price × priceRate − cost × costRate).
+    const Wide profitInLeva = Wide(sale.pieces)
+        * (Wide(sale.price.units()) * priceRate->millionths() - Wide(sale.cost.units()) * costRate->millionths());
+    // Back into the article's currency, rounded to cents.
+    constexpr qint64 kUnitsPerCent = core::Money::kUnitsPerWhole / 100;
+    const Wide units = core::decimal::divideRoundHalfEven(profitInLeva, Wide(costRate->millionths()) * kUnitsPerCent)
+        * kUnitsPerCent;
+    if (units > Wide(std::numeric_limits<qint64>::max()) || units < Wide(std::numeric_limits<qint64>::min()))
+        throw std::overflow_error("sale profit out of range");
+    return core::Money::fromUnits(qint64(units));
+}
+
+} // namespace store
