@@ -7,6 +7,7 @@
 #include "orders/ReceptionText.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/NumberSeries.h"
 #include "store/Query.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
@@ -143,6 +144,7 @@ core::Result<qint64> Reception::save(ReceptionForm form, qint64 receivingClerkId
     for (int attempt = 0;; ++attempt) {
         try {
             store::Transaction t(m_db);
+            store::lockNumberSeries(m_db, store::NumberSeries::Orders);
             qint64 number = form.number;
             if (number <= 0 || orderExists(m_db, number))
                 number = highestNumber(m_db) + 1;

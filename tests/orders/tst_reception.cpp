@@ -1,0 +1,366 @@
+#include "core/Clock.h"
+#include "orders/BarcodeAssembler.h"
+#include "orders/DeviceCatalogue.h"
+#include "orders/Reception.h"
+#include "orders/ReceptionText.h"
+#include "orders/ServiceOrderFile.h"
+#include "store/Query.h"
+#include "TestMain.h"
+
+#include <QStringEncoder>
+#include <QThread>
+
+using namespace orders;
+using store::Query;
+
+namespace {
+
+const QDate kToday(2026, 12, 13);
+const core::FixedClock kClock(QDateTime(kToday, QTime(10, 0)));
+
+ReceptionForm validForm()
+{
+    ReceptionForm form;
+    form.number = 100;
+    form.clientName = QStringLiteral(" Иван О'Нийл ");
+    form.brand = QStringLiteral("NOKIA");
+    form.model = QStringLiteral("3310");
+    form.serial = QStringLiteral("351234567890123");
+    form.symptomLines = {QStringLiteral("Не включва;")};
+    form.defectMore = QStringLiteral("пада му екранът");
+    form.promised = kToday.addDays(2);
+    return form;
+}
+
+QVariantList orderRow(store::Database &db, qint64 number)
+{
+    Query q(db, QStringLiteral("select idPor, PorDate, clientNames, Defect, ready, payed, porState, idClerk, idPriel, "
+                               "EndDate, WarName, Trud, TypeWarr, Priority, Serial from porychka where idPor = :n"));
+    q.bind(QStringLiteral(":n"), number).exec();
+    if (!q.next())
+        return {};
+    return {q.integer(0), q.date(1), q.text(2), q.text(3), q.boolean(4), q.boolean(5), q.integer(6), q.integer(7),
+            q.integer(8), q.date(9), q.text(10), q.text(11), q.integer(12), q.integer(13), q.text(14)};
+}
+
+qint64 count(store::Database &db, const QString &table)
+{
+    Query q(db, QStringLiteral("select count(*) from ") + table);
+    q.exec();
+    q.next();
+    return q.integer(0);
+}
+
+} // namespace
+
+class ReceptionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theFirstNumberIsAskedForThenRunsOn()
+    {
+        testing::MigratedDatabase t;
+        Reception reception(t.db(), kClock);
+        QVERIFY(!reception.proposedNumber().has_value());
+        QVERIFY(!Reception::parseStartNumber(QStringLiteral("12a")).ok());
+        QVERIFY(!Reception::parseStartNumber(QStringLiteral("0")).ok());
+        QCOMPARE(*Reception::parseStartNumber(QStringLiteral(" 5000 ")), qint64(5000));
+        ReceptionForm form = validForm();
+        form.number = 5000;
+        QCOMPARE(*reception.save(form, 1), qint64(5000));
+        QCOMPARE(reception.proposedNumber(), std::optional<qint64>(5001));
+    }
+
+    void savesTheOrderRowAsTyped()
+    {
+        testing::MigratedDatabase t;
+        Reception reception(t.db(), kClock);
+        ReceptionForm form = validForm();
+        form.technicianId = 7;
+        form.warranty = WarrantyType::Guarantor;
+        form.guarantor = QStringLiteral("Гарант \"Луна\"");
+        form.priority = Priority::Express;
+        form.promised = kToday.addDays(-3); // before today: today
+        const auto saved = reception.save(form, 4);
+        QVERIFY(saved.ok());
+        const QVariantList row = orderRow(t.db(), 100);
+        QCOMPARE(row.value(0).toLongLong(), qint64(100));
+        QCOMPARE(row.value(1).toDate(), kToday);
+        QCOMPARE(row.value(2).toString(), QStringLiteral("Иван О'Нийл"));
+        QCOMPARE(row.value(3).toString(), QStringLiteral("Не включва;\r\nпада му екранът"));
+        QCOMPARE(row.value(4).toBool(), false);
+        QCOMPARE(row.value(5).toBool(), false);
+        QCOMPARE(row.value(6).toLongLong(), qint64(1));
+        QCOMPARE(row.value(7).toLongLong(), qint64(7));
+        QCOMPARE(row.value(8).toLongLong(), qint64(4));
+        QCOMPARE(row.value(9).toDate(), kToday);
+        QCOMPARE(row.value(10).toString(), QStringLiteral("Гарант \"Луна\""));
+        QCOMPARE(row.value(12).toLongLong(), qint64(2));
+        QCOMPARE(row.value(13).toLongLong(), qint64(2));
+    }
+
+    void requiredFieldsInOrder_data()
+    {
+        QTest::addColumn<int>("blank");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("client") << 0 << "Трябва да въведете имената на клиента!" << "eClientName";
+        QTest::newRow("address") << 1 << "Трябва да въведете адреса на клиента!" << "eClientAdres";
+        QTest::newRow("phones") << 2 << "Трябва да въведете телефон на клиента!" << "eClientPhone";
+        QTest::newRow("article") << 3 << "Трябва да въведете артикул!" << "eArt";
+        QTest::newRow("brand") << 4 << "Трябва да въведете марка!" << "eMarka";
+        QTest::newRow("model") << 5 << "Трябва да въведете модела!" << "eModels";
+        QTest::newRow("serial") << 6 << "Трябва да въведете серийния номер!" << "eSerial";
+        QTest::newRow("defect") << 7 << "Не сте въвели описание на повредата!" << "addDefect";
+    }
+    void requiredFieldsInOrder()
+    {
+        QFETCH(int, blank);
+        QFETCH(QString, message);
+        QFETCH(QString, field);
+        testing::MigratedDatabase t;
+        ReceptionForm form = validForm();
+        QString *texts[] = {&form.clientName, &form.clientAddress, &form.clientPhones, &form.article,
+                            &form.brand, &form.model, &form.serial};
+        if (blank < 7) {
+            *texts[blank] = QStringLiteral("   ");
+        } else {
+            form.symptomLines.clear();
+            form.defectMore = QStringLiteral("  ");
+        }
+        const auto saved = Reception(t.db(), kClock).save(form, 1);
+        QVERIFY(!saved.ok());
+        QCOMPARE(saved.error().text, message);
+        QCOMPARE(saved.error().field, field);
+        QCOMPARE(saved.error().caption, QStringLiteral("Съобщение"));
+        QCOMPARE(count(t.db(), QStringLiteral("porychka")), qint64(0));
+    }
+
+    void aTakenNumberMovesOnToTheNextFree()
+    {
+        testing::MigratedDatabase t;
+        Reception reception(t.db(), kClock);
+        QCOMPARE(*reception.save(validForm(), 1), qint64(100));
+        QCOMPARE(*reception.save(validForm(), 1), qint64(101)); // 100 was taken meanwhile
+        ReceptionForm low = validForm();
+        low.number = 50;
+        QCOMPARE(*reception.save(low, 1), qint64(50)); // free, kept as typed
+    }
+
+    void twoWorkstationsNeverShareANumber()
+    {
+        testing::MigratedDatabase t;
+        QCOMPARE(*Reception(t.db(), kClock).save(validForm(), 1), qint64(100));
+        const QString location = t.location();
+        QList<qint64> numbers[2];
+        auto work = [&](int which) {
+            auto db = store::Database::open(location);
+            Reception reception(*db, kClock);
+            for (int i = 0; i < 10; ++i) {
+                ReceptionForm form = validForm();
+                form.number = *reception.proposedNumber();
+                numbers[which] << *reception.save(form, 1);
+            }
+        };
+        std::unique_ptr<QThread> other(QThread::create(work, 1));
+        other->start();
+        work(0);
+        other->wait();
+        QCOMPARE(count(t.db(), QStringLiteral("porychka")), qint64(21));
+        QSet<qint64> all;
+        for (const auto &list : numbers)
+            for (qint64 n : list)
+                all.insert(n);
+        QCOMPARE(all.size(), 20);
+        for (const auto &list : numbers)
+            for (qint64 n : list)
+                QVERIFY(!orderRow(t.db(), n).isEmpty()); // each returned number is the stored one
+    }
+
+    void sendingOutMovesTheOrderToStateFive()
+    {
+        testing::MigratedDatabase t;
+        Reception reception(t.db(), kClock);
+        ReceptionForm form = validForm();
+        form.technicianId = 7;
+        form.sendOut = true;
+        const qint64 number = *reception.save(form, 1);
+        QCOMPARE(orderRow(t.db(), number).value(7).toLongLong(), qint64(0)); // no technician when sent out
+        const auto blank = reception.sendOut(number, QStringLiteral("  "), {}, true);
+        QVERIFY(!blank.ok());
+        QCOMPARE(blank.error().text, QStringLiteral("Въведете името на сервиза!"));
+        QVERIFY(reception.sendOut(number, QStringLiteral(" Сервиз Бета "), QStringLiteral("Варна"), true).ok());
+        const QVariantList row = orderRow(t.db(), number);
+        QCOMPARE(row.value(6).toLongLong(), qint64(5));
+        QCOMPARE(row.value(11).toString(), QStringLiteral("Изпратена към Сервиз Бета"));
+        QCOMPARE(reception.workshops(), QStringList{"Сервиз Бета"});
+        QCOMPARE(reception.workshopAddress(QStringLiteral("сервиз бета")), QStringLiteral("Варна"));
+        Query ext(t.db(), QStringLiteral("select idPor, DateSend, back, payed, Contragent, Adres from externals"));
+        ext.exec();
+        QVERIFY(ext.next());
+        QCOMPARE(ext.integer(0), number);
+        QCOMPARE(ext.date(1), kToday);
+        QCOMPARE(ext.boolean(2), false);
+        QCOMPARE(ext.boolean(3), false);
+        QCOMPARE(ext.text(4), QStringLiteral("Сервиз Бета"));
+        QCOMPARE(ext.text(5), QStringLiteral("Варна"));
+        // A workshop already in the catalogue is not added twice.
+        QVERIFY(reception.sendOut(number, QStringLiteral("СЕРВИЗ БЕТА"), QString(), true).ok());
+        QCOMPARE(count(t.db(), QStringLiteral("OtherServices")), qint64(1));
+    }
+
+    void theImeiPrefixIsLearntAndFound()
+    {
+        testing::MigratedDatabase t;
+        Reception reception(t.db(), kClock);
+        QVERIFY(!reception.lookUpImeiPrefix(QStringLiteral("351234")).has_value());
+        ReceptionForm form = validForm();
+        form.learnImeiPrefix = true;
+        QVERIFY(reception.save(form, 1).ok());
+        QVERIFY(reception.save(form, 1).ok()); // known already: nothing added, nothing refused
+        QCOMPARE(count(t.db(), QStringLiteral("Models_by_Imei")), qint64(1));
+        for (const QString &serial : {QStringLiteral("35123"), QStringLiteral("3512345")})
+            QVERIFY(!reception.lookUpImeiPrefix(serial).has_value());
+        const auto found = reception.lookUpImeiPrefix(QStringLiteral(" 351234 "));
+        QVERIFY(found.has_value());
+        QCOMPARE(found->brand, QStringLiteral("NOKIA"));
+        QCOMPARE(found->model, QStringLiteral("3310"));
+        DeviceCatalogue catalogue(t.db());
+        QVERIFY(catalogue.hasBrand(QStringLiteral("NOKIA")));
+        QCOMPARE(catalogue.models(QStringLiteral("NOKIA")), QStringList{"3310"});
+    }
+
+    void previousRepairsListTheDevicesHistory()
+    {
+        testing::MigratedDatabase t;
+        Reception reception(t.db(), kClock);
+        QCOMPARE(reception.previousRepairs(QStringLiteral("GSM"), QStringLiteral("NOKIA"), QStringLiteral("3310"),
+                                           QStringLiteral("351234567890123")),
+                 QString());
+        ReceptionForm form = validForm();
+        form.warranty = WarrantyType::Own;
+        QVERIFY(reception.save(form, 1).ok());
+        Query(t.db(), QStringLiteral("insert into replaceSN (idPor, oldSN, newSN, part) values (100, '111', "
+                                     "'351234567890123', 'x')"))
+            .exec();
+        const QString text = reception.previousRepairs(QStringLiteral("gsm"), QStringLiteral("nokia"),
+                                                       QStringLiteral("3310"), QStringLiteral("351234567890123"));
+        const QString heading = QStringLiteral("Предишни ремонти на gsm nokia 3310; сер. номер 351234567890123");
+        const QString rule(heading.size(), u'=');
+        const QString block = QStringLiteral("Поръчка №: 100\nGSM NOKIA 3310; сер. номер 351234567890123\n"
+                                             "Приета: 13.12.2026; Готова: ; Издадена: \n"
+                                             "Дефект: Не включва;\r\nпада му екранът\n");
+        QCOMPARE(text, heading + u'\n' + rule + u'\n' + block + QStringLiteral("Клиент :Иван О'Нийл\nСобствена гаранция\n"
+                                                                             "Статус: Регистрирана за ремонт\n")
+                           + rule + u'\n' + block
+                           + QStringLiteral("Клиент: Иван О'Нийл\nСобствена гаранция\nСтатус: Регистрирана за ремонт\n"
+                                            "Стар сериeн номер: 111; нов сериен номер: 351234567890123\n")
+                           + rule + u'\n');
+    }
+
+    void externalNumbersAreCheckedWithoutRegardToCase()
+    {
+        testing::MigratedDatabase t;
+        Reception reception(t.db(), kClock);
+        ReceptionForm form = validForm();
+        form.fiscal = QStringLiteral("Аб-77");
+        QVERIFY(reception.save(form, 1).ok());
+        QVERIFY(reception.externalNumberExists(QStringLiteral(" аб-77 ")));
+        QVERIFY(!reception.externalNumberExists(QStringLiteral("Аб")));  // too short to check
+        QVERIFY(!reception.externalNumberExists(QStringLiteral("Аб-78")));
+    }
+};
+
+class ReceptionTextTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void accessoriesFollowTheTicks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("removedAgain");
+        QTest::newRow("default battery") << "Батерия; " << "Капак" << "Батерия, Капак" << "Батерия";
+        QTest::newRow("empty") << "  " << "Зарядно" << "Зарядно" << "";
+        QTest::newRow("separators") << "Батерия (нова):, " << "Кабел" << "Батерия (нова, Кабел" << "Батерия (нова";
+    }
+    void accessoriesFollowTheTicks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, item);
+        QFETCH(QString, added);
+        QFETCH(QString, removedAgain);
+        const QString withItem = reception::addAccessory(text, item);
+        QCOMPARE(withItem, added);
+        QCOMPARE(reception::removeAccessory(withItem, item), removedAgain);
+        QCOMPARE(reception::tickedAccessories(withItem, {item, QStringLiteral("Слушалки")}), QStringList{item});
+    }
+
+    void defectLines()
+    {
+        QCOMPARE(reception::defectLine(QStringLiteral("Не звъни"), QStringLiteral("NOKIA"), QStringLiteral("S1")),
+                 QStringLiteral("Не звъни, група: NOKIA, код: S1;"));
+        QCOMPARE(reception::defectLine(QStringLiteral("Не звъни"), QString(), QString()), QStringLiteral("Не звъни;"));
+    }
+
+    void scannedCodesArriveInPieces()
+    {
+        BarcodeAssembler scanner;
+        QVERIFY(!scanner.feed("35123").has_value());
+        QCOMPARE(scanner.feed("4567890123\r\n"), std::optional<QString>(QStringLiteral("351234567890123")));
+        QVERIFY(scanner.pending().isEmpty());
+        QCOMPARE(scanner.feed("12345\n"), std::optional<QString>(QStringLiteral("12345"))); // a line feed alone ends it
+        QVERIFY(!scanner.feed("\r\n").has_value());
+    }
+
+    void serviceOrderFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        const QString good = QStringLiteral("[service order]\r\nВН-17\r\n\r\n20.12.2026\r\nПетър\r\nСофия\r\n0888\r\n"
+                                            "NOKIA\r\n3310\r\n351234567890123\r\nБатерия\r\nНе включва\r\nспешно\r\n");
+        QStringEncoder cp1251("windows-1251");
+        QTest::newRow("utf-8") << good.toUtf8() << true;
+        QTest::newRow("cp1251") << QByteArray(cp1251.encode(good)) << true;
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF" + good.toUtf8()) << true;
+        QTest::newRow("wrong header") << QString(good).replace(QStringLiteral("[service order]"), QStringLiteral("[order]")).toUtf8() << false;
+        QTest::newRow("bad date") << QString(good).replace(QStringLiteral("20.12.2026"), QStringLiteral("2026-12-20")).toUtf8() << false;
+        QTest::newRow("missing lines") << good.section(QStringLiteral("\r\n"), 0, 8).toUtf8() << false;
+    }
+    void serviceOrderFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        const auto file = ServiceOrderFile::parse(bytes);
+        QCOMPARE(file.ok(), valid);
+        if (!valid) {
+            QCOMPARE(file.error().text, QStringLiteral("Това не е файл за сервизна поръчка"));
+            return;
+        }
+        QCOMPARE(file->externalNumber, QStringLiteral("ВН-17"));
+        QCOMPARE(file->promised, QDate(2026, 12, 20));
+        QCOMPARE(file->clientName, QStringLiteral("Петър"));
+        QCOMPARE(file->serial, QStringLiteral("351234567890123"));
+        QCOMPARE(file->note, QStringLiteral("спешно"));
+    }
+
+    void catalogueQuestions()
+    {
+        QCOMPARE(DeviceCatalogue::brandQuestion(QStringLiteral("ACME")),
+                 QStringLiteral("Не е намерена марка \"ACME\"\n\nЖелаете ли да бъде добавена в базата данни?"));
+        QCOMPARE(DeviceCatalogue::modelQuestion(QStringLiteral("ACME"), QStringLiteral("X1")),
+                 QStringLiteral("Не е намерен модел \"ACME X1\"\n\nЖелаете ли да бъде добавен в базата данни?"));
+        QVERIFY(Reception::serialNeedsConfirmation(validForm(), false) == false);
+        ReceptionForm short14 = validForm();
+        short14.serial.chop(1);
+        QVERIFY(Reception::serialNeedsConfirmation(short14, true));
+        QVERIFY(!Reception::serialNeedsConfirmation(validForm(), true));
+    }
+};
+
+VEDRINA_TEST_MAIN(ReceptionTest, ReceptionTextTest)
+
+#include "tst_reception.moc"
