@@ -121,8 +121,7 @@ const QString kOrder = QStringLiteral("order by coalesce(Classification, ''), id
 
 QStringList repairLevels()
 {
-    return {QStringLiteral("Ниво 1 - профилактика и софтуер"), QStringLiteral("Ниво 2 - смяна на модул"),
-            QStringLiteral("Ниво 3 - компонентен ремонт"), QStringLiteral("Ниво 4 - BGA ремонт")};
+    return {QStringLiteral("Ниво 1"), QStringLiteral("Ниво 2"), QStringLiteral("Ниво 3"), QStringLiteral("Ниво 4")};
 }
 
 OperationCatalogue::OperationCatalogue(store::Database &db)
@@ -443,6 +442,7 @@ QList<Operation> OperationCatalogue::page(const OperationFilter &filter, const s
 {
     QString condition;
     switch (filter.kind) {
+    case OperationFilter::Kind::None: return {};
     case OperationFilter::Kind::All: break;
     case OperationFilter::Kind::Node: condition = kUnderPath + QStringLiteral(" and "); break;
     case OperationFilter::Kind::Code:

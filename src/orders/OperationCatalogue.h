@@ -51,14 +51,16 @@ struct Operation
 enum class PriceColumn { Client, Warranty, Worker, FromGarant };
 
 // Which operations a list shows: those of a node and every node below it, those whose
-// code matches a search, or all of them. Always ordered by path, then as entered.
+// code matches a search, all of them, or none (there is no node to show). Always ordered
+// by path, then as entered.
 struct OperationFilter
 {
-    enum class Kind { All, Node, Code };
-    Kind kind = Kind::All;
+    enum class Kind { None, All, Node, Code };
+    Kind kind = Kind::None;
     QString text; // the node's path, or the search text as typed (trimmed)
 
-    static OperationFilter all() { return {}; }
+    static OperationFilter none() { return {}; }
+    static OperationFilter all() { return {Kind::All, {}}; }
     static OperationFilter node(const QString &path) { return {Kind::Node, path}; }
 
     bool operator==(const OperationFilter &) const = default;

@@ -67,8 +67,13 @@ int OperationListModel::rowOf(qint64 id)
     }
 }
 
-int OperationListModel::firstCodeStartingWith(const QString &prefix)
+int OperationListModel::searchPosition(const QString &searchText)
 {
+    QString prefix = searchText.trimmed();
+    if (prefix.startsWith(u'*'))
+        return -1;
+    while (prefix.endsWith(u'*'))
+        prefix.chop(1);
     while (canFetchMore({}))
         fetchMore({});
     for (int row = 0; row < m_rows.size(); ++row)
@@ -156,10 +161,10 @@ QVariant OperationListModel::headerData(int section, Qt::Orientation orientation
     case CodeColumn: return QStringLiteral("Код");
     case NameColumn: return QStringLiteral("Операция");
     case LevelColumn: return QStringLiteral("Ниво");
-    case ClientPriceColumn: return QStringLiteral("Цена за клиента");
-    case WarrantyPriceColumn: return QStringLiteral("Техник при гаранция");
-    case WorkerPriceColumn: return QStringLiteral("Техник без гаранция");
-    case FromGarantColumn: return QStringLiteral("Плаща гарантът");
+    case ClientPriceColumn: return QStringLiteral("Цена клиент");
+    case WarrantyPriceColumn: return QStringLiteral("Техник гаранц.");
+    case WorkerPriceColumn: return QStringLiteral("Техник негаранц.");
+    case FromGarantColumn: return QStringLiteral("От гарант");
     case PathColumn: return QStringLiteral("Класификация");
     }
     return {};

@@ -39,9 +39,10 @@ public:
     // The row of an operation, reading further pages until it is found; -1 when it is not
     // in the list.
     int rowOf(qint64 id);
-    // The first row whose code begins with `prefix` (case aside), reading the whole list;
-    // -1 when none does.
-    int firstCodeStartingWith(const QString &prefix);
+    // Where a code search puts the grid: the first row whose code begins with the search
+    // text (case aside, a trailing "*" left out), reading the whole list. -1 when none
+    // does, and for a text that begins with "*".
+    int searchPosition(const QString &searchText);
     // Reads one row again after it was changed.
     void refresh(int row);
 

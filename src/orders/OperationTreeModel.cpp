@@ -1,7 +1,6 @@
 #include "orders/OperationTreeModel.h"
 
 #include <QMimeData>
-#include <QSet>
 
 namespace orders {
 
@@ -48,6 +47,8 @@ void OperationTreeModel::reload()
     m_byId.clear();
     m_unnamed = nullptr;
     const QList<OperationNode> stored = m_catalogue.nodes();
+    m_nodes.reserve(stored.size());
+    m_byId.reserve(stored.size());
     for (const OperationNode &n : stored) {
         m_nodes.push_back(std::make_unique<Node>(Node{n.id, n.name, nullptr, {}}));
         m_byId.insert(n.id, m_nodes.back().get());
@@ -64,25 +65,23 @@ void OperationTreeModel::reload()
         }
     }
     // Nodes in a loop of parents are not reachable from the top: show them there too.
-    QSet<const Node *> reached;
-    QList<Node *> pending = m_top;
-    while (!pending.isEmpty()) {
-        Node *node = pending.takeLast();
-        reached.insert(node);
-        pending.append(node->children);
-    }
+    const auto reach = [](Node *from) {
+        QList<Node *> pending{from};
+        while (!pending.isEmpty()) {
+            Node *node = pending.takeLast();
+            node->reached = true;
+            pending.append(node->children);
+        }
+    };
+    for (Node *top : std::as_const(m_top))
+        reach(top);
     for (const auto &node : m_nodes) {
-        if (reached.contains(node.get()))
+        if (node->reached)
             continue;
         node->up->children.removeOne(node.get());
         node->up = nullptr;
         m_top.append(node.get());
-        pending = {node.get()};
-        while (!pending.isEmpty()) {
-            Node *n = pending.takeLast();
-            reached.insert(n);
-            pending.append(n->children);
-        }
+        reach(node.get());
     }
     sortChildren(m_top);
     for (const auto &node : m_nodes)
@@ -158,6 +157,11 @@ QModelIndex OperationTreeModel::insertUnnamed(const QModelIndex &parent)
 bool OperationTreeModel::isUnnamed(const QModelIndex &index) const
 {
     return m_unnamed && nodeOf(index) == m_unnamed;
+}
+
+QModelIndex OperationTreeModel::unnamed() const
+{
+    return indexOfNode(m_unnamed);
 }
 
 void OperationTreeModel::removeUnnamed()

@@ -41,6 +41,7 @@ public:
     // A node without a name under `parent`, for the user to name.
     QModelIndex insertUnnamed(const QModelIndex &parent);
     bool isUnnamed(const QModelIndex &index) const;
+    QModelIndex unnamed() const; // invalid when there is none
     void removeUnnamed();
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -72,6 +73,7 @@ private:
         QString name;
         Node *up = nullptr;
         QList<Node *> children;
+        bool reached = false;
     };
 
     Node *nodeOf(const QModelIndex &index) const;

@@ -320,8 +320,10 @@ std::optional<DeviceModel> Reception::lookUpImeiPrefix(const QString &serial)
 
 std::optional<FirmContact> Reception::findFirm(const QString &name)
 {
-    store::Query q(m_db, QStringLiteral("select Adres, phones from firms where Name = :name order by ID"));
-    q.bind(QStringLiteral(":name"), name.trimmed()).exec();
+    store::Query q(m_db, QStringLiteral("select Adres, phones from firms where ")
+                             + store::textmatch::equalsCondition(QStringLiteral("Name"), QStringLiteral(":name"))
+                             + QStringLiteral(" order by ID"));
+    q.bind(QStringLiteral(":name"), store::textmatch::folded(name.trimmed())).exec();
     if (!q.next())
         return std::nullopt;
     return FirmContact{q.text(0), q.text(1)};

@@ -139,7 +139,7 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
                                                    QString(), &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
     });
-    ShellContext context{window, prompt, clock, session, db, *opened->settings, workstation, companyInfo};
+    ShellContext context{window, prompt, clock, session, db, *opened->settings, workstation, companyInfo, templatesFolder};
     addCommands(commands, context);
     window.buildCommands();
     window.setMaintenancePanel(new MaintenancePanel(*opened->settings, session));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace company { class CompanyInfo; }
 namespace core {
 class Clock;
@@ -28,6 +30,10 @@ struct ShellContext
     store::SettingsStore &settings;
     store::WorkstationSettings &workstation;
     company::CompanyInfo &company;
+    QString templatesFolder; // the print templates beside the database
+
+    // The footer of printed pages: the service's trading name and the day.
+    QString printFooter() const;
 };
 
 // The rows of the command map, for the screens that exist.

@@ -23,7 +23,7 @@ struct MenuDef
     const char *caption;
 };
 constexpr MenuDef kMenus[] = {
-    {"mnSys", "&Система"}, {"mnNom", "&Номенклатури"}, {"mnSpr", "&Справки"}, {"mnZapl", "&Заплати"}, {"mnHelp", "&Помощ"}};
+    {"mnSys", "&Система"}, {"mnPor", "&Поръчки"}, {"mnNom", "&Номенклатури"}, {"mnSpr", "&Справки"}, {"mnZapl", "&Заплати"}, {"mnHelp", "&Помощ"}};
 } // namespace
 
 TsrMain::TsrMain(core::Prompt &prompt, CommandMap &commands, HourClock &clock, AskText askText, QWidget *parent)

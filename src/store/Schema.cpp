@@ -283,6 +283,11 @@ std::vector<Migration> schemaMigrations()
              createInvoiceTables(db);
              createCompanyTable(db);
          }},
+        {3, QStringLiteral("look-ups of replaced serial numbers"),
+         [](Database &db) {
+             Migrator::runDdl(db, {QStringLiteral("create index replacesn_old on replaceSN (lower(oldSN))"),
+                                   QStringLiteral("create index replacesn_new on replaceSN (lower(newSN))")});
+         }},
     };
 }
 

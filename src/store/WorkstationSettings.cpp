@@ -20,6 +20,7 @@ const QString kCheckGsm = QStringLiteral("Check GSM by IMEI");
 const QString kDds = QStringLiteral("DDS registration");
 const QString kFactPlace = QStringLiteral("Fact place");
 const QString kAccessCode = QStringLiteral("Access code");
+const QString kMatrixPrinter = QStringLiteral("Matrix printer");
 
 bool asBool(const QVariant &v)
 {
@@ -112,6 +113,9 @@ void WorkstationSettings::setSearchOption(int number, bool on)
 {
     m_settings.setValue(QStringLiteral("chk") + QString::number(number), on);
 }
+
+QString WorkstationSettings::matrixPrinter() const { return stored(kMatrixPrinter).value_or(QString()).toString(); }
+void WorkstationSettings::setMatrixPrinter(const QString &queueOrDevice) { m_settings.setValue(kMatrixPrinter, queueOrDevice); }
 
 QString WorkstationSettings::accessCode() { return valueOrDefault(kAccessCode, QStringLiteral("402637084")).toString(); }
 void WorkstationSettings::setAccessCode(const QString &code) { m_settings.setValue(kAccessCode, code); }

@@ -58,6 +58,11 @@ public:
     std::optional<bool> searchOption(int number) const;
     void setSearchOption(int number, bool on);
 
+    // Where raw text for the dot-matrix printer goes: a printer queue's name, or a device
+    // path such as /dev/usb/lp0.
+    QString matrixPrinter() const;
+    void setMatrixPrinter(const QString &queueOrDevice);
+
     // The code that opens the maintenance panel.
     QString accessCode();
     void setAccessCode(const QString &code);

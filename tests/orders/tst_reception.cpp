@@ -259,6 +259,18 @@ private Q_SLOTS:
                            + rule + u'\n');
     }
 
+    void aRegisteredFirmFillsItsContacts()
+    {
+        testing::MigratedDatabase t;
+        Query(t.db(), QStringLiteral("insert into firms (Name, Adres, phones) values ('Луна ООД', 'Варна', '052 111')")).exec();
+        Reception reception(t.db(), kClock);
+        const auto firm = reception.findFirm(QStringLiteral(" луна ООД "));
+        QVERIFY(firm.has_value());
+        QCOMPARE(firm->address, QStringLiteral("Варна"));
+        QCOMPARE(firm->phones, QStringLiteral("052 111"));
+        QVERIFY(!reception.findFirm(QStringLiteral("Слънце")).has_value());
+    }
+
     void externalNumbersAreCheckedWithoutRegardToCase()
     {
         testing::MigratedDatabase t;

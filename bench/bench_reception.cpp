@@ -1,0 +1,234 @@
+#include "BenchMain.h"
+
+#include "core/Clock.h"
+#include "orders/Reception.h"
+#include "store/Database.h"
+#include "store/Migrator.h"
+#include "store/Query.h"
+#include "store/Transaction.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+
+// Reception on a database of a million orders: saving an order and the look-up of a
+// device's earlier repairs, next to the same statements through the bare engine.
+namespace {
+
+constexpr int kOrders = 1000000;
+const core::FixedClock kClock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+QString g_sqlitePath;
+QString g_pgUrl;
+
+orders::ReceptionForm form()
+{
+    orders::ReceptionForm f;
+    f.clientName = QStringLiteral("Иван Петров");
+    f.brand = QStringLiteral("NOKIA");
+    f.model = QStringLiteral("3310");
+    f.serial = QStringLiteral("351234567890123");
+    f.symptomLines = {QStringLiteral("Не включва;")};
+    f.promised = QDate(2026, 12, 15);
+    return f;
+}
+
+// A million orders of a thousand models, each serial a few times over.
+void seedSqlite(const QString &path)
+{
+    auto db = store::Database::open(path);
+    store::Migrator(*db).migrate();
+    store::Transaction t(*db);
+    store::Query insert(*db, QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, "
+                                            "Defect, porState) values (:n, '2020-01-01', 'GSM', :marka, :model, :serial, "
+                                            ":client, 'Не включва;', 3)"));
+    for (int i = 1; i <= kOrders; ++i) {
+        insert.bind(QStringLiteral(":n"), i)
+            .bind(QStringLiteral(":marka"), QStringLiteral("BRAND%1").arg(i % 50))
+            .bind(QStringLiteral(":model"), QStringLiteral("M%1").arg(i % 1000))
+            .bind(QStringLiteral(":serial"), QStringLiteral("35%1").arg(i % 400000, 13, 10, QLatin1Char('0')))
+            .bind(QStringLiteral(":client"), QStringLiteral("Клиент %1").arg(i % 90000))
+            .exec();
+    }
+    t.commit();
+}
+
+void seedPostgres(const QString &url)
+{
+    auto db = store::Database::open(url);
+    store::Migrator(*db).migrate();
+    store::Query(*db, QStringLiteral(
+        "insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, Defect, porState) "
+        "select i, date '2020-01-01', 'GSM', 'BRAND' || (i % 50), 'M' || (i % 1000), "
+        "'35' || lpad((i % 400000)::text, 13, '0'), 'Клиент ' || (i % 90000), 'Не включва;', 3 "
+        "from generate_series(1, 1000000) as i")).exec();
+    store::Query(*db, QStringLiteral("analyze porychka")).exec();
+}
+
+const QString kSerial = QStringLiteral("350000000012345");
+
+void Store_SaveOrder(benchmark::State &state, const QString &location)
+{
+    auto db = store::Database::open(location);
+    orders::Reception reception(*db, kClock);
+    for (auto _ : state) {
+        orders::ReceptionForm f = form();
+        f.number = *reception.proposedNumber();
+        benchmark::DoNotOptimize(reception.save(f, 1));
+    }
+}
+
+void Store_PreviousRepairs(benchmark::State &state, const QString &location)
+{
+    auto db = store::Database::open(location);
+    orders::Reception reception(*db, kClock);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            reception.previousRepairs(QStringLiteral("GSM"), QStringLiteral("BRAND45"), QStringLiteral("M345"), kSerial));
+}
+
+// ---- the bare engines: the same statements by hand ----------------------------------
+
+void check(sqlite3 *db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void Sqlite_SaveOrder_Bare(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(g_sqlitePath.toUtf8().constData(), &db);
+    sqlite3_exec(db, "pragma journal_mode = wal; pragma synchronous = normal", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        check(db, sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr));
+        sqlite3_stmt *max = nullptr;
+        sqlite3_prepare_v2(db, "select max(idPor) from porychka", -1, &max, nullptr);
+        check(db, sqlite3_step(max));
+        const sqlite3_int64 next = sqlite3_column_int64(max, 0) + 1;
+        sqlite3_finalize(max);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db, "insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, Aks, Defect, ready, payed, "
+                               "Fiscal, idClerk, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, porState, "
+                               "Priority, idPriel) values (?, '2026-12-13', 'GSM', 'NOKIA', '3310', '351234567890123', "
+                               "'Батерия; ', 'Не включва;', 0, 0, '', 0, 'Иван Петров', '-', '-', 0, '2026-12-15', 1, 0, 1)",
+                           -1, &insert, nullptr);
+        sqlite3_bind_int64(insert, 1, next);
+        check(db, sqlite3_step(insert));
+        sqlite3_finalize(insert);
+        check(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr));
+    }
+    sqlite3_close(db);
+}
+
+// Our lower() is the engine's own here: the bare look-up uses the same index.
+void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(g_sqlitePath.toUtf8().constData(), &db);
+    for (auto _ : state) {
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(db, "select idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, "
+                               "TypeWarr, WarName, porState from porychka where lower(Art) = 'gsm' and lower(Marka) = "
+                               "'brand45' and lower(Model) = 'm345' and lower(Serial) = ?1 order by idPor",
+                           -1, &q, nullptr);
+        sqlite3_bind_text(q, 1, "350000000012345", -1, SQLITE_STATIC);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(q, 8));
+        sqlite3_finalize(q);
+        sqlite3_stmt *r = nullptr;
+        sqlite3_prepare_v2(db, "select p.idPor, p.Art, p.Marka, p.Model, p.Serial, p.PorDate, p.readyDate, p.payDate, "
+                               "p.Defect, p.clientNames, p.TypeWarr, p.WarName, p.porState, r.oldSN, r.newSN from replaceSN r "
+                               "join porychka p on p.idPor = r.idPor where lower(r.oldSN) = ?1 or lower(r.newSN) = ?1 "
+                               "order by r.id",
+                           -1, &r, nullptr);
+        sqlite3_bind_text(r, 1, "350000000012345", -1, SQLITE_STATIC);
+        while (sqlite3_step(r) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(r, 13));
+        sqlite3_finalize(r);
+    }
+    sqlite3_close(db);
+}
+
+void Postgres_PreviousRepairs_Bare(benchmark::State &state)
+{
+    PGconn *conn = PQconnectdb(g_pgUrl.toUtf8().constData());
+    PQclear(PQprepare(conn, "prev",
+                      "select idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, "
+                      "TypeWarr, WarName, porState from porychka where lower(Art) = $1 and lower(Marka) = $2 and "
+                      "lower(Model) = $3 and lower(Serial) = $4 order by idPor",
+                      4, nullptr));
+    PQclear(PQprepare(conn, "replaced",
+                      "select p.idPor, p.Art, p.Marka, p.Model, p.Serial, p.PorDate, p.readyDate, p.payDate, p.Defect, "
+                      "p.clientNames, p.TypeWarr, p.WarName, p.porState, r.oldSN, r.newSN from replaceSN r join porychka p "
+                      "on p.idPor = r.idPor where lower(r.oldSN) = $1 or lower(r.newSN) = $2 order by r.id",
+                      2, nullptr));
+    const char *serials[2] = {"350000000012345", "350000000012345"};
+    const char *values[4] = {"gsm", "brand45", "m345", "350000000012345"};
+    for (auto _ : state) {
+        PGresult *r = PQexecPrepared(conn, "prev", 4, values, nullptr, nullptr, 0);
+        benchmark::DoNotOptimize(PQntuples(r));
+        PQclear(r);
+        PGresult *s = PQexecPrepared(conn, "replaced", 2, serials, nullptr, nullptr, 0);
+        benchmark::DoNotOptimize(PQntuples(s));
+        PQclear(s);
+    }
+    PQfinish(conn);
+}
+
+void Postgres_SaveOrder_Bare(benchmark::State &state)
+{
+    PGconn *conn = PQconnectdb(g_pgUrl.toUtf8().constData());
+    for (auto _ : state) {
+        PQclear(PQexec(conn, "begin"));
+        PGresult *max = PQexec(conn, "select max(idPor) from porychka");
+        const std::string next = std::to_string(std::stoll(PQgetvalue(max, 0, 0)) + 1);
+        PQclear(max);
+        const char *values[1] = {next.c_str()};
+        PQclear(PQexecParams(conn,
+                             "insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, Aks, Defect, ready, payed, "
+                             "Fiscal, idClerk, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, porState, "
+                             "Priority, idPriel) values ($1, '2026-12-13', 'GSM', 'NOKIA', '3310', '351234567890123', "
+                             "'Батерия; ', 'Не включва;', false, false, '', 0, 'Иван Петров', '-', '-', 0, '2026-12-15', "
+                             "1, 0, 1)",
+                             1, nullptr, values, nullptr, nullptr, 0));
+        PQclear(PQexec(conn, "commit"));
+    }
+    PQfinish(conn);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_sqlitePath = dir.filePath(QStringLiteral("million.sv"));
+    seedSqlite(g_sqlitePath);
+    g_pgUrl = qEnvironmentVariable("VEDRINA_BENCH_PG");
+
+    benchmark::RegisterBenchmark("Sqlite_SaveOrder_Store", Store_SaveOrder, g_sqlitePath);
+    benchmark::RegisterBenchmark("Sqlite_SaveOrder_Bare", Sqlite_SaveOrder_Bare);
+    benchmark::RegisterBenchmark("Sqlite_PreviousRepairs_Store", Store_PreviousRepairs, g_sqlitePath);
+    benchmark::RegisterBenchmark("Sqlite_PreviousRepairs_Bare", Sqlite_PreviousRepairs_Bare);
+    if (!g_pgUrl.isEmpty()) {
+        seedPostgres(g_pgUrl);
+        benchmark::RegisterBenchmark("Postgres_SaveOrder_Store", Store_SaveOrder, g_pgUrl);
+        benchmark::RegisterBenchmark("Postgres_SaveOrder_Bare", Postgres_SaveOrder_Bare);
+        benchmark::RegisterBenchmark("Postgres_PreviousRepairs_Store", Store_PreviousRepairs, g_pgUrl);
+        benchmark::RegisterBenchmark("Postgres_PreviousRepairs_Bare", Postgres_PreviousRepairs_Bare);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios({{"Sqlite_SaveOrder_Store", "Sqlite_SaveOrder_Bare"},
+                          {"Sqlite_PreviousRepairs_Store", "Sqlite_PreviousRepairs_Bare"},
+                          {"Postgres_SaveOrder_Store", "Postgres_SaveOrder_Bare"},
+                          {"Postgres_PreviousRepairs_Store", "Postgres_PreviousRepairs_Bare"}});
+    benchmark::Shutdown();
+    return 0;
+}

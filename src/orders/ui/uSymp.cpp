@@ -1,0 +1,264 @@
+#include "orders/ui/uSymp.h"
+
+#include "common/ui/uHelp.h"
+#include "core/Prompt.h"
+#include "orders/DefectCodeModel.h"
+#include "orders/DeviceCatalogue.h"
+#include "orders/ui/EditCommitDelegate.h"
+#include "report/ui/GridReport.h"
+#include "store/DbError.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orders {
+
+namespace {
+QPushButton *button(const QString &objectName, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+TfrmSymp::TfrmSymp(DefectCodes &codes, DeviceCatalogue &devices, core::Prompt &prompt, report::ui::DialogHost &dialogs,
+                   QString printFooter, Mode mode, QWidget *parent)
+    : QDialog(parent)
+    , m_codes(codes)
+    , m_prompt(prompt)
+    , m_dialogs(dialogs)
+    , m_printFooter(std::move(printFooter))
+    , m_model(new DefectCodeModel(codes, this))
+{
+    const bool symptoms = codes.kind() == DefectCodes::Kind::Symptom;
+    setObjectName(QStringLiteral("frmSymp"));
+    setWindowTitle(symptoms ? QStringLiteral("Кодове на симптоми") : QStringLiteral("Кодове на повреди"));
+    setSizeGripEnabled(true);
+
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_delegate = new EditCommitDelegate(m_grid);
+    // The brand column (`gridMarka`) picks from the brands; empty leaves it without one.
+    m_delegate->setChoices(DefectCodeModel::MarkaColumn, QStringList{QString()} + devices.brands());
+    m_grid->setItemDelegate(m_delegate);
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, &TfrmSymp::gridEdited);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmSymp::currentRowChanged);
+    m_grid->resizeColumnsToContents();
+    m_grid->setColumnWidth(DefectCodeModel::MarkaColumn, std::max(m_grid->columnWidth(DefectCodeModel::MarkaColumn), 140));
+    m_grid->setColumnWidth(DefectCodeModel::CodeColumn, std::max(m_grid->columnWidth(DefectCodeModel::CodeColumn), 80));
+    m_grid->horizontalHeader()->setSectionResizeMode(DefectCodeModel::DescriptionColumn, QHeaderView::Stretch);
+
+    auto *insert = button(QStringLiteral("btnInsert"), QStringLiteral("Нов"));
+    m_btnPost = button(QStringLiteral("btnPost"), QStringLiteral("Запис"));
+    m_btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Отказ"));
+    auto *remove = button(QStringLiteral("btnDelete"), QStringLiteral("Изтриване"));
+    m_btnPrn = button(QStringLiteral("btnPrn"), QStringLiteral("Печат"));
+    m_btnExp = button(QStringLiteral("btnExp"), QStringLiteral("Експорт"));
+    auto *help = button(QStringLiteral("btnHelp"), QStringLiteral("Помощ"));
+    m_btnOk = button(QStringLiteral("btnOk"), QStringLiteral("OK"));
+    m_btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Изход"));
+    m_btnOk->setVisible(mode == Mode::Picker);
+    connect(insert, &QPushButton::clicked, this, &TfrmSymp::btnInsertClick);
+    connect(m_btnPost, &QPushButton::clicked, this, &TfrmSymp::btnPostClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmSymp::btnCancelClick);
+    connect(remove, &QPushButton::clicked, this, &TfrmSymp::btnDeleteClick);
+    connect(m_btnPrn, &QPushButton::clicked, this, &TfrmSymp::btnPrnClick);
+    connect(m_btnExp, &QPushButton::clicked, this, &TfrmSymp::btnExpClick);
+    connect(help, &QPushButton::clicked, this, &TfrmSymp::Action2Execute);
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmSymp::btnOkClick);
+    connect(m_btnExit, &QPushButton::clicked, this, &TfrmSymp::btnExitClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &TfrmSymp::Action2Execute);
+    connect(new QShortcut(QKeySequence(Qt::Key_Insert), m_grid), &QShortcut::activated, this, &TfrmSymp::btnInsertClick);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), m_grid), &QShortcut::activated, this,
+            &TfrmSymp::btnDeleteClick);
+
+    auto *edits = new QHBoxLayout;
+    for (QPushButton *b : {insert, m_btnPost, m_btnCancel, remove})
+        edits->addWidget(b);
+    edits->addStretch();
+    for (QPushButton *b : {m_btnPrn, m_btnExp, help})
+        edits->addWidget(b);
+    auto *closing = new QHBoxLayout;
+    closing->addStretch();
+    closing->addWidget(m_btnOk);
+    closing->addWidget(m_btnExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(edits);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(closing);
+
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, DefectCodeModel::DescriptionColumn));
+    updateCommands();
+    resize(760, 480);
+}
+
+TfrmSymp::~TfrmSymp() = default;
+
+bool TfrmSymp::browsing() const
+{
+    return m_model->newRow() < 0;
+}
+
+void TfrmSymp::updateCommands()
+{
+    const bool browse = browsing();
+    for (QPushButton *b : {m_btnPrn, m_btnExp, m_btnOk, m_btnExit})
+        b->setEnabled(browse);
+    m_btnPost->setEnabled(!browse);
+    m_btnCancel->setEnabled(!browse);
+    // Typing searches the column while browsing, and fills the new row while one is entered.
+    const QAbstractItemView::EditTriggers edit = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed;
+    m_grid->setEditTriggers(browse ? edit : edit | QAbstractItemView::AnyKeyPressed);
+}
+
+void TfrmSymp::btnInsertClick()
+{
+    const int row = m_model->insertNew();
+    const QModelIndex description = m_model->index(row, DefectCodeModel::DescriptionColumn);
+    m_grid->setCurrentIndex(description);
+    m_grid->setFocus();
+    m_grid->edit(description);
+    updateCommands();
+}
+
+bool TfrmSymp::postNew()
+{
+    const int row = m_model->newRow();
+    if (row < 0)
+        return true;
+    try {
+        const auto stored = m_codes.save(m_model->code(row));
+        if (!stored) {
+            // The row stays in entry for the user to put right.
+            m_grid->setFocus();
+            m_prompt.show(stored.error());
+            return false;
+        }
+        m_model->newStored(*stored);
+    } catch (const store::DbError &e) {
+        m_prompt.error(QStringLiteral("Грешка"), e.message());
+        return false;
+    }
+    updateCommands();
+    return true;
+}
+
+void TfrmSymp::btnPostClick()
+{
+    postNew();
+}
+
+void TfrmSymp::btnCancelClick()
+{
+    m_model->dropNew();
+    updateCommands();
+}
+
+void TfrmSymp::gridEdited()
+{
+    const auto committed = m_delegate->takeCommitted();
+    if (!committed || !committed->index.isValid())
+        return;
+    const int row = committed->index.row();
+    const DefectCode edited = DefectCodeModel::edited(m_model->code(row), committed->index.column(), committed->text);
+    if (edited == m_model->code(row))
+        return;
+    if (row == m_model->newRow()) {
+        m_model->setCode(row, edited);
+        return;
+    }
+    try {
+        const auto stored = m_codes.save(edited);
+        if (!stored) {
+            m_grid->setFocus();
+            m_prompt.show(stored.error());
+            return;
+        }
+        m_model->setCode(row, *stored);
+    } catch (const store::DbError &e) {
+        m_prompt.error(QStringLiteral("Грешка"), e.message());
+    }
+}
+
+void TfrmSymp::currentRowChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Leaving the new row stores it, as a grid over the table does.
+    const int entered = m_model->newRow();
+    if (entered >= 0 && previous.row() == entered && current.row() != entered)
+        postNew();
+}
+
+void TfrmSymp::btnDeleteClick()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    if (row == m_model->newRow()) {
+        btnCancelClick();
+        return;
+    }
+    if (!m_prompt.question(QStringLiteral("Изтриване"), QStringLiteral("Изтриване на селекцията?")))
+        return;
+    try {
+        m_codes.remove(m_model->code(row).id);
+    } catch (const store::DbError &e) {
+        m_prompt.error(QStringLiteral("Грешка"), e.message());
+        return;
+    }
+    m_model->removeCode(row);
+    // The grid goes to the row that followed the deleted one.
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), current.column()));
+}
+
+void TfrmSymp::btnPrnClick()
+{
+    if (browsing())
+        report::ui::GridReport(*m_grid, m_dialogs, m_prompt).print(windowTitle(), m_printFooter);
+}
+
+void TfrmSymp::btnExpClick()
+{
+    if (browsing() && m_model->rowCount() > 0)
+        report::ui::GridReport(*m_grid, m_dialogs, m_prompt).exportXlsx(report::ExportName::SymptomCodes);
+}
+
+void TfrmSymp::btnOkClick()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!browsing() || !current.isValid())
+        return;
+    m_chosen = m_model->code(current.row());
+    accept();
+}
+
+void TfrmSymp::btnExitClick()
+{
+    reject();
+}
+
+void TfrmSymp::reject()
+{
+    if (browsing())
+        QDialog::reject();
+}
+
+void TfrmSymp::Action2Execute()
+{
+    common::openHelp(QStringLiteral("SymptomCodes"), this);
+}
+
+} // namespace orders

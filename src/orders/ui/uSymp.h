@@ -1,0 +1,73 @@
+#pragma once
+
+#include "orders/DefectCodes.h"
+
+#include <QDialog>
+#include <optional>
+
+class QPushButton;
+class QTableView;
+
+namespace core { class Prompt; }
+namespace report::ui { class DialogHost; }
+
+namespace orders {
+
+class DefectCodeModel;
+class DeviceCatalogue;
+class EditCommitDelegate;
+
+// The symptom codes in a grid that edits them in place: a new row is held until it is
+// stored (by "Запис" or by leaving it), and the screen cannot be left, nor anything
+// printed or picked, while one is. Reception picks a symptom from it.
+class TfrmSymp : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { Catalogue, Picker };
+
+    TfrmSymp(DefectCodes &codes, DeviceCatalogue &devices, core::Prompt &prompt, report::ui::DialogHost &dialogs,
+             QString printFooter, Mode mode, QWidget *parent = nullptr);
+    ~TfrmSymp() override;
+
+    // The row picked, once the screen has ended with OK.
+    const std::optional<DefectCode> &chosen() const { return m_chosen; }
+
+public Q_SLOTS:
+    void btnInsertClick();
+    void btnPostClick();
+    void btnCancelClick();
+    void btnDeleteClick();
+    void btnPrnClick();
+    void btnExpClick();
+    void btnOkClick();
+    void btnExitClick();
+    void Action2Execute();
+    // Closing (the window's own button, Escape) is refused while a new row is in entry.
+    void reject() override;
+
+private:
+    void gridEdited();
+    void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    bool postNew();
+    bool browsing() const;
+    void updateCommands();
+
+    DefectCodes &m_codes;
+    core::Prompt &m_prompt;
+    report::ui::DialogHost &m_dialogs;
+    QString m_printFooter;
+    std::optional<DefectCode> m_chosen;
+    DefectCodeModel *m_model;
+    QTableView *m_grid;
+    EditCommitDelegate *m_delegate;
+    QPushButton *m_btnPost;
+    QPushButton *m_btnCancel;
+    QPushButton *m_btnPrn;
+    QPushButton *m_btnExp;
+    QPushButton *m_btnOk;
+    QPushButton *m_btnExit;
+};
+
+} // namespace orders

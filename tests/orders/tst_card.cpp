@@ -1,0 +1,199 @@
+#include "company/CompanyInfo.h"
+#include "core/Clock.h"
+#include "orders/CardValues.h"
+#include "orders/Reception.h"
+#include "orders/OrderCard.h"
+#include "orders/ui/uLoadRTF.h"
+#include "orders/ui/uPrnCard.h"
+#include "printing/Templates.h"
+#include "report/ui/DialogHost.h"
+#include "store/Query.h"
+#include "FakePrompt.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+using namespace orders;
+
+namespace {
+
+const QDate kToday(2026, 12, 13);
+
+const company::CompanyData kCompany{QStringLiteral("Ведрина ООД"), QStringLiteral("1234567890"),
+                                    QStringLiteral("123456789"), QStringLiteral("София"), QStringLiteral("Иван"),
+                                    QStringLiteral("Сервиз Ведрина"), QStringLiteral("София, ул. Мир 2"),
+                                    QStringLiteral("02 123 456")};
+
+ReceptionForm form()
+{
+    ReceptionForm f;
+    f.clientName = QStringLiteral("%date%"); // a value that looks like a placeholder stays as it is
+    f.brand = QStringLiteral("NOKIA");
+    f.model = QStringLiteral("3310");
+    f.serial = QStringLiteral("351234567890123");
+    f.fiscal = QStringLiteral("ВН-7");
+    f.warranty = WarrantyType::Guarantor;
+    f.guarantor = QStringLiteral("Гарант АД");
+    f.symptomLines = {QStringLiteral("Не включва;")};
+    f.promised = kToday.addDays(1);
+    return f;
+}
+
+// Draws the preview's pages into a PDF instead of showing them.
+class PdfHost final : public report::ui::DialogHost
+{
+public:
+    explicit PdfHost(QString path) : m_path(std::move(path)) {}
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    void preview(QWidget *, QPrinter &printer, const std::function<void(QPrinter &)> &paint) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_path);
+        paint(printer);
+        ++previews;
+    }
+    int previews = 0;
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+class ServiceCardTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void valuesFromTheReceptionScreen()
+    {
+        const auto v = cardValuesOfReception(form(), 512, kToday, kCompany, QStringLiteral("Мария"));
+        QCOMPARE(v.serviceName, QStringLiteral("Сервиз Ведрина"));
+        QCOMPARE(v.number, QStringLiteral("512"));
+        QCOMPARE(v.device, QStringLiteral("GSM NOKIA 3310"));
+        QCOMPARE(v.fiscal, QStringLiteral("По външна поръчка ВН-7"));
+        QCOMPARE(v.warranty, QStringLiteral("Гаранция към Гарант АД"));
+        QCOMPARE(v.date, QStringLiteral("13.12.2026"));
+        QCOMPARE(v.backDate, QStringLiteral("14.12.2026"));
+        QCOMPARE(v.receivedBy, QStringLiteral("Мария"));
+    }
+
+    void valuesOfAStoredOrder()
+    {
+        testing::MigratedDatabase t;
+        core::FixedClock clock(QDateTime(kToday, QTime(9, 0)));
+        Reception reception(t.db(), clock);
+        ReceptionForm f = form();
+        f.number = 7;
+        QVERIFY(reception.save(f, 1).ok());
+        auto v = cardValuesOfOrder(t.db(), 7, kCompany);
+        QVERIFY(v.has_value());
+        QCOMPARE(v->receivedBy, QStringLiteral("Administrator"));
+        QCOMPARE(v->fiscal, QStringLiteral("По външна поръчка ВН-7"));
+        QCOMPARE(v->defect, QStringLiteral("Не включва;"));
+        store::Query(t.db(), QStringLiteral("update porychka set idPriel = 99")).exec();
+        QCOMPARE(cardValuesOfOrder(t.db(), 7, kCompany)->receivedBy, QString(28, u'.'));
+        QVERIFY(!cardValuesOfOrder(t.db(), 8, kCompany).has_value());
+    }
+
+    void theShippedCardPrintsToPdf()
+    {
+        QTemporaryDir dir;
+        QVERIFY(printing::installMissingTemplates(QStringLiteral(SHIPPED_TEMPLATES), dir.path()).ok());
+        const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
+        PdfHost host(pdf);
+        testing::FakePrompt prompt;
+        CardPrinting how;
+        how.templatesFolder = dir.path();
+        how.footer = QStringLiteral("Сервиз Ведрина   13.12.2026");
+        how.dialogs = &host;
+        printServiceCard(nullptr, prompt, how, cardValuesOfReception(form(), 512, kToday, kCompany, QStringLiteral("Мария")));
+        QVERIFY(prompt.shown().isEmpty());
+        QCOMPARE(host.previews, 1);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+        QVERIFY(file.size() > 2000);
+    }
+
+    void aMissingTemplatePrintsNothing()
+    {
+        QTemporaryDir dir;
+        PdfHost host(dir.filePath(QStringLiteral("card.pdf")));
+        testing::FakePrompt prompt;
+        CardPrinting how;
+        how.templatesFolder = dir.path();
+        how.dialogs = &host;
+        printServiceCard(nullptr, prompt, how, {});
+        QCOMPARE(host.previews, 0);
+        QCOMPARE(prompt.shown().size(), 1);
+        QVERIFY(prompt.shown()[0].text.startsWith(QStringLiteral("Не е намерен файла за печат на сервизната карта!\n")));
+    }
+
+    void theOrderCardShowsTheLines()
+    {
+        testing::MigratedDatabase t;
+        store::Query(t.db(), QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, "
+                                            "porState, TypeWarr, idClerk, sumAll) values (9, '2026-12-01', 'GSM', 'NOKIA', "
+                                            "'3310', '35', 'Петър', 7, 2, 1, 125000)"))
+            .exec();
+        store::Query(t.db(), QStringLiteral("insert into Jobs_In_Por (idPor, Trud, Pr1) values (9, 'Смяна на дисплей', 800000)")).exec();
+        store::Query(t.db(), QStringLiteral("insert into parts (Part, TypeID, PartNo) values ('Дисплей', 1, 'D-1')")).exec();
+        store::Query(t.db(), QStringLiteral("insert into PartsInPor (idPor, idPart, amnt, priceLV) values (9, 1, 1, 45000)")).exec();
+        const auto card = OrderCard::load(t.db(), 9);
+        QVERIFY(card.has_value());
+        QCOMPARE(card->state, QStringLiteral("Непоправим дефект"));
+        QCOMPARE(card->warranty, QStringLiteral("Външна гаранция"));
+        QCOMPARE(card->technician, QStringLiteral("Administrator"));
+        QCOMPARE(card->work.size(), 1);
+        QCOMPARE(card->partLines.value(0).partNo, QStringLiteral("D-1"));
+        QVERIFY(!OrderCard::load(t.db(), 10).has_value());
+
+        TfrmPrnCard printout(*card, QStringLiteral("Сервиз Ведрина   13.12.2026"));
+        QTextDocument document;
+        printout.fill(document);
+        const QString text = document.toPlainText();
+        for (const QString &expected : {QStringLiteral("Поръчка № 9"), QStringLiteral("Смяна на дисплей"),
+                                        QStringLiteral("80.00"), QStringLiteral("Дисплей"), QStringLiteral("12.50"),
+                                        QStringLiteral("Сервиз Ведрина")})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        QTemporaryDir dir;
+        PdfHost host(dir.filePath(QStringLiteral("order.pdf")));
+        printout.print(nullptr, host);
+        QCOMPARE(host.previews, 1);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("order.pdf"))).size() > 1000);
+    }
+
+    void theDotMatrixWindowSendsSheetsUntilCancelled()
+    {
+        QTemporaryDir dir;
+        const QString device = dir.filePath(QStringLiteral("lp0"));
+        testing::FakePrompt prompt;
+        TLX300 window({QStringLiteral("ред 1"), QStringLiteral("ред 2"), QStringLiteral("ред 3"), QStringLiteral("ред 4"),
+                       QStringLiteral("ред 5")},
+                      {printing::RawPrinter::Kind::Device, device}, prompt);
+        window.show();
+        window.findChild<QLineEdit *>(QStringLiteral("PprHeight"))->setText(QStringLiteral("2"));
+        window.findChild<QLineEdit *>(QStringLiteral("PprWidth"))->setText(QStringLiteral("-5")); // reads as 0
+        QCOMPARE(window.pageWidth(), 0);
+        prompt.answerNext(true);  // sheet 2
+        prompt.answerNext(false); // sheet 3: cancelled
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QCOMPARE(prompt.texts(), (QStringList{"Поставете лист 2. Продължение?", "Поставете лист 3. Продължение?"}));
+        QFile out(device);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray bytes = out.readAll();
+        // "ред" in the printer's code page: 1251 letters moved down by 64.
+        QCOMPARE(bytes, QByteArray("\xB0\xA5\xA4 1\r\n\xB0\xA5\xA4 2\r\n\xB0\xA5\xA4 3\r\n\xB0\xA5\xA4 4\r\n"));
+    }
+};
+
+VEDRINA_WIDGET_TEST_MAIN(ServiceCardTest)
+
+#include "tst_card.moc"
