@@ -250,6 +250,20 @@ private Q_SLOTS:
         QCOMPARE(f.prompt.shown().last().caption, QStringLiteral("Добавяне на марка"));
     }
 
+    void aKnownImeiPrefixFillsBrandAndModel()
+    {
+        Fixture f;
+        store::Query(f.t.db(), QStringLiteral("insert into Models_by_Imei (Imei, Marka, Model) values ('356789', 'SAMSUNG', 'E250')")).exec();
+        auto s = f.screen();
+        QVERIFY(field<QCheckBox>(*s, "chkImei")->isChecked()); // on for the article "GSM"
+        field<QLineEdit>(*s, "eSerial")->setText(QStringLiteral("35678"));
+        QCOMPARE(field<QComboBox>(*s, "eMarka")->currentText(), QString());
+        field<QLineEdit>(*s, "eSerial")->setText(QStringLiteral("356789"));
+        QCOMPARE(field<QComboBox>(*s, "eMarka")->currentText(), QStringLiteral("SAMSUNG"));
+        QCOMPARE(field<QComboBox>(*s, "eModels")->currentText(), QStringLiteral("E250"));
+        QVERIFY(f.catalogue.hasModel(QStringLiteral("SAMSUNG"), QStringLiteral("E250")));
+    }
+
     void aScannedCodeLandsInTheSerialField()
     {
         Fixture f;
