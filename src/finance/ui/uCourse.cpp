@@ -1,5 +1,6 @@
 #include "finance/ui/uCourse.h"
 
+#include "common/ui/uHelp.h"
 #include "finance/RateHistoryModel.h"
 
 #include <QDialogButtonBox>
@@ -24,8 +25,10 @@ TsrCourse::TsrCourse(ExchangeRates &rates, QWidget *parent)
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this] { common::openHelp(QStringLiteral("ВалутниКурсове"), this); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
