@@ -407,6 +407,20 @@ bool TfrmWorkOp::showRefusal(const core::DomainError &error)
 
 // ---- the tree ----------------------------------------------------------------------
 
+template<typename Change, typename Select>
+void TfrmWorkOp::changeTree(Change change, Select selectAfter)
+{
+    try {
+        const auto changed = change();
+        if (!changed)
+            showRefusal(changed.error());
+        else
+            reloadTree(selectAfter(changed));
+    } catch (const store::DbError &e) {
+        m_prompt.error(QStringLiteral("Грешка"), e.message());
+    }
+}
+
 void TfrmWorkOp::reloadTree(qint64 selectId)
 {
     // A reload keeps the nodes that were open open.
@@ -500,15 +514,8 @@ void TfrmWorkOp::DBTreeListEdited()
         m_tree->setCurrentIndex(m_treeModel->indexOf(parent));
         if (!committed)
             return;
-        try {
-            const auto added = m_services.catalogue.addNode(parent, committed->text);
-            if (!added)
-                showRefusal(added.error());
-            else
-                reloadTree(added->id);
-        } catch (const store::DbError &e) {
-            m_prompt.error(QStringLiteral("Грешка"), e.message());
-        }
+        changeTree([&] { return m_services.catalogue.addNode(parent, committed->text); },
+                   [](const auto &added) { return added->id; });
         return;
     }
     if (!committed || !committed->index.isValid())
@@ -516,15 +523,8 @@ void TfrmWorkOp::DBTreeListEdited()
     const qint64 id = m_treeModel->nodeId(committed->index);
     if (committed->text.trimmed() == committed->index.data().toString())
         return;
-    try {
-        const auto renamed = m_services.catalogue.renameNode(id, committed->text);
-        if (!renamed)
-            showRefusal(renamed.error());
-        else
-            reloadTree(id);
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
+    changeTree([&] { return m_services.catalogue.renameNode(id, committed->text); },
+               [&](const auto &) { return id; });
 }
 
 void TfrmWorkOp::eMarkaExit()
@@ -551,15 +551,8 @@ void TfrmWorkOp::bRecExpClick()
         return;
     }
     hidePanel(m_addRoot);
-    try {
-        const auto added = m_services.catalogue.addNode(OperationNode::kNoParent, brand);
-        if (!added)
-            showRefusal(added.error());
-        else
-            reloadTree(added->id);
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
+    changeTree([&] { return m_services.catalogue.addNode(OperationNode::kNoParent, brand); },
+               [](const auto &added) { return added->id; });
 }
 
 void TfrmWorkOp::bCancelClick()
@@ -577,15 +570,8 @@ void TfrmWorkOp::btnDeleteClick()
     // The tree goes to the node above the deleted one, or to its parent.
     const QModelIndex near = node.row() > 0 ? node.sibling(node.row() - 1, 0) : node.parent();
     const qint64 nearId = m_treeModel->nodeId(near);
-    try {
-        const auto deleted = m_services.catalogue.deleteNode(m_treeModel->nodeId(node));
-        if (!deleted)
-            showRefusal(deleted.error());
-        else
-            reloadTree(nearId);
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
+    changeTree([&] { return m_services.catalogue.deleteNode(m_treeModel->nodeId(node)); },
+               [&](const auto &) { return nearId; });
 }
 
 void TfrmWorkOp::btnFullExpandClick()
@@ -613,15 +599,8 @@ void TfrmWorkOp::nodeDropped(qint64 nodeId, qint64 targetId)
 {
     if (!m_canEdit || !m_mnDrag->isChecked())
         return;
-    try {
-        const auto moved = m_services.catalogue.moveNode(nodeId, targetId);
-        if (!moved)
-            showRefusal(moved.error());
-        else
-            reloadTree(nodeId);
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
+    changeTree([&] { return m_services.catalogue.moveNode(nodeId, targetId); },
+               [&](const auto &) { return nodeId; });
 }
 
 void TfrmWorkOp::operationsDropped(const QList<qint64> &ids, qint64 targetId)

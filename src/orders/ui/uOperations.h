@@ -118,6 +118,10 @@ private:
     void buildPanels();
     void applyRights();
     void reloadTree(qint64 selectId);
+    // Runs a change of the tree: a refusal or a database failure is shown, and after
+    // success the tree is read again with the node `selectAfter` names selected.
+    template<typename Change, typename Select>
+    void changeTree(Change change, Select selectAfter);
     void startNaming(const QModelIndex &parent);
     void DBTreeListEdited();
     void gridOpEdited();
