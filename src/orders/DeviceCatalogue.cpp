@@ -18,11 +18,11 @@ QStringList column(store::Database &db, const QString &sql, const QList<std::pai
     return out;
 }
 
-QString question(const QString &leadIn, const QString &name, bool feminine)
+DeviceCatalogue::AddQuestion question(const QString &caption, const QString &leadIn, const QString &name, bool feminine)
 {
-    return leadIn + u'"' + name + u'"' + QStringLiteral("\n\n")
-        + (feminine ? QStringLiteral("Желаете ли да бъде добавена в базата данни?")
-                    : QStringLiteral("Желаете ли да бъде добавен в базата данни?"));
+    return {caption, leadIn + u'"' + name + u'"' + QStringLiteral("\n\n")
+                         + (feminine ? QStringLiteral("Желаете ли да бъде добавена в базата данни?")
+                                     : QStringLiteral("Желаете ли да бъде добавен в базата данни?"))};
 }
 } // namespace
 
@@ -86,19 +86,20 @@ void DeviceCatalogue::addModel(const QString &brand, const QString &model)
     t.commit();
 }
 
-QString DeviceCatalogue::articleQuestion(const QString &name)
+DeviceCatalogue::AddQuestion DeviceCatalogue::articleQuestion(const QString &name)
 {
-    return question(QStringLiteral("Не е намерен артикул "), name, false);
+    return question(QStringLiteral("Добавяне на артикул"), QStringLiteral("Не е намерен артикул "), name, false);
 }
 
-QString DeviceCatalogue::brandQuestion(const QString &name)
+DeviceCatalogue::AddQuestion DeviceCatalogue::brandQuestion(const QString &name)
 {
-    return question(QStringLiteral("Не е намерена марка "), name, true);
+    return question(QStringLiteral("Добавяне на марка"), QStringLiteral("Не е намерена марка "), name, true);
 }
 
-QString DeviceCatalogue::modelQuestion(const QString &brand, const QString &model)
+DeviceCatalogue::AddQuestion DeviceCatalogue::modelQuestion(const QString &brand, const QString &model)
 {
-    return question(QStringLiteral("Не е намерен модел "), brand + u' ' + model, false);
+    return question(QStringLiteral("Добавяне на модел"), QStringLiteral("Не е намерен модел "), brand + u' ' + model,
+                    false);
 }
 
 } // namespace orders

@@ -27,10 +27,15 @@ public:
     // Also adds the brand when it is not there yet: a model belongs to its brand.
     void addModel(const QString &brand, const QString &model);
 
-    // The questions asked before a name the catalogue does not know is added.
-    static QString articleQuestion(const QString &name);
-    static QString brandQuestion(const QString &name);
-    static QString modelQuestion(const QString &brand, const QString &model);
+    // The question asked before a name the catalogue does not know is added.
+    struct AddQuestion
+    {
+        QString caption;
+        QString text;
+    };
+    static AddQuestion articleQuestion(const QString &name);
+    static AddQuestion brandQuestion(const QString &name);
+    static AddQuestion modelQuestion(const QString &brand, const QString &model);
 
 private:
     qint64 brandId(const QString &name);

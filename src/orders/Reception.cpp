@@ -71,14 +71,11 @@ Reception::Reception(store::Database &db, const core::Clock &clock)
 
 std::optional<qint64> Reception::proposedNumber()
 {
-    const qint64 highest = highestNumber(m_db);
-    if (highest == 0) {
-        store::Query any(m_db, QStringLiteral("select count(*) from porychka"));
-        any.exec();
-        if (any.next() && any.integer(0) == 0)
-            return std::nullopt;
-    }
-    return highest + 1;
+    store::Query q(m_db, QStringLiteral("select count(*), max(idPor) from porychka"));
+    q.exec();
+    if (!q.next() || q.integer(0) == 0)
+        return std::nullopt;
+    return q.integer(1) + 1;
 }
 
 core::Result<qint64> Reception::parseStartNumber(const QString &text)

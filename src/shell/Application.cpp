@@ -122,11 +122,13 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
 
     // The first appearance: the firm's data on a new database, the edition, the rights.
     company::CompanyInfo companyInfo(db);
-    if (!companyInfo.load()) {
+    auto firm = companyInfo.load();
+    if (!firm) {
         company::TfrmMyInfo firstStart(companyInfo, prompt, company::TfrmMyInfo::Mode::FirstStart);
         firstStart.exec();
+        firm = companyInfo.load();
     }
-    session.zorvina = company::CompanyInfo::isZorvina(companyInfo.load().value_or(company::CompanyData{}).name);
+    session.zorvina = company::CompanyInfo::isZorvina(firm.value_or(company::CompanyData{}).name);
     if (!workstation.firstRun())
         workstation.setFirstRun(clock.today());
     session.rights = login.rightsOf(session.clerkId);

@@ -361,9 +361,9 @@ private Q_SLOTS:
 
     void catalogueQuestions()
     {
-        QCOMPARE(DeviceCatalogue::brandQuestion(QStringLiteral("ACME")),
+        QCOMPARE(DeviceCatalogue::brandQuestion(QStringLiteral("ACME")).text,
                  QStringLiteral("Не е намерена марка \"ACME\"\n\nЖелаете ли да бъде добавена в базата данни?"));
-        QCOMPARE(DeviceCatalogue::modelQuestion(QStringLiteral("ACME"), QStringLiteral("X1")),
+        QCOMPARE(DeviceCatalogue::modelQuestion(QStringLiteral("ACME"), QStringLiteral("X1")).text,
                  QStringLiteral("Не е намерен модел \"ACME X1\"\n\nЖелаете ли да бъде добавен в базата данни?"));
         QVERIFY(Reception::serialNeedsConfirmation(validForm(), false) == false);
         ReceptionForm short14 = validForm();

@@ -532,7 +532,7 @@ void TfrmWorkOp::eMarkaExit()
     const QString brand = m_eMarka->currentText().trimmed();
     if (!m_addRoot->isVisible() || brand.isEmpty() || m_services.devices.hasBrand(brand))
         return;
-    if (m_prompt.question(QStringLiteral("Добавяне на марка"), DeviceCatalogue::brandQuestion(brand))) {
+    if (const auto ask = DeviceCatalogue::brandQuestion(brand); m_prompt.question(ask.caption, ask.text)) {
         m_services.devices.addBrand(brand);
         m_eMarka->clear();
         m_eMarka->addItems(m_services.devices.brands());

@@ -566,24 +566,15 @@ bool TsrPor::confirmCatalogueName(QComboBox *field)
     if (name.isEmpty())
         return true;
     const QString brand = eMarka->currentText().trimmed();
-    bool known = false;
-    QString question, caption;
-    if (field == eArt) {
-        known = m_catalogue.hasArticle(name);
-        question = DeviceCatalogue::articleQuestion(name);
-        caption = QStringLiteral("Добавяне на артикул");
-    } else if (field == eMarka) {
-        known = m_catalogue.hasBrand(name);
-        question = DeviceCatalogue::brandQuestion(name);
-        caption = QStringLiteral("Добавяне на марка");
-    } else {
-        known = m_catalogue.hasModel(brand, name);
-        question = DeviceCatalogue::modelQuestion(brand, name);
-        caption = QStringLiteral("Добавяне на модел");
-    }
+    const bool known = field == eArt    ? m_catalogue.hasArticle(name)
+                       : field == eMarka ? m_catalogue.hasBrand(name)
+                                         : m_catalogue.hasModel(brand, name);
     if (known)
         return true;
-    if (!m_prompt.question(caption, question)) {
+    const DeviceCatalogue::AddQuestion ask = field == eArt    ? DeviceCatalogue::articleQuestion(name)
+                                             : field == eMarka ? DeviceCatalogue::brandQuestion(name)
+                                                               : DeviceCatalogue::modelQuestion(brand, name);
+    if (!m_prompt.question(ask.caption, ask.text)) {
         field->setCurrentText(QString());
         field->setFocus();
         return false;
