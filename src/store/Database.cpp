@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace store {
@@ -126,37 +127,79 @@ void Database::openPostgres()
         options += u';' + m_location.options;
     m_db.setConnectOptions(options);
     m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    connectPostgres(DbError::Kind::Unreachable);
+}
+
+void Database::connectPostgres(DbError::Kind failure)
+{
     if (!m_db.open())
         throw DbError(QStringLiteral("The database server ") + m_location.serverName()
                           + QStringLiteral(" cannot be reached"),
-                      {}, m_db.lastError().text(), DbError::Kind::Unreachable);
+                      {}, m_db.lastError().text(), failure);
     execOrThrow(m_db, QStringLiteral("set client_encoding to 'UTF8'"), QStringLiteral("Cannot prepare the connection"),
-                DbError::Kind::Other);
+                failure);
 }
 
-Database::CachedStatement *Database::leaseStatement(const QString &sql)
+bool Database::connectionBroken()
+{
+    if (engine() != Engine::PostgreSQL)
+        return false;
+    if (!m_db.isOpen())
+        return true;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0) // libpq's name for PGconn
+        return false;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    if (!connection)
+        return true;
+    // Between events nothing is awaited from the server: reading what it sent meanwhile
+    // (without waiting) finds a connection it has closed before we send anything on it.
+    // A server that closes says why first; the second read meets the end.
+    for (int read = 0; read < 2 && PQstatus(connection) == CONNECTION_OK && m_transactionDepth == 0; ++read)
+        PQconsumeInput(connection);
+    return PQstatus(connection) != CONNECTION_OK;
+}
+
+DbError::Kind Database::failureKind(const QSqlError &error)
+{
+    const DbError::Kind kind = DbError::kindOf(error);
+    return kind == DbError::Kind::Other && connectionBroken() ? DbError::Kind::ConnectionLost : kind;
+}
+
+void Database::reconnectIfLost()
+{
+    if (m_transactionDepth > 0 || !connectionBroken())
+        return;
+    m_statements.clear();
+    m_control.reset();
+    m_db.close();
+    connectPostgres(DbError::Kind::ConnectionLost);
+}
+
+std::shared_ptr<Database::CachedStatement> Database::leaseStatement(const QString &sql)
 {
     constexpr qsizetype kMaxCached = 256;
     if (const auto found = m_statements.constFind(sql); found != m_statements.constEnd()) {
         if ((*found)->inUse)
             return nullptr;
         (*found)->inUse = true;
-        return found->get();
+        return *found;
     }
     if (m_statements.size() >= kMaxCached)
         return nullptr;
     auto statement = std::make_shared<CachedStatement>(CachedStatement{QSqlQuery(m_db), true});
     statement->query.setForwardOnly(engine() == Engine::SQLite);
     if (!statement->query.prepare(sql))
-        throw DbError(QStringLiteral("Cannot prepare a statement"), sql, statement->query.lastError().text());
+        throw DbError(QStringLiteral("Cannot prepare a statement"), sql, statement->query.lastError().text(),
+                      failureKind(statement->query.lastError()));
     m_statements.insert(sql, statement);
-    return statement.get();
+    return statement;
 }
 
-void Database::releaseStatement(CachedStatement *statement)
+void Database::releaseStatement(CachedStatement &statement)
 {
-    statement->query.finish();
-    statement->inUse = false;
+    statement.query.finish();
+    statement.inUse = false;
 }
 
 QStringList Database::tableNames()

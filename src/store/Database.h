@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DbError.h"
 #include "store/Location.h"
 
 #include <QHash>
@@ -30,6 +31,17 @@ public:
     const Location &location() const { return m_location; }
     QSqlDatabase &connection() { return m_db; }
 
+    // Opens the connection to the server again when it was dropped (a restarted server,
+    // a network fault): called as each business event starts and before each statement
+    // outside one. The event in flight when the connection went has failed whole; the
+    // statements prepared on the old connection go with it. Throws DbError
+    // (ConnectionLost) while the server cannot be reached.
+    void reconnectIfLost();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+    // The kind of a failed statement's error: a connection found broken after the
+    // failure counts as lost whatever the driver said.
+    DbError::Kind failureKind(const QSqlError &error);
+
     // Table and column names in lower case.
     QStringList tableNames();
     bool hasTable(const QString &name);
@@ -44,14 +56,17 @@ public:
     };
     // Null when the statement is in use already (a nested use of the same text) or the
     // cache is full; the caller then prepares its own. Throws DbError when preparing fails.
-    CachedStatement *leaseStatement(const QString &sql);
-    void releaseStatement(CachedStatement *statement);
+    // A lease outlives a reconnection harmlessly: it only holds a dead statement.
+    std::shared_ptr<CachedStatement> leaseStatement(const QString &sql);
+    static void releaseStatement(CachedStatement &statement);
 
 private:
     friend class Transaction;
     explicit Database(Location location);
     void openSqlite();
     void openPostgres();
+    void connectPostgres(DbError::Kind failure);
+    bool connectionBroken();
 
     Location m_location;
     QString m_connectionName;

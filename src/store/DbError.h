@@ -1,25 +1,49 @@
 #pragma once
 
+#include "core/Failure.h"
+
 #include <QString>
-#include <stdexcept>
+
+class QSqlError;
 
 namespace store {
 
 // A failed database operation: what was being done, the statement and the driver's words.
-class DbError : public std::runtime_error
+// The user never sees these words (they go to the log); the kind decides what happens.
+class DbError : public core::Failure
 {
 public:
-    enum class Kind { Other, UniqueViolation, Unreachable, NotADatabase, SchemaTooNew };
+    enum class Kind {
+        Other,
+        UniqueViolation,
+        Busy,                 // another workstation holds the lock for longer than we wait
+        SerializationFailure, // the server refused the event to keep concurrent ones consistent
+        Deadlock,
+        ConnectionLost,       // the server dropped the connection, or never answered
+        Unreachable,          // the database could not be opened
+        NotADatabase,
+        SchemaTooNew
+    };
 
     DbError(QString operation, QString statement, QString driverText, Kind kind = Kind::Other);
+
+    // The kind of a driver's error: SQLite's extended result codes, PostgreSQL's SQLSTATE.
+    static Kind kindOf(const QSqlError &error);
 
     const QString &operation() const { return m_operation; }
     const QString &statement() const { return m_statement; }
     const QString &driverText() const { return m_driverText; }
     Kind kind() const { return m_kind; }
     bool isUniqueViolation() const { return m_kind == Kind::UniqueViolation; }
+    // Running the whole event again may succeed: it lost only a race with another one.
+    bool isRetryable() const
+    {
+        return m_kind == Kind::Busy || m_kind == Kind::SerializationFailure || m_kind == Kind::Deadlock;
+    }
+    bool connectionLost() const override { return m_kind == Kind::ConnectionLost; }
+    bool busy() const override { return isRetryable(); }
 
-    // One readable text for the user or the log: operation, driver text, statement.
+    // One readable text for the log: operation, driver text, statement.
     QString message() const;
 
 private:

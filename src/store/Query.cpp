@@ -9,17 +9,6 @@
 
 namespace store {
 
-namespace {
-DbError::Kind kindOf(const QSqlError &error)
-{
-    const QString code = error.nativeErrorCode();
-    // SQLite: SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY; PostgreSQL: unique_violation
-    if (code == u"2067" || code == u"1555" || code == u"23505")
-        return DbError::Kind::UniqueViolation;
-    return DbError::Kind::Other;
-}
-} // namespace
-
 Query::Query(Database &db, const QString &sql)
     : m_db(db)
     , m_sql(sql)
@@ -29,23 +18,24 @@ Query::Query(Database &db, const QString &sql)
 Query::~Query()
 {
     if (m_lease)
-        m_db.releaseStatement(static_cast<Database::CachedStatement *>(m_lease));
+        Database::releaseStatement(*m_lease);
 }
 
 QSqlQuery &Query::prepared()
 {
     if (m_query)
         return *m_query;
-    if (auto *cached = m_db.leaseStatement(m_sql)) {
-        m_lease = cached;
-        m_query = &cached->query;
+    m_db.reconnectIfLost();
+    if (auto cached = m_db.leaseStatement(m_sql)) {
+        m_lease = std::move(cached);
+        m_query = &m_lease->query;
         return *m_query;
     }
     m_own = std::make_unique<QSqlQuery>(m_db.connection());
     m_own->setForwardOnly(true);
     if (!m_own->prepare(m_sql))
         throw DbError(QStringLiteral("Cannot prepare a statement"), m_sql, m_own->lastError().text(),
-                      kindOf(m_own->lastError()));
+                      m_db.failureKind(m_own->lastError()));
     m_query = m_own.get();
     return *m_query;
 }
@@ -72,6 +62,7 @@ Query &Query::bindNull(const QString &placeholder) { return bindVariant(placehol
 Query &Query::exec()
 {
     if (!m_query) {
+        m_db.reconnectIfLost();
         m_own = std::make_unique<QSqlQuery>(m_db.connection());
         m_own->setForwardOnly(true);
         m_query = m_own.get();
@@ -80,11 +71,12 @@ Query &Query::exec()
     const bool ok = m_direct ? m_query->exec(m_sql) : m_query->exec();
     if (!ok)
         throw DbError(QStringLiteral("A database statement failed"), m_sql, m_query->lastError().text(),
-                      kindOf(m_query->lastError()));
+                      m_db.failureKind(m_query->lastError()));
+    m_ran = true;
     return *this;
 }
 
-bool Query::next() { return m_query->next(); }
+bool Query::next() { return m_ran && m_query->next(); }
 
 QVariant Query::value(int column) const { return m_query->value(column); }
 QVariant Query::value(const QString &columnName) const { return m_query->value(columnName); }

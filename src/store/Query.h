@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Rate.h"
+#include "store/Database.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -11,8 +12,6 @@
 #include <memory>
 
 namespace store {
-
-class Database;
 
 // A statement with bound values only: the text is fixed in the code, every value
 // travels as a parameter. A statement with values is prepared once per connection and
@@ -39,6 +38,7 @@ public:
 
     // Runs the statement; throws DbError on failure.
     Query &exec();
+    // The next row of what exec() returned; a statement that has not run has no rows.
     bool next();
 
     // Column reads of the current row; NULL reads as empty, zero, false or invalid.
@@ -63,9 +63,10 @@ private:
     Database &m_db;
     QString m_sql;
     QSqlQuery *m_query = nullptr; // the statement that ran or will run
-    void *m_lease = nullptr;      // the cached statement borrowed from the connection
+    std::shared_ptr<Database::CachedStatement> m_lease; // borrowed from the connection's cache
     std::unique_ptr<QSqlQuery> m_own;
     bool m_direct = false;        // runs without values, not prepared
+    bool m_ran = false;
 };
 
 } // namespace store

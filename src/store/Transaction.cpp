@@ -13,7 +13,8 @@ void Transaction::run(Database &db, const QString &sql)
     if (!db.m_control)
         db.m_control = std::make_unique<QSqlQuery>(db.connection());
     if (!db.m_control->exec(sql))
-        throw DbError(QStringLiteral("Transaction control failed"), sql, db.m_control->lastError().text());
+        throw DbError(QStringLiteral("Transaction control failed"), sql, db.m_control->lastError().text(),
+                      db.failureKind(db.m_control->lastError()));
 }
 
 Transaction::Transaction(Database &db)
@@ -21,7 +22,18 @@ Transaction::Transaction(Database &db)
     , m_outermost(db.m_transactionDepth == 0)
 {
     if (m_outermost) {
-        run(m_db, m_db.engine() == Engine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+        const QString begin = m_db.engine() == Engine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
+        m_db.reconnectIfLost();
+        try {
+            run(m_db, begin);
+        } catch (const DbError &e) {
+            // A connection that died while idle shows it only now; nothing of the event
+            // has run yet, so it may start again on a new connection.
+            if (!e.connectionLost())
+                throw;
+            m_db.reconnectIfLost();
+            run(m_db, begin);
+        }
         m_db.m_rollbackOnly = false;
     }
     ++m_db.m_transactionDepth;

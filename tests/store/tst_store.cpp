@@ -106,6 +106,85 @@ void QueryTest::failureCarriesStatementAndDriverText()
     }
 }
 
+void QueryTest::aStatementThatHasNotRunHasNoRows()
+{
+    testing::TestDatabase t;
+    Query q(t.db(), QStringLiteral("select 1 where 1 = :one"));
+    q.bind(QStringLiteral(":one"), 1);
+    QVERIFY(!q.next());
+    q.exec();
+    QVERIFY(q.next());
+}
+
+void QueryTest::aLockHeldElsewhereIsBusy()
+{
+    testing::TestDatabase t;
+    createSample(t.db());
+    auto other = t.connectAgain();
+    Transaction holding(t.db());
+    insertName(t.db(), QStringLiteral("иван"));
+    const bool sqlite = t->engine() == store::Engine::SQLite;
+    // The other workstation waits only a moment this time.
+    Query(*other, sqlite ? QStringLiteral("pragma busy_timeout = 10") : QStringLiteral("set lock_timeout = '10ms'")).exec();
+    if (!sqlite)
+        Query(t.db(), QStringLiteral("lock table sample in access exclusive mode")).exec();
+    try {
+        Transaction waiting(*other);
+        insertName(*other, QStringLiteral("петър"));
+        QFAIL("the lock was not held");
+    } catch (const store::DbError &e) {
+        QVERIFY2(e.kind() == store::DbError::Kind::Busy, qPrintable(e.message()));
+        QVERIFY(e.isRetryable());
+        QVERIFY(e.busy());
+        QVERIFY(!e.connectionLost());
+    }
+}
+
+void QueryTest::aDroppedConnectionIsOpenedAgainForTheNextEvent()
+{
+    testing::TestDatabase t;
+    if (t->engine() != store::Engine::PostgreSQL)
+        QSKIP("an embedded database has no connection to lose");
+    createSample(t.db());
+    auto server = t.connectAgain();
+    // As a restarted server or a network fault would: our connection is closed by the server.
+    const auto dropOurs = [&] {
+        const QString others = QStringLiteral("from pg_stat_activity where datname = current_database() "
+                                              "and pid <> pg_backend_pid()");
+        Query(*server, QStringLiteral("select pg_terminate_backend(pid) ") + others).exec();
+        Query gone(*server, QStringLiteral("select count(*) ") + others);
+        QTRY_VERIFY((gone.exec(), gone.next() && gone.integer(0) == 0));
+    };
+    insertName(t.db(), QStringLiteral("първо")); // prepared on the first connection
+
+    // The event in flight fails whole...
+    try {
+        Transaction event(t.db());
+        insertName(t.db(), QStringLiteral("изгубено"));
+        dropOurs();
+        insertName(t.db(), QStringLiteral("също изгубено"));
+        event.commit();
+        QFAIL("the dropped connection went unnoticed");
+    } catch (const store::DbError &e) {
+        QVERIFY2(e.connectionLost(), qPrintable(e.message()));
+    }
+    // ...the next one runs on a new connection, its statements prepared anew.
+    {
+        Transaction event(t.db());
+        insertName(t.db(), QStringLiteral("второ"));
+        event.commit();
+    }
+    // A connection closed while idle is found out as the next event begins, before
+    // anything of it has run, and that event goes through.
+    for (const QString &name : {QStringLiteral("трето"), QStringLiteral("четвърто")}) {
+        dropOurs();
+        Transaction event(t.db());
+        insertName(t.db(), name);
+        event.commit();
+    }
+    QCOMPARE(count(*server, QStringLiteral("sample")), qint64(4));
+}
+
 void QueryTest::uniqueNamesIgnoreCaseInEveryScript()
 {
     testing::TestDatabase t;

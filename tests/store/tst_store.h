@@ -12,6 +12,9 @@ private Q_SLOTS:
     void valuesRoundTripExactly();
     void nullsAndDefaultsReadAsEmpty();
     void failureCarriesStatementAndDriverText();
+    void aStatementThatHasNotRunHasNoRows();
+    void aLockHeldElsewhereIsBusy();
+    void aDroppedConnectionIsOpenedAgainForTheNextEvent();
     void uniqueNamesIgnoreCaseInEveryScript();
     void searchesMatchCaseInsensitivelyAndLiterally_data();
     void searchesMatchCaseInsensitivelyAndLiterally();
