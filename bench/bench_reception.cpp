@@ -1,10 +1,13 @@
 #include "BenchMain.h"
 
 #include "core/Clock.h"
+#include "orders/DeviceCatalogue.h"
 #include "orders/Reception.h"
+#include "staff/Session.h"
 #include "store/Database.h"
 #include "store/Migrator.h"
 #include "store/Query.h"
+#include "store/SettingsStore.h"
 #include "store/Transaction.h"
 
 #include <QCoreApplication>
@@ -74,18 +77,28 @@ const QString kSerial = QStringLiteral("350000000012345");
 void Store_SaveOrder(benchmark::State &state, const QString &location)
 {
     auto db = store::Database::open(location);
-    orders::Reception reception(*db, kClock);
+    store::SettingsStore settings(*db, kClock);
+    const staff::Session session{.clerkId = 1};
+    orders::Reception reception(*db, kClock, settings, session);
+    // The device is in the catalogue, as at a counter that has received it before.
+    orders::DeviceCatalogue catalogue(*db);
+    if (!catalogue.hasArticle(QStringLiteral("GSM")))
+        catalogue.addArticle(QStringLiteral("GSM"));
+    if (!catalogue.hasModel(QStringLiteral("NOKIA"), QStringLiteral("3310")))
+        catalogue.addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
     for (auto _ : state) {
         orders::ReceptionForm f = form();
         f.number = *reception.proposedNumber();
-        benchmark::DoNotOptimize(reception.save(f, 1));
+        benchmark::DoNotOptimize(reception.save(f));
     }
 }
 
 void Store_PreviousRepairs(benchmark::State &state, const QString &location)
 {
     auto db = store::Database::open(location);
-    orders::Reception reception(*db, kClock);
+    store::SettingsStore settings(*db, kClock);
+    const staff::Session session;
+    orders::Reception reception(*db, kClock, settings, session);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             reception.previousRepairs(QStringLiteral("GSM"), QStringLiteral("BRAND45"), QStringLiteral("M345"), kSerial));

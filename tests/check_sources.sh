@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Two rules of the source tree:
+# Three rules of the source tree:
 #  1. below the shell, only ui/ folders may use Qt Widgets (services stay headless);
-#  2. sources, tests, scripts and file names speak of the program itself, never of the
+#  2. screens reach the database only through their area's services: nothing under a
+#     ui/ folder includes the store;
+#  3. sources, tests, scripts and file names speak of the program itself, never of the
 #     document it was planned from.
 set -u
 root=${1:-.}
@@ -13,6 +15,13 @@ widgets=$(grep -rlE '#include *<(Qt(Widgets|PrintSupport)/)?(Q(Widget|Dialog|Mes
 if [ -n "$widgets" ]; then
   echo "Widget headers outside ui/ folders and the shell:"
   echo "$widgets"
+  status=1
+fi
+
+screensOnStore=$(grep -rlE '#include *"store/' src --include='*.h' --include='*.cpp' | grep -E '(^|/)ui/')
+if [ -n "$screensOnStore" ]; then
+  echo "Screens that include the store instead of calling their area's services:"
+  echo "$screensOnStore"
   status=1
 fi
 

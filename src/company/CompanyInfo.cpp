@@ -39,22 +39,22 @@ core::Result<CompanyData> CompanyInfo::save(const CompanyData &data)
     row.servicePhones = row.servicePhones.trimmed();
     // The tax and registration numbers are checked by length only, as typed.
     if (row.name.isEmpty())
-        return refusal(QStringLiteral("Внимание - не сте въвели име на фирмата!"), QStringLiteral("eName"));
+        return refusal(QStringLiteral("Внимание - не сте въвели име на фирмата!"), QStringLiteral("name"));
     if (row.ndr.size() != 10)
-        return refusal(QStringLiteral("Внимание - грешно въведен данъчен номер на фирмата!"), QStringLiteral("eNDR"));
+        return refusal(QStringLiteral("Внимание - грешно въведен данъчен номер на фирмата!"), QStringLiteral("ndr"));
     if (row.bulstat.size() != 9 && row.bulstat.size() != 13)
-        return refusal(QStringLiteral("Внимание - грешно въведен БУЛСТАТ на фирмата!"), QStringLiteral("eBul"));
+        return refusal(QStringLiteral("Внимание - грешно въведен БУЛСТАТ на фирмата!"), QStringLiteral("bulstat"));
     if (row.adres.isEmpty())
-        return refusal(QStringLiteral("Внимание - не сте въвели адрес на фирмата!"), QStringLiteral("eAdres"));
+        return refusal(QStringLiteral("Внимание - не сте въвели адрес на фирмата!"), QStringLiteral("adres"));
     if (row.mol.isEmpty())
         return refusal(QStringLiteral("Внимание - не сте въвели материално отговорно лице на фирмата!"),
-                       QStringLiteral("eMol"));
+                       QStringLiteral("mol"));
     if (row.serviceName.isEmpty())
-        return refusal(QStringLiteral("Внимание - не сте име на сервиза!"), QStringLiteral("eServName"));
+        return refusal(QStringLiteral("Внимание - не сте име на сервиза!"), QStringLiteral("serviceName"));
     if (row.serviceAddress.isEmpty())
-        return refusal(QStringLiteral("Внимание - не сте адрес на сервиза!"), QStringLiteral("eServAdres"));
+        return refusal(QStringLiteral("Внимание - не сте адрес на сервиза!"), QStringLiteral("serviceAddress"));
     if (row.servicePhones.isEmpty())
-        return refusal(QStringLiteral("Внимание - не сте телефоните на сервиза!"), QStringLiteral("eServPhones"));
+        return refusal(QStringLiteral("Внимание - не сте телефоните на сервиза!"), QStringLiteral("servicePhones"));
 
     store::Transaction t(m_db);
     qint64 id = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <utility>
 #include <variant>
@@ -9,16 +10,24 @@ namespace core {
 enum class PromptIcon { None, Information, Warning, Error, Question };
 
 // A refusal by a business rule: the message the user sees, with its caption, and the
-// field (object name) the screen should focus. Services return it; screens show it.
+// field the screen should focus, named by the key of the service's own form (the screen
+// knows which widget shows it). Services return it; screens show it.
+//
+// A refusal with a `confirm` key is a question instead: the user may go on, and the
+// service is called again with that key among its Answers.
 struct DomainError
 {
     QString text;
     QString caption = QStringLiteral("Грешка");
     QString field = {};
     PromptIcon icon = PromptIcon::Error;
+    QString confirm = {};
 
     bool operator==(const DomainError &) const = default;
 };
+
+// The questions of a service the user has said yes to, by their confirm keys.
+using Answers = QSet<QString>;
 
 template<typename T>
 class [[nodiscard]] Result

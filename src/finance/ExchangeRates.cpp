@@ -48,7 +48,7 @@ core::Result<store::DayRates> ExchangeRates::record(const QDate &day, const stor
 {
     if (!rates.usd.isPositive() || !rates.eur.isPositive())
         return core::DomainError{kRefused, QStringLiteral("Внимание"),
-                                 rates.eur.isPositive() ? QStringLiteral("DBEdit1") : QStringLiteral("DBEdit2")};
+                                 rates.eur.isPositive() ? QStringLiteral("usd") : QStringLiteral("eur")};
 
     store::Transaction tx(m_db);
     // A row another workstation entered meanwhile wins; one with no usable rates (which

@@ -90,7 +90,7 @@ core::Result<DefectCode> DefectCodes::save(const DefectCode &row)
     stored.code = trimmedOrNull(row.code);
     if (stored.description.isEmpty())
         return core::DomainError{QStringLiteral("Полето за описание на симптома не може да бъде празно!"),
-                                 QStringLiteral("Грешка"), QStringLiteral("grid")};
+                                 QStringLiteral("Грешка"), QStringLiteral("description")};
     const Statements &sql = statements(m_kind);
     store::Query q(m_db, stored.id == 0 ? sql.insert : sql.update);
     bindText(q, QStringLiteral(":description"), stored.description);

@@ -30,7 +30,7 @@ DomainError operationGone() { return {QStringLiteral("Операцията ве�
 DomainError negativePrice()
 {
     return {QStringLiteral("Не може да въвеждате отрицателни стойности!"), kMessageCaption,
-            QStringLiteral("eClientPrice"), PromptIcon::Warning};
+            QStringLiteral("clientPrice"), PromptIcon::Warning};
 }
 
 // Deep enough for any real tree; stops a damaged one (a loop of parents) from running on.
@@ -127,6 +127,15 @@ QStringList repairLevels()
 OperationCatalogue::OperationCatalogue(store::Database &db)
     : m_db(db)
 {
+}
+
+core::Result<core::Money> OperationCatalogue::typedPrice(const QString &text, const QString &field)
+{
+    if (text.trimmed().isEmpty())
+        return core::Money();
+    if (const auto price = core::Money::parse(text))
+        return *price;
+    return DomainError{QStringLiteral("Невалидна сума!"), kMessageCaption, field, PromptIcon::Warning};
 }
 
 DomainError OperationCatalogue::noNodes()
@@ -276,11 +285,11 @@ std::optional<DomainError> OperationCatalogue::checkFields(qint64 id, const Oper
         q.bind(QStringLiteral(":code"), store::textmatch::folded(f.code)).bind(QStringLiteral(":id"), id).exec();
         if (q.next())
             return DomainError{QStringLiteral("Такъв код вече е въведен!"), QStringLiteral("Повтаряне"),
-                               QStringLiteral("eCode"), PromptIcon::Warning};
+                               QStringLiteral("code"), PromptIcon::Warning};
     }
     if (f.name.isEmpty())
         return DomainError{QStringLiteral("Въведете наименование на операцията!"), kMessageCaption,
-                           QStringLiteral("eOperation"), PromptIcon::Error};
+                           QStringLiteral("name"), PromptIcon::Error};
     return std::nullopt;
 }
 
@@ -304,7 +313,7 @@ std::optional<DomainError> refusingDuplicateCode(Step step)
         if (!e.isUniqueViolation())
             throw;
         return DomainError{QStringLiteral("Такъв код вече е въведен!"), QStringLiteral("Повтаряне"),
-                           QStringLiteral("eCode"), PromptIcon::Warning};
+                           QStringLiteral("code"), PromptIcon::Warning};
     }
     return std::nullopt;
 }
@@ -433,7 +442,7 @@ core::Result<std::optional<OperationFilter>> OperationCatalogue::codeSearch(cons
         return std::optional<OperationFilter>();
     if (trimmed.size() < 3)
         return DomainError{QStringLiteral("Въведете поне 3 символа за търсене"), kMessageCaption,
-                           QStringLiteral("eSearch"), PromptIcon::Information};
+                           QStringLiteral("search"), PromptIcon::Information};
     return std::optional<OperationFilter>(OperationFilter{OperationFilter::Kind::Code, trimmed});
 }
 

@@ -127,6 +127,9 @@ public:
 
     // The refusals the screen also gives before it calls: no tree to put an operation in.
     static core::DomainError noNodes();
+    // A price as typed in the operation's panel or the price grid: empty is no price
+    // (0); what does not read as an amount is refused, naming `field`.
+    static core::Result<core::Money> typedPrice(const QString &text, const QString &field = {});
 
 private:
     struct NodeRow

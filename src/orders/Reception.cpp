@@ -7,8 +7,10 @@
 #include "orders/ReceptionText.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "staff/Session.h"
 #include "store/NumberSeries.h"
 #include "store/Query.h"
+#include "store/SettingsStore.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
 
@@ -63,19 +65,23 @@ const QString kOrderColumns = QStringLiteral(
 
 } // namespace
 
-Reception::Reception(store::Database &db, const core::Clock &clock)
+Reception::Reception(store::Database &db, const core::Clock &clock, store::SettingsStore &settings,
+                     const staff::Session &session)
     : m_db(db)
     , m_clock(clock)
+    , m_settings(settings)
+    , m_session(session)
 {
 }
 
 std::optional<qint64> Reception::proposedNumber()
 {
-    store::Query q(m_db, QStringLiteral("select count(*), max(idPor) from porychka"));
+    // The greatest number alone is an index hit; counting the orders would read them all.
+    store::Query q(m_db, QStringLiteral("select max(idPor) from porychka"));
     q.exec();
-    if (!q.next() || q.integer(0) == 0)
+    if (!q.next() || q.isNull(0))
         return std::nullopt;
-    return q.integer(1) + 1;
+    return q.integer(0) + 1;
 }
 
 core::Result<qint64> Reception::parseStartNumber(const QString &text)
@@ -88,79 +94,155 @@ core::Result<qint64> Reception::parseStartNumber(const QString &text)
     return number;
 }
 
-core::Result<void> Reception::checkRequired(ReceptionForm &form) const
+bool Reception::serialIsImei() const
 {
-    for (QString *text : {&form.clientName, &form.clientAddress, &form.clientPhones, &form.serial, &form.fiscal,
-                          &form.defectMore, &form.article, &form.brand, &form.model})
-        *text = text->trimmed();
+    return m_settings.integer(QStringLiteral("Check IMEI")) == 1;
+}
+
+bool Reception::imeiLookUpApplies(const QString &article)
+{
+    return article.trimmed() == QLatin1String("GSM");
+}
+
+bool Reception::showsBrandLists(const QString &brand) const
+{
+    return m_session.zorvina && brand.trimmed() == QLatin1String("SIEMENS");
+}
+
+const QStringList &Reception::receptionCodes()
+{
+    static const QStringList codes{QStringLiteral("Без код"), QStringLiteral("Гаранционен"),
+                                   QStringLiteral("Следгаранционен"), QStringLiteral("Платен ремонт")};
+    return codes;
+}
+
+const QStringList &Reception::deliveryWays()
+{
+    static const QStringList ways{QStringLiteral("Лично"), QStringLiteral("Куриер"), QStringLiteral("Дилър")};
+    return ways;
+}
+
+QString Reception::receptionCodeFor(WarrantyType warranty)
+{
+    return receptionCodes().at(warranty == WarrantyType::NonWarranty ? 3 : 1);
+}
+
+bool Reception::maySendOut() const
+{
+    return m_session.allows(staff::Right::OutsideServices);
+}
+
+core::Result<void> Reception::checkRequired(const ReceptionForm &form) const
+{
     const struct
     {
         const QString &value;
         const char *message;
         const char *field;
     } required[] = {
-        {form.clientName, "Трябва да въведете имената на клиента!", "eClientName"},
-        {form.clientAddress, "Трябва да въведете адреса на клиента!", "eClientAdres"},
-        {form.clientPhones, "Трябва да въведете телефон на клиента!", "eClientPhone"},
-        {form.article, "Трябва да въведете артикул!", "eArt"},
-        {form.brand, "Трябва да въведете марка!", "eMarka"},
-        {form.model, "Трябва да въведете модела!", "eModels"},
-        {form.serial, "Трябва да въведете серийния номер!", "eSerial"},
+        {form.clientName, "Трябва да въведете имената на клиента!", "clientName"},
+        {form.clientAddress, "Трябва да въведете адреса на клиента!", "clientAddress"},
+        {form.clientPhones, "Трябва да въведете телефон на клиента!", "clientPhones"},
+        {form.article, "Трябва да въведете артикул!", "article"},
+        {form.brand, "Трябва да въведете марка!", "brand"},
+        {form.model, "Трябва да въведете модела!", "model"},
+        {form.serial, "Трябва да въведете серийния номер!", "serial"},
     };
     for (const auto &r : required)
-        if (r.value.isEmpty())
+        if (r.value.trimmed().isEmpty())
             return warning(QString::fromUtf8(r.message), QString::fromLatin1(r.field));
     return {};
 }
 
-bool Reception::serialNeedsConfirmation(const ReceptionForm &form, bool checkImei)
+QString Reception::serialLengthKey()
 {
-    return checkImei && form.serial.trimmed().size() != 15;
-}
-
-QString Reception::serialQuestion()
-{
-    return QStringLiteral("Въведеният сериен номер е различен от 15 цифри,\nЖелаете ли да продължите?");
+    return QStringLiteral("serialLength");
 }
 
 core::Result<void> Reception::checkDefect(const ReceptionForm &form) const
 {
     if (form.symptomLines.isEmpty() && form.defectMore.trimmed().isEmpty())
-        return warning(QStringLiteral("Не сте въвели описание на повредата!"), QStringLiteral("addDefect"));
+        return warning(QStringLiteral("Не сте въвели описание на повредата!"), QStringLiteral("symptomLines"));
     return {};
 }
 
-core::Result<qint64> Reception::save(ReceptionForm form, qint64 receivingClerkId)
+std::optional<core::DomainError> Reception::catalogueQuestion(const ReceptionForm &form, CatalogueEntry entry)
+{
+    DeviceCatalogue catalogue(m_db);
+    const QString brand = form.brand.trimmed();
+    const QString name = entry == CatalogueEntry::Article ? form.article.trimmed()
+                         : entry == CatalogueEntry::Brand ? brand
+                                                          : form.model.trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    const bool known = entry == CatalogueEntry::Article ? catalogue.hasArticle(name)
+                       : entry == CatalogueEntry::Brand ? catalogue.hasBrand(name)
+                                                        : catalogue.hasModel(brand, name);
+    if (known)
+        return std::nullopt;
+    const DeviceCatalogue::AddQuestion ask = entry == CatalogueEntry::Article ? DeviceCatalogue::articleQuestion(name)
+                                             : entry == CatalogueEntry::Brand ? DeviceCatalogue::brandQuestion(name)
+                                                                              : DeviceCatalogue::modelQuestion(brand, name);
+    const char *field = entry == CatalogueEntry::Article ? "article" : entry == CatalogueEntry::Brand ? "brand" : "model";
+    return core::DomainError{ask.text, ask.caption, QString::fromLatin1(field), core::PromptIcon::Question,
+                             QString::fromLatin1(field) + u'\n' + (entry == CatalogueEntry::Model ? brand + u'\n' : QString())
+                                 + name};
+}
+
+core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answers &answers)
 {
     if (auto required = checkRequired(form); !required)
         return required.error();
+    if (serialIsImei() && form.serial.trimmed().size() != 15 && !answers.contains(serialLengthKey()))
+        return core::DomainError{
+            QStringLiteral("Въведеният сериен номер е различен от 15 цифри,\nЖелаете ли да продължите?"),
+            QStringLiteral("Съобщение"), QStringLiteral("serial"), core::PromptIcon::Question, serialLengthKey()};
     if (auto defect = checkDefect(form); !defect)
         return defect.error();
+    QList<CatalogueEntry> newEntries;
+    for (CatalogueEntry entry : {CatalogueEntry::Article, CatalogueEntry::Brand, CatalogueEntry::Model}) {
+        if (auto question = catalogueQuestion(form, entry)) {
+            if (!answers.contains(question->confirm))
+                return *question;
+            newEntries << entry;
+        }
+    }
     // Another workstation may take the number between our check and our insert; the
     // unique number then refuses ours and the next free one is tried.
+    qint64 wanted = form.number;
     for (int attempt = 0;; ++attempt) {
         try {
             store::Transaction t(m_db);
+            DeviceCatalogue catalogue(m_db);
+            for (CatalogueEntry entry : newEntries) {
+                if (entry == CatalogueEntry::Article)
+                    catalogue.addArticle(form.article.trimmed());
+                else if (entry == CatalogueEntry::Brand)
+                    catalogue.addBrand(form.brand.trimmed());
+                else
+                    catalogue.addModel(form.brand.trimmed(), form.model.trimmed());
+            }
             store::lockNumberSeries(m_db, store::NumberSeries::Orders);
-            qint64 number = form.number;
+            qint64 number = wanted;
             if (number <= 0 || orderExists(m_db, number))
                 number = highestNumber(m_db) + 1;
-            const qint64 stored = insertOrder(form, number, receivingClerkId);
+            const qint64 stored = insertOrder(form, number);
             t.commit();
             return stored;
         } catch (const store::DbError &e) {
             if (!e.isUniqueViolation() || attempt >= 4)
                 throw;
-            form.number = 0;
+            wanted = 0;
         }
     }
 }
 
-qint64 Reception::insertOrder(const ReceptionForm &form, qint64 number, qint64 receivingClerkId)
+qint64 Reception::insertOrder(const ReceptionForm &form, qint64 number)
 {
     const QDate today = m_clock.today();
     const QString serial = form.serial.trimmed();
-    if (form.learnImeiPrefix && serial.size() > 5)
+    const bool sendOut = form.sendOut && maySendOut();
+    if (form.lookUpByImei && imeiLookUpApplies(form.article) && serial.size() > 5)
         store::Query(m_db, QStringLiteral("insert into Models_by_Imei (Imei, Marka, Model) values (:imei, :brand, :model) "
                                           "on conflict do nothing"))
             .bind(QStringLiteral(":imei"), serial.left(6))
@@ -179,16 +261,16 @@ qint64 Reception::insertOrder(const ReceptionForm &form, qint64 number, qint64 r
                        ":priel)"));
     insert.bind(QStringLiteral(":idPor"), number)
         .bind(QStringLiteral(":day"), today)
-        .bind(QStringLiteral(":art"), form.article)
-        .bind(QStringLiteral(":marka"), form.brand)
-        .bind(QStringLiteral(":model"), form.model)
+        .bind(QStringLiteral(":art"), form.article.trimmed())
+        .bind(QStringLiteral(":marka"), form.brand.trimmed())
+        .bind(QStringLiteral(":model"), form.model.trimmed())
         .bind(QStringLiteral(":serial"), serial)
         .bind(QStringLiteral(":aks"), form.accessories)
         .bind(QStringLiteral(":defect"), reception::defectText(form.symptomLines, form.defectMore))
         .bind(QStringLiteral(":no"), false)
         .bind(QStringLiteral(":no2"), false)
         .bind(QStringLiteral(":fiscal"), form.fiscal.trimmed())
-        .bind(QStringLiteral(":clerk"), form.sendOut ? qint64(0) : form.technicianId)
+        .bind(QStringLiteral(":clerk"), sendOut ? qint64(0) : form.technicianId)
         .bind(QStringLiteral(":note"), form.note)
         .bind(QStringLiteral(":client"), form.clientName.trimmed())
         .bind(QStringLiteral(":adres"), form.clientAddress.trimmed())
@@ -205,19 +287,28 @@ qint64 Reception::insertOrder(const ReceptionForm &form, qint64 number, qint64 r
         .bind(QStringLiteral(":codeGet"), form.codeGet)
         .bind(QStringLiteral(":state"), code(OrderState::Registered))
         .bind(QStringLiteral(":priority"), code(form.priority))
-        .bind(QStringLiteral(":priel"), receivingClerkId)
+        .bind(QStringLiteral(":priel"), m_session.clerkId)
         .exec();
     return number;
 }
 
-core::Result<void> Reception::sendOut(qint64 orderNumber, const QString &workshop, const QString &address,
-                                      bool addToCatalogue)
+SendOutChoice Reception::sendOutChoice(WarrantyType warranty, const QString &guarantor)
+{
+    if (warranty == WarrantyType::Guarantor)
+        return {{guarantor}, guarantor, guarantorInfo(guarantor), true};
+    return {workshops(), QString(), QString(), false};
+}
+
+core::Result<void> Reception::sendOut(qint64 orderNumber, const QString &workshop, const QString &address)
 {
     const QString name = workshop.trimmed();
     if (name.isEmpty())
-        return warning(QStringLiteral("Въведете името на сервиза!"), QStringLiteral("eServName"));
+        return warning(QStringLiteral("Въведете името на сервиза!"), QStringLiteral("workshop"));
     store::Transaction t(m_db);
-    if (addToCatalogue)
+    store::Query order(m_db, QStringLiteral("select TypeWarr from porychka where idPor = :order"));
+    order.bind(QStringLiteral(":order"), orderNumber).exec();
+    const bool toGuarantor = order.next() && warrantyTypeFromCode(order.integer(0)) == WarrantyType::Guarantor;
+    if (!toGuarantor)
         store::Query(m_db, QStringLiteral("insert into OtherServices (Name, Address) values (:name, :address) "
                                           "on conflict do nothing"))
             .bind(QStringLiteral(":name"), name)

@@ -11,7 +11,11 @@
 #include <optional>
 
 namespace core { class Clock; }
-namespace store { class Database; }
+namespace staff { struct Session; }
+namespace store {
+class Database;
+class SettingsStore;
+} // namespace store
 
 namespace orders {
 
@@ -43,8 +47,8 @@ struct ReceptionForm
     QDate promised;
     QString delivery; // the brand-specific lists
     QString codeGet;
-    bool learnImeiPrefix = false; // the look-up by serial is on for this device
-    bool sendOut = false;         // the device goes straight to an outside workshop
+    bool lookUpByImei = false; // the clerk keeps the look-up by serial on
+    bool sendOut = false;      // the device goes straight to an outside workshop
 };
 
 struct Technician
@@ -65,35 +69,71 @@ struct DeviceModel
     QString model;
 };
 
+// Where a received device is sent out to: the guarantor of a guarantor's warranty, as
+// it stands, or a workshop of the catalogue or typed anew.
+struct SendOutChoice
+{
+    QStringList workshops; // to choose from
+    QString name;          // proposed
+    QString address;
+    bool fixed = false;    // the guarantor: name and address cannot be changed
+};
+
+// The device catalogue entries a reception form names.
+enum class CatalogueEntry { Article, Brand, Model };
+
 // Receiving a device for repair: the checks, the new order row, the send-out to an
-// outside workshop, and the look-ups that help the counter clerk.
+// outside workshop, and the look-ups that help the counter clerk. Refusals name the
+// fields by the names of ReceptionForm's members ("clientName", "serial", ...).
 class Reception
 {
 public:
-    Reception(store::Database &db, const core::Clock &clock);
+    Reception(store::Database &db, const core::Clock &clock, store::SettingsStore &settings,
+              const staff::Session &session);
 
     // The next order number; empty while there is no order at all (the user gives the first).
     std::optional<qint64> proposedNumber();
     // A typed starting number: a whole number from 1 up.
     static core::Result<qint64> parseStartNumber(const QString &text);
 
-    // Trims the texts and checks what must be there, in the form's order; the error names
-    // the field to focus.
-    core::Result<void> checkRequired(ReceptionForm &form) const;
-    // With the IMEI check on, a serial of other than 15 characters needs the user's yes.
-    static bool serialNeedsConfirmation(const ReceptionForm &form, bool checkImei);
-    static QString serialQuestion();
+    // What the form offers, as the clerk types.
+    // The serial must be a number of 15 digits ("Check IMEI").
+    bool serialIsImei() const;
+    // The look-up of brand and model by the serial's first digits is for mobile phones.
+    static bool imeiLookUpApplies(const QString &article);
+    // The delivery and reception-code lists belong to one brand at one firm.
+    bool showsBrandLists(const QString &brand) const;
+    // The reception code that follows the chosen warranty while those lists are shown.
+    static QString receptionCodeFor(WarrantyType warranty);
+    static const QStringList &receptionCodes();
+    static const QStringList &deliveryWays();
+    // Only a clerk who may use outside services sends a device out at reception.
+    bool maySendOut() const;
+
+    // What must be there, in the form's order; the error names the field to focus.
+    core::Result<void> checkRequired(const ReceptionForm &form) const;
     core::Result<void> checkDefect(const ReceptionForm &form) const;
+    // The question before a name the device catalogue does not know joins it, or none
+    // when it is known (or empty). The key of the user's yes carries the name.
+    std::optional<core::DomainError> catalogueQuestion(const ReceptionForm &form, CatalogueEntry entry);
 
-    // Stores the order in state 1 and returns its number: the one asked for, or the next
-    // free one when it was taken meanwhile (also by another workstation). Learns the
-    // serial's IMEI prefix when asked. One transaction.
-    core::Result<qint64> save(ReceptionForm form, qint64 receivingClerkId);
+    // The confirm key of the question about a serial that is not 15 characters long.
+    static QString serialLengthKey();
 
+    // Stores the order in state 1, received by the session's clerk, and returns its
+    // number: the one asked for, or the next free one when it was taken meanwhile (also
+    // by another workstation). Checks first, in the screen's order: the fields that must
+    // be there, the serial's length (a question), the defect, then the names the
+    // catalogue does not know yet (a question each; they join it with the order). Learns
+    // the serial's IMEI prefix while the look-up is on. One transaction.
+    core::Result<qint64> save(const ReceptionForm &form, const core::Answers &answers = {});
+
+    // Where a saved order's device may go.
+    SendOutChoice sendOutChoice(WarrantyType warranty, const QString &guarantor);
     // Sends a saved order's device to an outside workshop: a workshop typed for the first
-    // time joins the catalogue, the sending is logged and the order goes to state 5.
-    core::Result<void> sendOut(qint64 orderNumber, const QString &workshop, const QString &address,
-                               bool addToCatalogue);
+    // time joins the catalogue (a guarantor does not), the sending is logged and the
+    // order goes to state 5. One transaction.
+    core::Result<void> sendOut(qint64 orderNumber, const QString &workshop, const QString &address);
 
     // The look-ups.
     bool externalNumberExists(const QString &fiscal);
@@ -106,14 +146,16 @@ public:
 
     QList<Technician> technicians();
     QStringList guarantors();
-    QString guarantorInfo(const QString &name);
-    QStringList workshops();
     QString workshopAddress(const QString &name);
 
 private:
-    qint64 insertOrder(const ReceptionForm &form, qint64 number, qint64 receivingClerkId);
+    qint64 insertOrder(const ReceptionForm &form, qint64 number);
+    QString guarantorInfo(const QString &name);
+    QStringList workshops();
     store::Database &m_db;
     const core::Clock &m_clock;
+    store::SettingsStore &m_settings;
+    const staff::Session &m_session;
 };
 
 } // namespace orders

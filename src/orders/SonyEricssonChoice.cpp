@@ -27,7 +27,7 @@ core::Result<void> checkPart(const ChosenPart &part)
 {
     if (part.marka.toUpper() != kSonyEricsson)
         return core::DomainError{QStringLiteral("Избраната част не е за SONY ERICSSON"), QStringLiteral("Съобщение"),
-                                 QStringLiteral("ePartNo"), core::PromptIcon::Warning};
+                                 QStringLiteral("partNo"), core::PromptIcon::Warning};
     return {};
 }
 
@@ -36,14 +36,14 @@ core::Result<void> checkChoice(const SonyEricssonChoice &choice)
     using core::DomainError;
     const QString caption = QStringLiteral("Съобщение");
     if (needsPart(choice.operationCode) && choice.partNo.isEmpty())
-        return DomainError{QStringLiteral("Изберете резервна част"), caption, QStringLiteral("ePartNo"),
+        return DomainError{QStringLiteral("Изберете резервна част"), caption, QStringLiteral("partNo"),
                            core::PromptIcon::Warning};
     if (!choice.faultChosen)
-        return DomainError{{}, caption, QStringLiteral("listFault")};
+        return DomainError{{}, caption, QStringLiteral("fault")};
     if (!choice.symptomChosen)
-        return DomainError{{}, caption, QStringLiteral("listSymp")};
+        return DomainError{{}, caption, QStringLiteral("symptom")};
     if (choice.operationCode.isEmpty())
-        return DomainError{QStringLiteral("Няма въведен код на операцията!"), caption, QStringLiteral("eACode"),
+        return DomainError{QStringLiteral("Няма въведен код на операцията!"), caption, QStringLiteral("operationCode"),
                            core::PromptIcon::Warning};
     return {};
 }

@@ -151,4 +151,9 @@ core::Result<void> sendRaw(const QByteArray &bytes, const RawPrinter &printer)
     return sendToQueue(bytes, printer.name);
 }
 
+RawPrinter RawPrinter::fromSetting(const QString &queueOrDevice)
+{
+    return {queueOrDevice.startsWith(u'/') ? Kind::Device : Kind::Queue, queueOrDevice};
+}
+
 } // namespace printing

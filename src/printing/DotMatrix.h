@@ -44,6 +44,10 @@ struct RawPrinter
     enum class Kind { Queue, Device };
     Kind kind = Kind::Queue;
     QString name;
+
+    // The workstation's setting: a path ("/dev/usb/lp0") names a device, anything else a
+    // queue of the system.
+    static RawPrinter fromSetting(const QString &queueOrDevice);
 };
 
 // Sends one job of raw bytes; the error says what the printer or the system refused.

@@ -1,11 +1,17 @@
 #include "shell/Application.h"
 
+#include "common/ui/FailureLog.h"
+#include "common/ui/ScreenKit.h"
+#include "common/ui/WidgetDialogHost.h"
 #include "company/CompanyInfo.h"
 #include "company/ui/uMyInfo.h"
 #include "core/Clock.h"
+#include "core/DateText.h"
+#include "finance/Services.h"
+#include "orders/Services.h"
 #include "printing/Templates.h"
 #include "shell/CommandMap.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/DatabaseStartup.h"
 #include "shell/HourClock.h"
 #include "shell/MessageBoxPrompt.h"
@@ -24,14 +30,14 @@
 #include "store/WorkstationSettings.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTranslator>
 
 namespace shell {
@@ -39,6 +45,41 @@ namespace shell {
 namespace {
 
 const QString kApplicationTitle = QStringLiteral("Сервизи");
+
+// The last line of defence: a failure that no screen met (a list fetching its next page
+// from a lost connection, say) is shown and logged, and the program goes on with the
+// user's work on screen instead of ending.
+class GuardedApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    void setFailureHandler(std::function<void(const std::exception &)> handler) { m_handler = std::move(handler); }
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            if (!m_handler)
+                throw;
+            m_handler(e);
+            return false;
+        }
+    }
+
+private:
+    std::function<void(const std::exception &)> m_handler;
+};
+
+// The program's log lies beside the workstation's settings (their folder on Windows,
+// where the settings live in the registry).
+QString failureLogPath(const QSettings &registry)
+{
+    if (registry.format() == QSettings::NativeFormat && QSysInfo::productType() == QLatin1String("windows"))
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("vedrina.log"));
+    return common::ui::FailureLog::besideSettings(registry.fileName());
+}
 
 void setUpApplication(QApplication &app, QTranslator &qtTexts)
 {
@@ -58,7 +99,7 @@ void setUpApplication(QApplication &app, QTranslator &qtTexts)
 
 int runProgram(int argc, char **argv, const std::optional<QString> &locationOverride)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QTranslator qtTexts;
     setUpApplication(app, qtTexts);
 
@@ -69,7 +110,9 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
 
     core::SystemClock clock;
     MessageBoxPrompt prompt;
+    common::ui::WidgetDialogHost dialogs;
     QSettings registry(QStringLiteral("Quorvex"), QStringLiteral("Vedrina"));
+    common::ui::FailureLog failureLog(failureLogPath(registry));
     const QString defaultPath = store::databasefile::defaultPath(
         QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     store::WorkstationSettings workstation(registry, defaultPath);
@@ -83,10 +126,10 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
         return 1;
     if (!startup::versionAccepted(prompt, workstation, kVersion))
         return 1;
-    DatabaseStartup databaseStartup(prompt, workstation, clock, [&splash] {
+    DatabaseStartup databaseStartup(prompt, workstation, clock, [&splash, &dialogs] {
         splash.hide();
-        const QString picked = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                                            QStringLiteral("База данни (*.sv);;Всички файлове (*)"));
+        const QString picked =
+            dialogs.openFileName(nullptr, QString(), QStringLiteral("База данни (*.sv);;Всички файлове (*)"));
         splash.show();
         return picked;
     });
@@ -101,7 +144,19 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
     if (const auto installed = printing::installMissingTemplates(printing::shippedTemplatesFolder(), templatesFolder);
         !installed)
         prompt.show(installed.error()); // cards cannot print until the templates are there; work goes on
+    company::CompanyInfo companyInfo(db);
     staff::Session session;
+    printing::PrintSettings print{
+        .templatesFolder = templatesFolder,
+        .printer = workstation.printsOnMatrix() ? printing::PrinterKind::Matrix : printing::PrinterKind::Windows,
+        .matrix = printing::RawPrinter::fromSetting(workstation.matrixPrinter()),
+        .footer = [&companyInfo, &clock]() -> QString {
+            // The service's trading name and the day.
+            const auto firm = companyInfo.load();
+            return (firm ? firm->serviceName + QStringLiteral("   ") : QString()) + core::dateText(clock.today());
+        }};
+    common::ui::ScreenKit kit(prompt, dialogs, clock, session, std::move(print), failureLog);
+    app.setFailureHandler([&kit](const std::exception &e) { kit.fail(e); });
     session.firstUseMonth = int(opened->settings->integer(QStringLiteral("FirstTimeMonth")));
     session.firstUseYear = int(opened->settings->integer(QStringLiteral("FirstTimeYear")));
     splash.advance();
@@ -121,10 +176,9 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
     session.clerkName = pass.loggedIn()->name;
 
     // The first appearance: the firm's data on a new database, the edition, the rights.
-    company::CompanyInfo companyInfo(db);
     auto firm = companyInfo.load();
     if (!firm) {
-        company::TfrmMyInfo firstStart(companyInfo, prompt, company::TfrmMyInfo::Mode::FirstStart);
+        company::TfrmMyInfo firstStart(companyInfo, kit, company::TfrmMyInfo::Mode::FirstStart);
         firstStart.exec();
         firm = companyInfo.load();
     }
@@ -135,13 +189,13 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
 
     CommandMap commands(session);
     HourClock hourClock(clock);
-    TsrMain window(prompt, commands, hourClock, [](const QString &caption, const QString &label) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, label, QLineEdit::Password,
-                                                   QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+    TsrMain window(prompt, commands, hourClock, [&dialogs](const QString &caption, const QString &label) {
+        return dialogs.text(QApplication::activeWindow(), caption, label, true);
     });
-    ShellContext context{window, prompt, clock, session, db, *opened->settings, workstation, companyInfo, templatesFolder};
+    // Each area's services, made once.
+    orders::Services ordersServices(db, clock, *opened->settings, workstation, companyInfo, session);
+    finance::Services financeServices(db);
+    ShellContext context{window, kit, companyInfo, ordersServices, financeServices, *opened->settings, workstation};
     addCommands(commands, context);
     window.buildCommands();
     window.setMaintenancePanel(new MaintenancePanel(*opened->settings, session));

@@ -19,8 +19,8 @@ struct Command
 {
     QString handler;                      // "btPorClick"
     QString caption;                      // as the menus show it
-    QString menu;                         // "mnSys", "mnNom", "mnSpr", "mnZapl", "mnHelp"; empty: not in a menu
-    std::optional<staff::Right> right;    // tested first; missing means the command does nothing, silently
+    QString menu = {};                    // "mnSys", "mnNom", "mnSpr", "mnZapl", "mnHelp"; empty: not in a menu
+    std::optional<staff::Right> right = {}; // tested first; missing means the command does nothing, silently
     std::function<bool()> checks = {};    // before opening; false stops (having said why, where it must)
     std::function<void()> open;           // what the command opens
     std::function<bool()> visible = {};   // shown only while this holds

@@ -1,7 +1,7 @@
 #include "company/CompanyInfo.h"
 #include "company/ui/uMyInfo.h"
 #include "store/Query.h"
-#include "FakePrompt.h"
+#include "TestKit.h"
 #include "TestMain.h"
 
 #include <QLineEdit>
@@ -42,16 +42,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank name") << 0 << "   " << "eName" << "Внимание - не сте въвели име на фирмата!";
-        QTest::newRow("tax number of 9") << 1 << "123456789" << "eNDR" << "Внимание - грешно въведен данъчен номер на фирмата!";
-        QTest::newRow("tax number of 11") << 1 << "12345678901" << "eNDR" << "Внимание - грешно въведен данъчен номер на фирмата!";
-        QTest::newRow("bulstat of 10") << 2 << "1234567890" << "eBul" << "Внимание - грешно въведен БУЛСТАТ на фирмата!";
-        QTest::newRow("bulstat of 12") << 2 << "123456789012" << "eBul" << "Внимание - грешно въведен БУЛСТАТ на фирмата!";
-        QTest::newRow("blank address") << 3 << " " << "eAdres" << "Внимание - не сте въвели адрес на фирмата!";
-        QTest::newRow("blank person") << 4 << "" << "eMol" << "Внимание - не сте въвели материално отговорно лице на фирмата!";
-        QTest::newRow("blank service name") << 5 << "" << "eServName" << "Внимание - не сте име на сервиза!";
-        QTest::newRow("blank service address") << 6 << "" << "eServAdres" << "Внимание - не сте адрес на сервиза!";
-        QTest::newRow("blank service phones") << 7 << "" << "eServPhones" << "Внимание - не сте телефоните на сервиза!";
+        QTest::newRow("blank name") << 0 << "   " << "name" << "Внимание - не сте въвели име на фирмата!";
+        QTest::newRow("tax number of 9") << 1 << "123456789" << "ndr" << "Внимание - грешно въведен данъчен номер на фирмата!";
+        QTest::newRow("tax number of 11") << 1 << "12345678901" << "ndr" << "Внимание - грешно въведен данъчен номер на фирмата!";
+        QTest::newRow("bulstat of 10") << 2 << "1234567890" << "bulstat" << "Внимание - грешно въведен БУЛСТАТ на фирмата!";
+        QTest::newRow("bulstat of 12") << 2 << "123456789012" << "bulstat" << "Внимание - грешно въведен БУЛСТАТ на фирмата!";
+        QTest::newRow("blank address") << 3 << " " << "adres" << "Внимание - не сте въвели адрес на фирмата!";
+        QTest::newRow("blank person") << 4 << "" << "mol" << "Внимание - не сте въвели материално отговорно лице на фирмата!";
+        QTest::newRow("blank service name") << 5 << "" << "serviceName" << "Внимание - не сте име на сервиза!";
+        QTest::newRow("blank service address") << 6 << "" << "serviceAddress" << "Внимание - не сте адрес на сервиза!";
+        QTest::newRow("blank service phones") << 7 << "" << "servicePhones" << "Внимание - не сте телефоните на сервиза!";
     }
     void checksInOrder()
     {
@@ -98,8 +98,9 @@ private Q_SLOTS:
     {
         testing::MigratedDatabase t;
         CompanyInfo info(t.db());
-        testing::FakePrompt prompt;
-        TfrmMyInfo form(info, prompt, TfrmMyInfo::Mode::FirstStart);
+        testing::TestKit k;
+        testing::FakePrompt &prompt = k.prompt;
+        TfrmMyInfo form(info, k.kit, TfrmMyInfo::Mode::FirstStart);
         form.show();
         QVERIFY(!form.findChild<QPushButton *>(QStringLiteral("btnCancel"))->isEnabled());
         form.close();
@@ -124,8 +125,8 @@ private Q_SLOTS:
         testing::MigratedDatabase t;
         CompanyInfo info(t.db());
         QVERIFY(info.save(valid()).ok());
-        testing::FakePrompt prompt;
-        TfrmMyInfo form(info, prompt, TfrmMyInfo::Mode::Edit);
+        testing::TestKit k;
+        TfrmMyInfo form(info, k.kit, TfrmMyInfo::Mode::Edit);
         form.show();
         QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("eName"))->text(), QStringLiteral("Ведрина ООД"));
         form.findChild<QLineEdit *>(QStringLiteral("eName"))->setText(QStringLiteral("Друго име"));

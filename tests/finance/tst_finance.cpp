@@ -63,11 +63,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("usd");
         QTest::addColumn<QString>("eur");
         QTest::addColumn<QString>("field");
-        QTest::newRow("usd zero") << "0" << "1.956" << "DBEdit1";
-        QTest::newRow("eur zero") << "1.7" << "0" << "DBEdit2";
-        QTest::newRow("both zero: the euro first") << "0" << "0" << "DBEdit2";
-        QTest::newRow("usd negative") << "-1.7" << "1.956" << "DBEdit1";
-        QTest::newRow("eur a millionth below zero") << "1.7" << "-0.000001" << "DBEdit2";
+        QTest::newRow("usd zero") << "0" << "1.956" << "usd";
+        QTest::newRow("eur zero") << "1.7" << "0" << "eur";
+        QTest::newRow("both zero: the euro first") << "0" << "0" << "eur";
+        QTest::newRow("usd negative") << "-1.7" << "1.956" << "usd";
+        QTest::newRow("eur a millionth below zero") << "1.7" << "-0.000001" << "eur";
     }
 
     void ratesThatAreNotPositiveAreRefused()

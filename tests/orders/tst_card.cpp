@@ -6,9 +6,8 @@
 #include "orders/ui/uLoadRTF.h"
 #include "orders/ui/uPrnCard.h"
 #include "printing/Templates.h"
-#include "report/ui/DialogHost.h"
 #include "store/Query.h"
-#include "FakePrompt.h"
+#include "OrdersDesk.h"
 #include "TestMain.h"
 
 #include <QFile>
@@ -45,25 +44,6 @@ ReceptionForm form()
     return f;
 }
 
-// Draws the preview's pages into a PDF instead of showing them.
-class PdfHost final : public report::ui::DialogHost
-{
-public:
-    explicit PdfHost(QString path) : m_path(std::move(path)) {}
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    void preview(QWidget *, QPrinter &printer, const std::function<void(QPrinter &)> &paint) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_path);
-        paint(printer);
-        ++previews;
-    }
-    int previews = 0;
-
-private:
-    QString m_path;
-};
-
 } // namespace
 
 class ServiceCardTest : public QObject
@@ -86,14 +66,20 @@ private Q_SLOTS:
 
     void valuesOfAStoredOrder()
     {
-        testing::MigratedDatabase t;
-        core::FixedClock clock(QDateTime(kToday, QTime(9, 0)));
-        Reception reception(t.db(), clock);
+        testing::OrdersDesk d;
+        auto &t = d.t;
         ReceptionForm f = form();
         f.number = 7;
-        QVERIFY(reception.save(f, 1).ok());
+        f.clientName = QStringLiteral("Петър");
+        QVERIFY(d.services.reception.save(f).ok());
         auto v = cardValuesOfOrder(t.db(), 7, kCompany);
         QVERIFY(v.has_value());
+        QCOMPARE(v->serviceName, QStringLiteral("Сервиз Ведрина"));
+        QCOMPARE(v->number, QStringLiteral("7"));
+        QCOMPARE(v->device, QStringLiteral("GSM NOKIA 3310"));
+        QCOMPARE(v->warranty, QStringLiteral("Гаранция към Гарант АД"));
+        QCOMPARE(v->date, QStringLiteral("13.12.2026"));
+        QCOMPARE(v->backDate, QStringLiteral("14.12.2026"));
         QCOMPARE(v->receivedBy, QStringLiteral("Administrator"));
         QCOMPARE(v->fiscal, QStringLiteral("По външна поръчка ВН-7"));
         QCOMPARE(v->defect, QStringLiteral("Не включва;"));
@@ -106,17 +92,13 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(printing::installMissingTemplates(QStringLiteral(SHIPPED_TEMPLATES), dir.path()).ok());
-        const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
-        PdfHost host(pdf);
-        testing::FakePrompt prompt;
-        CardPrinting how;
-        how.templatesFolder = dir.path();
-        how.footer = QStringLiteral("Сервиз Ведрина   13.12.2026");
-        how.dialogs = &host;
-        printServiceCard(nullptr, prompt, how, cardValuesOfReception(form(), 512, kToday, kCompany, QStringLiteral("Мария")));
-        QVERIFY(prompt.shown().isEmpty());
-        QCOMPARE(host.previews, 1);
-        QFile file(pdf);
+        testing::TestKit k;
+        k.kit.print.templatesFolder = dir.path();
+        k.dialogs.pdfPath = dir.filePath(QStringLiteral("card.pdf"));
+        printServiceCard(nullptr, k.kit, cardValuesOfReception(form(), 512, kToday, kCompany, QStringLiteral("Мария")));
+        QVERIFY(k.prompt.shown().isEmpty());
+        QCOMPARE(k.dialogs.previews, QStringList{"Сервизна карта 512"});
+        QFile file(k.dialogs.pdfPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
         QVERIFY(file.size() > 2000);
@@ -125,15 +107,12 @@ private Q_SLOTS:
     void aMissingTemplatePrintsNothing()
     {
         QTemporaryDir dir;
-        PdfHost host(dir.filePath(QStringLiteral("card.pdf")));
-        testing::FakePrompt prompt;
-        CardPrinting how;
-        how.templatesFolder = dir.path();
-        how.dialogs = &host;
-        printServiceCard(nullptr, prompt, how, {});
-        QCOMPARE(host.previews, 0);
-        QCOMPARE(prompt.shown().size(), 1);
-        QVERIFY(prompt.shown()[0].text.startsWith(QStringLiteral("Не е намерен файла за печат на сервизната карта!\n")));
+        testing::TestKit k;
+        k.kit.print.templatesFolder = dir.path();
+        printServiceCard(nullptr, k.kit, {});
+        QVERIFY(k.dialogs.previews.isEmpty());
+        QCOMPARE(k.prompt.shown().size(), 1);
+        QVERIFY(k.prompt.shown()[0].text.startsWith(QStringLiteral("Не е намерен файла за печат на сервизната карта!\n")));
     }
 
     void theOrderCardShowsTheLines()
@@ -164,9 +143,10 @@ private Q_SLOTS:
                                         QStringLiteral("Сервиз Ведрина")})
             QVERIFY2(text.contains(expected), qPrintable(expected));
         QTemporaryDir dir;
-        PdfHost host(dir.filePath(QStringLiteral("order.pdf")));
+        testing::FakeDialogHost host;
+        host.pdfPath = dir.filePath(QStringLiteral("order.pdf"));
         printout.print(nullptr, host);
-        QCOMPARE(host.previews, 1);
+        QCOMPARE(host.previews.size(), 1);
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("order.pdf"))).size() > 1000);
     }
 

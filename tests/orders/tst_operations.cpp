@@ -320,16 +320,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         const QString negative = QStringLiteral("Не може да въвеждате отрицателни стойности!");
         for (int price = 1; price <= 4; ++price)
-            QTest::addRow("negative price %d", price) << "" << "Нова" << price << negative << "Съобщение" << "eClientPrice";
-        QTest::newRow("before a duplicate code") << "D-1" << "Нова" << 4 << negative << "Съобщение" << "eClientPrice";
+            QTest::addRow("negative price %d", price) << "" << "Нова" << price << negative << "Съобщение" << "clientPrice";
+        QTest::newRow("before a duplicate code") << "D-1" << "Нова" << 4 << negative << "Съобщение" << "clientPrice";
         QTest::newRow("duplicate code, other case") << " d-1 " << "Нова" << 0 << "Такъв код вече е въведен!"
-                                                    << "Повтаряне" << "eCode";
+                                                    << "Повтаряне" << "code";
         QTest::newRow("duplicate Cyrillic code") << "дк-9" << "Нова" << 0 << "Такъв код вече е въведен!"
-                                                 << "Повтаряне" << "eCode";
+                                                 << "Повтаряне" << "code";
         QTest::newRow("duplicate before no name") << "D-2" << "  " << 0 << "Такъв код вече е въведен!"
-                                                  << "Повтаряне" << "eCode";
+                                                  << "Повтаряне" << "code";
         QTest::newRow("no name") << "" << "  " << 0 << "Въведете наименование на операцията!" << "Съобщение"
-                                 << "eOperation";
+                                 << "name";
     }
     void operationsAreRefused()
     {
@@ -448,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(!search);
         QCOMPARE(search.error().text, QStringLiteral("Въведете поне 3 символа за търсене"));
         QCOMPARE(search.error().caption, QStringLiteral("Съобщение"));
-        QCOMPARE(search.error().field, QStringLiteral("eSearch"));
+        QCOMPARE(search.error().field, QStringLiteral("search"));
         const auto nothing = OperationCatalogue(t.db()).codeSearch(QStringLiteral("   "));
         QVERIFY(nothing.ok() && !nothing.value().has_value());
     }
@@ -532,10 +532,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("symptom");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
-        QTest::newRow("part operation without part") << "2" << "" << false << false << "ePartNo" << "Изберете резервна част";
-        QTest::newRow("no fault") << "1" << "K700-LCD" << false << false << "listFault" << "";
-        QTest::newRow("no symptom") << "4" << "" << true << false << "listSymp" << "";
-        QTest::newRow("no code") << "" << "" << true << true << "eACode" << "Няма въведен код на операцията!";
+        QTest::newRow("part operation without part") << "2" << "" << false << false << "partNo" << "Изберете резервна част";
+        QTest::newRow("no fault") << "1" << "K700-LCD" << false << false << "fault" << "";
+        QTest::newRow("no symptom") << "4" << "" << true << false << "symptom" << "";
+        QTest::newRow("no code") << "" << "" << true << true << "operationCode" << "Няма въведен код на операцията!";
         QTest::newRow("complete") << "3" << "K700-LCD" << true << true << "" << "";
         QTest::newRow("code 13 needs no part") << "13" << "" << true << true << "" << "";
     }

@@ -1,14 +1,10 @@
-#include "orders/DefectCodes.h"
-#include "orders/DeviceCatalogue.h"
-#include "orders/OperationCatalogue.h"
 #include "orders/ui/uFaults.h"
 #include "orders/ui/uOperations.h"
 #include "orders/ui/uSymp.h"
-#include "staff/Session.h"
 #include "store/Query.h"
-#include "FakeDialogHost.h"
-#include "FakePrompt.h"
+#include "OrdersDesk.h"
 #include "TestMain.h"
+#include "Widgets.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -35,10 +31,7 @@ Money money(const char *text) { return *Money::parse(QString::fromUtf8(text)); }
 template<typename W>
 W *field(QWidget &screen, const char *name)
 {
-    W *w = screen.findChild<W *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no %s", name);
-    return w;
+    return testing::child<W>(screen, name);
 }
 
 void click(QWidget &screen, const char *name)
@@ -75,28 +68,25 @@ QStringList gridColumn(QTableView *grid, int column)
     return texts;
 }
 
-struct Fixture
+struct Fixture : testing::OrdersDesk
 {
-    testing::MigratedDatabase t;
-    OperationCatalogue catalogue{t.db()};
-    DeviceCatalogue devices{t.db()};
-    DefectCodes symptoms{t.db(), DefectCodes::Kind::Symptom};
-    DefectCodes faults{t.db(), DefectCodes::Kind::Fault};
-    testing::FakePrompt prompt;
-    testing::FakeDialogHost dialogs;
-    staff::Session session;
+    OperationCatalogue &catalogue = services.operations;
+    DeviceCatalogue &devices = services.devices;
+    DefectCodes &symptoms = services.symptoms;
+    DefectCodes &faults = services.faults;
+    testing::FakePrompt &prompt = k.prompt;
+    testing::FakeDialogHost &dialogs = k.dialogs;
 
     Fixture(bool mayEdit = true)
+        : OrdersDesk(false)
     {
-        session.rights = QString(42, u'1');
         if (!mayEdit)
-            session.rights[7] = u'2';
+            k.session.rights[7] = u'2';
     }
 
     std::unique_ptr<TfrmWorkOp> screen(TfrmWorkOp::Mode mode = TfrmWorkOp::Mode::Catalogue)
     {
-        auto s = std::make_unique<TfrmWorkOp>(TfrmWorkOp::Services{catalogue, devices, symptoms, faults}, prompt, session,
-                                              dialogs, QStringLiteral("Сервиз Ведрина"), mode);
+        auto s = std::make_unique<TfrmWorkOp>(services, k.kit, mode);
         s->show();
         s->activateWindow();
         // Leaving a field needs the focus to move.
@@ -474,7 +464,7 @@ private Q_SLOTS:
         f.devices.addBrand(QStringLiteral("NOKIA"));
         const auto first = *f.symptoms.save({0, QStringLiteral("Не включва"), {}, QStringLiteral("S1"), 0});
         const auto last = *f.symptoms.save({0, QStringLiteral("Не зарежда"), {}, QStringLiteral("S3"), 0});
-        TfrmSymp s(f.symptoms, f.devices, f.prompt, f.dialogs, QStringLiteral("Сервиз"), TfrmSymp::Mode::Catalogue);
+        TfrmSymp s(f.services, f.k.kit, TfrmSymp::Mode::Catalogue);
         s.show();
         QCOMPARE(s.windowTitle(), QStringLiteral("Кодове на симптоми"));
         QVERIFY(!field<QPushButton>(s, "btnOk")->isVisible());
@@ -523,7 +513,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.faults.save({0, QStringLiteral("Букса"), {}, QStringLiteral("F1"), 0}).ok());
         const auto second = *f.faults.save({0, QStringLiteral("Дисплей"), {}, QStringLiteral("F2"), 0});
-        TfrmFaults s(f.faults, f.devices, f.prompt, f.dialogs, QStringLiteral("Сервиз"), TfrmSymp::Mode::Picker);
+        TfrmFaults s(f.services, f.k.kit, TfrmSymp::Mode::Picker);
         s.show();
         QCOMPARE(s.windowTitle(), QStringLiteral("Кодове на повреди"));
         auto *grid = field<QTableView>(s, "grid");

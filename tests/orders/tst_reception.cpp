@@ -4,7 +4,9 @@
 #include "orders/Reception.h"
 #include "orders/ReceptionText.h"
 #include "orders/ServiceOrderFile.h"
+#include "staff/Session.h"
 #include "store/Query.h"
+#include "store/SettingsStore.h"
 #include "TestMain.h"
 
 #include <QStringEncoder>
@@ -43,6 +45,23 @@ QVariantList orderRow(store::Database &db, qint64 number)
             q.integer(8), q.date(9), q.text(10), q.text(11), q.integer(12), q.integer(13), q.text(14)};
 }
 
+// A counter clerk with every right at a new database whose device catalogue knows the
+// test's phone.
+struct Desk
+{
+    testing::MigratedDatabase t;
+    store::SettingsStore settings{t.db(), kClock};
+    staff::Session session{.clerkId = 1, .rights = QString(42, u'1')};
+    Reception reception{t.db(), kClock, settings, session};
+
+    Desk()
+    {
+        DeviceCatalogue catalogue(t.db());
+        catalogue.addArticle(QStringLiteral("GSM"));
+        catalogue.addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
+    }
+};
+
 qint64 count(store::Database &db, const QString &table)
 {
     Query q(db, QStringLiteral("select count(*) from ") + table);
@@ -60,29 +79,32 @@ class ReceptionTest : public QObject
 private Q_SLOTS:
     void theFirstNumberIsAskedForThenRunsOn()
     {
-        testing::MigratedDatabase t;
-        Reception reception(t.db(), kClock);
+        Desk d;
+        auto &t = d.t;
+        Reception &reception = d.reception;
         QVERIFY(!reception.proposedNumber().has_value());
         QVERIFY(!Reception::parseStartNumber(QStringLiteral("12a")).ok());
         QVERIFY(!Reception::parseStartNumber(QStringLiteral("0")).ok());
         QCOMPARE(*Reception::parseStartNumber(QStringLiteral(" 5000 ")), qint64(5000));
         ReceptionForm form = validForm();
         form.number = 5000;
-        QCOMPARE(*reception.save(form, 1), qint64(5000));
+        QCOMPARE(*reception.save(form), qint64(5000));
         QCOMPARE(reception.proposedNumber(), std::optional<qint64>(5001));
     }
 
     void savesTheOrderRowAsTyped()
     {
-        testing::MigratedDatabase t;
-        Reception reception(t.db(), kClock);
+        Desk d;
+        auto &t = d.t;
+        Reception &reception = d.reception;
         ReceptionForm form = validForm();
         form.technicianId = 7;
         form.warranty = WarrantyType::Guarantor;
         form.guarantor = QStringLiteral("Гарант \"Луна\"");
         form.priority = Priority::Express;
         form.promised = kToday.addDays(-3); // before today: today
-        const auto saved = reception.save(form, 4);
+        d.session.clerkId = 4;
+        const auto saved = reception.save(form);
         QVERIFY(saved.ok());
         const QVariantList row = orderRow(t.db(), 100);
         QCOMPARE(row.value(0).toLongLong(), qint64(100));
@@ -105,21 +127,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("blank");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("field");
-        QTest::newRow("client") << 0 << "Трябва да въведете имената на клиента!" << "eClientName";
-        QTest::newRow("address") << 1 << "Трябва да въведете адреса на клиента!" << "eClientAdres";
-        QTest::newRow("phones") << 2 << "Трябва да въведете телефон на клиента!" << "eClientPhone";
-        QTest::newRow("article") << 3 << "Трябва да въведете артикул!" << "eArt";
-        QTest::newRow("brand") << 4 << "Трябва да въведете марка!" << "eMarka";
-        QTest::newRow("model") << 5 << "Трябва да въведете модела!" << "eModels";
-        QTest::newRow("serial") << 6 << "Трябва да въведете серийния номер!" << "eSerial";
-        QTest::newRow("defect") << 7 << "Не сте въвели описание на повредата!" << "addDefect";
+        QTest::newRow("client") << 0 << "Трябва да въведете имената на клиента!" << "clientName";
+        QTest::newRow("address") << 1 << "Трябва да въведете адреса на клиента!" << "clientAddress";
+        QTest::newRow("phones") << 2 << "Трябва да въведете телефон на клиента!" << "clientPhones";
+        QTest::newRow("article") << 3 << "Трябва да въведете артикул!" << "article";
+        QTest::newRow("brand") << 4 << "Трябва да въведете марка!" << "brand";
+        QTest::newRow("model") << 5 << "Трябва да въведете модела!" << "model";
+        QTest::newRow("serial") << 6 << "Трябва да въведете серийния номер!" << "serial";
+        QTest::newRow("defect") << 7 << "Не сте въвели описание на повредата!" << "symptomLines";
     }
     void requiredFieldsInOrder()
     {
         QFETCH(int, blank);
         QFETCH(QString, message);
         QFETCH(QString, field);
-        testing::MigratedDatabase t;
+        Desk d;
+        auto &t = d.t;
         ReceptionForm form = validForm();
         QString *texts[] = {&form.clientName, &form.clientAddress, &form.clientPhones, &form.article,
                             &form.brand, &form.model, &form.serial};
@@ -129,7 +152,9 @@ private Q_SLOTS:
             form.symptomLines.clear();
             form.defectMore = QStringLiteral("  ");
         }
-        const auto saved = Reception(t.db(), kClock).save(form, 1);
+        const ReceptionForm typed = form;
+        const auto saved = d.reception.save(form);
+        QVERIFY(typed.clientName == form.clientName && typed.serial == form.serial); // the form is left as typed
         QVERIFY(!saved.ok());
         QCOMPARE(saved.error().text, message);
         QCOMPARE(saved.error().field, field);
@@ -139,28 +164,31 @@ private Q_SLOTS:
 
     void aTakenNumberMovesOnToTheNextFree()
     {
-        testing::MigratedDatabase t;
-        Reception reception(t.db(), kClock);
-        QCOMPARE(*reception.save(validForm(), 1), qint64(100));
-        QCOMPARE(*reception.save(validForm(), 1), qint64(101)); // 100 was taken meanwhile
+        Desk d;
+        auto &t = d.t;
+        Reception &reception = d.reception;
+        QCOMPARE(*reception.save(validForm()), qint64(100));
+        QCOMPARE(*reception.save(validForm()), qint64(101)); // 100 was taken meanwhile
         ReceptionForm low = validForm();
         low.number = 50;
-        QCOMPARE(*reception.save(low, 1), qint64(50)); // free, kept as typed
+        QCOMPARE(*reception.save(low), qint64(50)); // free, kept as typed
     }
 
     void twoWorkstationsNeverShareANumber()
     {
-        testing::MigratedDatabase t;
-        QCOMPARE(*Reception(t.db(), kClock).save(validForm(), 1), qint64(100));
+        Desk d;
+        auto &t = d.t;
+        QCOMPARE(*d.reception.save(validForm()), qint64(100));
         const QString location = t.location();
         QList<qint64> numbers[2];
         auto work = [&](int which) {
             auto db = store::Database::open(location);
-            Reception reception(*db, kClock);
+            store::SettingsStore settings(*db, kClock);
+            Reception reception(*db, kClock, settings, d.session);
             for (int i = 0; i < 10; ++i) {
                 ReceptionForm form = validForm();
                 form.number = *reception.proposedNumber();
-                numbers[which] << *reception.save(form, 1);
+                numbers[which] << *reception.save(form);
             }
         };
         std::unique_ptr<QThread> other(QThread::create(work, 1));
@@ -180,21 +208,22 @@ private Q_SLOTS:
 
     void sendingOutMovesTheOrderToStateFive()
     {
-        testing::MigratedDatabase t;
-        Reception reception(t.db(), kClock);
+        Desk d;
+        auto &t = d.t;
+        Reception &reception = d.reception;
         ReceptionForm form = validForm();
         form.technicianId = 7;
         form.sendOut = true;
-        const qint64 number = *reception.save(form, 1);
+        const qint64 number = *reception.save(form);
         QCOMPARE(orderRow(t.db(), number).value(7).toLongLong(), qint64(0)); // no technician when sent out
-        const auto blank = reception.sendOut(number, QStringLiteral("  "), {}, true);
+        const auto blank = reception.sendOut(number, QStringLiteral("  "), {});
         QVERIFY(!blank.ok());
         QCOMPARE(blank.error().text, QStringLiteral("Въведете името на сервиза!"));
-        QVERIFY(reception.sendOut(number, QStringLiteral(" Сервиз Бета "), QStringLiteral("Варна"), true).ok());
+        QVERIFY(reception.sendOut(number, QStringLiteral(" Сервиз Бета "), QStringLiteral("Варна")).ok());
         const QVariantList row = orderRow(t.db(), number);
         QCOMPARE(row.value(6).toLongLong(), qint64(5));
         QCOMPARE(row.value(11).toString(), QStringLiteral("Изпратена към Сервиз Бета"));
-        QCOMPARE(reception.workshops(), QStringList{"Сервиз Бета"});
+        QCOMPARE(reception.sendOutChoice(WarrantyType::NonWarranty, {}).workshops, QStringList{"Сервиз Бета"});
         QCOMPARE(reception.workshopAddress(QStringLiteral("сервиз бета")), QStringLiteral("Варна"));
         Query ext(t.db(), QStringLiteral("select idPor, DateSend, back, payed, Contragent, Adres from externals"));
         ext.exec();
@@ -206,19 +235,129 @@ private Q_SLOTS:
         QCOMPARE(ext.text(4), QStringLiteral("Сервиз Бета"));
         QCOMPARE(ext.text(5), QStringLiteral("Варна"));
         // A workshop already in the catalogue is not added twice.
-        QVERIFY(reception.sendOut(number, QStringLiteral("СЕРВИЗ БЕТА"), QString(), true).ok());
+        QVERIFY(reception.sendOut(number, QStringLiteral("СЕРВИЗ БЕТА"), QString()).ok());
         QCOMPARE(count(t.db(), QStringLiteral("OtherServices")), qint64(1));
+    }
+
+    void aSerialOfOtherLengthNeedsTheClerksYes()
+    {
+        Desk d;
+        ReceptionForm form = validForm();
+        form.serial = QStringLiteral("35123456789012");
+        QVERIFY(d.reception.save(form).ok()); // no IMEI check: any serial
+        d.settings.setInteger(QStringLiteral("Check IMEI"), 1);
+        QVERIFY(d.reception.serialIsImei());
+        const auto asked = d.reception.save(form);
+        QVERIFY(!asked.ok());
+        QCOMPARE(asked.error().confirm, Reception::serialLengthKey());
+        QCOMPARE(asked.error().field, QStringLiteral("serial"));
+        QCOMPARE(asked.error().text, QStringLiteral("Въведеният сериен номер е различен от 15 цифри,\nЖелаете ли да продължите?"));
+        QCOMPARE(count(d.t.db(), QStringLiteral("porychka")), qint64(1));
+        QVERIFY(d.reception.save(form, {Reception::serialLengthKey()}).ok());
+        QVERIFY(d.reception.save(validForm()).ok()); // fifteen: nothing asked
+        // The question comes after the required fields and before the defect.
+        form.clientName.clear();
+        QCOMPARE(d.reception.save(form).error().field, QStringLiteral("clientName"));
+        form = validForm();
+        form.serial.chop(1);
+        form.symptomLines.clear();
+        form.defectMore.clear();
+        QCOMPARE(d.reception.save(form).error().confirm, Reception::serialLengthKey());
+        QCOMPARE(d.reception.save(form, {Reception::serialLengthKey()}).error().field, QStringLiteral("symptomLines"));
+    }
+
+    void newCatalogueNamesJoinWithTheOrderOnceConfirmed()
+    {
+        Desk d;
+        ReceptionForm form = validForm();
+        form.brand = QStringLiteral("ACME");
+        form.model = QStringLiteral("X1");
+        const auto brand = d.reception.catalogueQuestion(form, CatalogueEntry::Brand);
+        QVERIFY(brand.has_value());
+        QCOMPARE(brand->text, DeviceCatalogue::brandQuestion(QStringLiteral("ACME")).text);
+        QCOMPARE(brand->field, QStringLiteral("brand"));
+        QVERIFY(!d.reception.catalogueQuestion(form, CatalogueEntry::Article).has_value());
+        const auto model = d.reception.catalogueQuestion(form, CatalogueEntry::Model);
+        QVERIFY(model.has_value() && model->confirm != brand->confirm);
+
+        QCOMPARE(d.reception.save(form).error().confirm, brand->confirm);
+        QCOMPARE(d.reception.save(form, {brand->confirm}).error().confirm, model->confirm);
+        DeviceCatalogue catalogue(d.t.db());
+        QVERIFY(!catalogue.hasBrand(QStringLiteral("ACME"))); // nothing written before the yes to all
+        QVERIFY(d.reception.save(form, {brand->confirm, model->confirm}).ok());
+        QVERIFY(catalogue.hasBrand(QStringLiteral("ACME")));
+        QCOMPARE(catalogue.models(QStringLiteral("ACME")), QStringList{"X1"});
+
+        // A yes given for one name does not cover another typed later.
+        form.model = QStringLiteral("X2");
+        QVERIFY(!d.reception.save(form, {brand->confirm, model->confirm}).ok());
+    }
+
+    void whatTheFormOffersFollowsTheRules()
+    {
+        Desk d;
+        QVERIFY(Reception::imeiLookUpApplies(QStringLiteral(" GSM ")));
+        QVERIFY(!Reception::imeiLookUpApplies(QStringLiteral("Таблет")));
+        QVERIFY(!d.reception.showsBrandLists(QStringLiteral("SIEMENS")));
+        d.session.zorvina = true;
+        QVERIFY(d.reception.showsBrandLists(QStringLiteral("SIEMENS")));
+        QVERIFY(!d.reception.showsBrandLists(QStringLiteral("NOKIA")));
+        QCOMPARE(Reception::receptionCodeFor(WarrantyType::NonWarranty), QStringLiteral("Платен ремонт"));
+        for (WarrantyType type : {WarrantyType::Own, WarrantyType::Guarantor})
+            QCOMPARE(Reception::receptionCodeFor(type), QStringLiteral("Гаранционен"));
+
+        // The look-up by serial is learnt only for a mobile phone with the look-up on.
+        ReceptionForm form = validForm();
+        form.lookUpByImei = false;
+        QVERIFY(d.reception.save(form).ok());
+        d.reception.save(form); // second order, same device
+        QCOMPARE(count(d.t.db(), QStringLiteral("Models_by_Imei")), qint64(0));
+        DeviceCatalogue(d.t.db()).addArticle(QStringLiteral("Таблет"));
+        form.article = QStringLiteral("Таблет");
+        form.lookUpByImei = true;
+        QVERIFY(d.reception.save(form).ok());
+        QCOMPARE(count(d.t.db(), QStringLiteral("Models_by_Imei")), qint64(0));
+    }
+
+    void onlyAClerkWithTheRightSendsOutAtReception()
+    {
+        Desk d;
+        d.session.rights[staff::position(staff::Right::OutsideServices) - 1] = u'0';
+        QVERIFY(!d.reception.maySendOut());
+        ReceptionForm form = validForm();
+        form.technicianId = 7;
+        form.sendOut = true;
+        const qint64 number = *d.reception.save(form);
+        QCOMPARE(orderRow(d.t.db(), number).value(7).toLongLong(), qint64(7)); // kept at the workshop
+    }
+
+    void aGuarantorsDeviceGoesBackToTheGuarantor()
+    {
+        Desk d;
+        Query(d.t.db(), QStringLiteral("insert into delivers (Name, Info, Garant) values ('Гарант', 'София', true)")).exec();
+        const SendOutChoice choice = d.reception.sendOutChoice(WarrantyType::Guarantor, QStringLiteral("Гарант"));
+        QVERIFY(choice.fixed);
+        QCOMPARE(choice.name, QStringLiteral("Гарант"));
+        QCOMPARE(choice.address, QStringLiteral("София"));
+        ReceptionForm form = validForm();
+        form.warranty = WarrantyType::Guarantor;
+        form.guarantor = QStringLiteral("Гарант");
+        const qint64 number = *d.reception.save(form);
+        QVERIFY(d.reception.sendOut(number, choice.name, choice.address).ok());
+        QCOMPARE(orderRow(d.t.db(), number).value(6).toLongLong(), qint64(5));
+        QCOMPARE(count(d.t.db(), QStringLiteral("OtherServices")), qint64(0)); // not a workshop of the catalogue
     }
 
     void theImeiPrefixIsLearntAndFound()
     {
-        testing::MigratedDatabase t;
-        Reception reception(t.db(), kClock);
+        Desk d;
+        auto &t = d.t;
+        Reception &reception = d.reception;
         QVERIFY(!reception.lookUpImeiPrefix(QStringLiteral("351234")).has_value());
         ReceptionForm form = validForm();
-        form.learnImeiPrefix = true;
-        QVERIFY(reception.save(form, 1).ok());
-        QVERIFY(reception.save(form, 1).ok()); // known already: nothing added, nothing refused
+        form.lookUpByImei = true;
+        QVERIFY(reception.save(form).ok());
+        QVERIFY(reception.save(form).ok()); // known already: nothing added, nothing refused
         QCOMPARE(count(t.db(), QStringLiteral("Models_by_Imei")), qint64(1));
         for (const QString &serial : {QStringLiteral("35123"), QStringLiteral("3512345")})
             QVERIFY(!reception.lookUpImeiPrefix(serial).has_value());
@@ -233,14 +372,15 @@ private Q_SLOTS:
 
     void previousRepairsListTheDevicesHistory()
     {
-        testing::MigratedDatabase t;
-        Reception reception(t.db(), kClock);
+        Desk d;
+        auto &t = d.t;
+        Reception &reception = d.reception;
         QCOMPARE(reception.previousRepairs(QStringLiteral("GSM"), QStringLiteral("NOKIA"), QStringLiteral("3310"),
                                            QStringLiteral("351234567890123")),
                  QString());
         ReceptionForm form = validForm();
         form.warranty = WarrantyType::Own;
-        QVERIFY(reception.save(form, 1).ok());
+        QVERIFY(reception.save(form).ok());
         Query(t.db(), QStringLiteral("insert into replaceSN (idPor, oldSN, newSN, part) values (100, '111', "
                                      "'351234567890123', 'x')"))
             .exec();
@@ -261,9 +401,10 @@ private Q_SLOTS:
 
     void aRegisteredFirmFillsItsContacts()
     {
-        testing::MigratedDatabase t;
+        Desk d;
+        auto &t = d.t;
         Query(t.db(), QStringLiteral("insert into firms (Name, Adres, phones) values ('Луна ООД', 'Варна', '052 111')")).exec();
-        Reception reception(t.db(), kClock);
+        Reception &reception = d.reception;
         const auto firm = reception.findFirm(QStringLiteral(" луна ООД "));
         QVERIFY(firm.has_value());
         QCOMPARE(firm->address, QStringLiteral("Варна"));
@@ -273,11 +414,12 @@ private Q_SLOTS:
 
     void externalNumbersAreCheckedWithoutRegardToCase()
     {
-        testing::MigratedDatabase t;
-        Reception reception(t.db(), kClock);
+        Desk d;
+        auto &t = d.t;
+        Reception &reception = d.reception;
         ReceptionForm form = validForm();
         form.fiscal = QStringLiteral("Аб-77");
-        QVERIFY(reception.save(form, 1).ok());
+        QVERIFY(reception.save(form).ok());
         QVERIFY(reception.externalNumberExists(QStringLiteral(" аб-77 ")));
         QVERIFY(!reception.externalNumberExists(QStringLiteral("Аб")));  // too short to check
         QVERIFY(!reception.externalNumberExists(QStringLiteral("Аб-78")));
@@ -365,11 +507,6 @@ private Q_SLOTS:
                  QStringLiteral("Не е намерена марка \"ACME\"\n\nЖелаете ли да бъде добавена в базата данни?"));
         QCOMPARE(DeviceCatalogue::modelQuestion(QStringLiteral("ACME"), QStringLiteral("X1")).text,
                  QStringLiteral("Не е намерен модел \"ACME X1\"\n\nЖелаете ли да бъде добавен в базата данни?"));
-        QVERIFY(Reception::serialNeedsConfirmation(validForm(), false) == false);
-        ReceptionForm short14 = validForm();
-        short14.serial.chop(1);
-        QVERIFY(Reception::serialNeedsConfirmation(short14, true));
-        QVERIFY(!Reception::serialNeedsConfirmation(validForm(), true));
     }
 };
 

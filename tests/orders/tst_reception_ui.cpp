@@ -1,12 +1,11 @@
-#include "core/Clock.h"
-#include "orders/BarcodeScanner.h"
 #include "orders/DefectCodes.h"
-#include "orders/DeviceCatalogue.h"
 #include "orders/ui/uPor.h"
-#include "staff/Session.h"
+#include "orders/ui/uSymp.h"
+#include "printing/Templates.h"
 #include "store/Query.h"
-#include "FakePrompt.h"
+#include "OrdersDesk.h"
 #include "TestMain.h"
+#include "Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -25,36 +24,26 @@
 #include <unistd.h>
 
 using namespace orders;
+using testing::child;
 
 namespace {
 
 const QDate kToday(2026, 12, 13);
-const core::FixedClock kClock(QDateTime(kToday, QTime(10, 0)));
 
-struct Fixture
+struct Fixture : testing::OrdersDesk
 {
-    testing::MigratedDatabase t;
-    Reception reception{t.db(), kClock};
-    DeviceCatalogue catalogue{t.db()};
-    testing::FakePrompt prompt;
-    staff::Session session;
+    testing::FakePrompt &prompt = k.prompt;
+    DeviceCatalogue &catalogue = services.devices;
 
-    Fixture()
-    {
-        session.clerkId = 1;
-        session.rights = QString(42, u'1');
-        catalogue.addArticle(QStringLiteral("GSM"));
-        catalogue.addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
-    }
+    Fixture() { k.dialogs.textAnswers = {QStringLiteral("100")}; }
 
-    std::unique_ptr<TsrPor> screen(TsrPor::Hooks hooks = {})
+    std::unique_ptr<TsrPor> screen()
     {
-        if (!hooks.askStartNumber)
-            hooks.askStartNumber = [] { return std::optional<QString>(QStringLiteral("100")); };
-        auto s = std::make_unique<TsrPor>(reception, catalogue, prompt, kClock, session, std::move(hooks));
+        auto s = std::make_unique<TsrPor>(services, k.kit);
         s->show();
         s->activateWindow();
-        QTest::qWaitForWindowActive(s.get()); // leaving a field needs focus to move
+        if (!QTest::qWaitForWindowActive(s.get())) // leaving a field needs focus to move
+            qWarning("the screen did not become active");
         return s;
     }
 };
@@ -62,7 +51,7 @@ struct Fixture
 template<typename W>
 W *field(QWidget &screen, const char *name)
 {
-    return screen.findChild<W *>(QString::fromLatin1(name));
+    return child<W>(screen, name);
 }
 
 void fill(TsrPor &s)
@@ -72,6 +61,7 @@ void fill(TsrPor &s)
     field<QComboBox>(s, "eModels")->setCurrentText(QStringLiteral("3310"));
     field<QLineEdit>(s, "eSerial")->setText(QStringLiteral("35123456789012"));
     field<QLineEdit>(s, "eDefectMore")->setText(QStringLiteral("не включва"));
+    field<QCheckBox>(s, "chkPrn")->setChecked(false); // the card has tests of its own
 }
 
 void click(QWidget &s, const char *name)
@@ -97,10 +87,8 @@ private Q_SLOTS:
     void theFirstNumberIsAskedUntilItIsAWholeNumber()
     {
         Fixture f;
-        QStringList typed{QStringLiteral("сто"), QStringLiteral("500")};
-        TsrPor::Hooks hooks;
-        hooks.askStartNumber = [&] { return std::optional<QString>(typed.takeFirst()); };
-        auto s = f.screen(hooks);
+        f.k.dialogs.textAnswers = {QStringLiteral("сто"), QStringLiteral("500")};
+        auto s = f.screen();
         QVERIFY(s->prepare());
         QCOMPARE(field<QLineEdit>(*s, "eNomer")->text(), QStringLiteral("500"));
         QCOMPARE(f.prompt.shown().size(), 1);
@@ -142,12 +130,28 @@ private Q_SLOTS:
         QCOMPARE(q.integer(3), qint64(1));
     }
 
+    void theCardShowsTheOrderAsStored()
+    {
+        Fixture f;
+        QTemporaryDir templates;
+        QVERIFY(printing::installMissingTemplates(QStringLiteral(SHIPPED_TEMPLATES), templates.path()).ok());
+        f.k.kit.print.templatesFolder = templates.path();
+        auto s = f.screen();
+        QVERIFY(s->prepare());
+        fill(*s);
+        field<QCheckBox>(*s, "chkPrn")->setChecked(true);
+        // Another workstation takes the proposed number meanwhile.
+        store::Query(f.t.db(), QStringLiteral("insert into porychka (idPor) values (100)")).exec();
+        click(*s, "btnRec");
+        QVERIFY(f.prompt.shown().isEmpty());
+        QCOMPARE(f.k.dialogs.previews, QStringList{"Сервизна карта 101"});
+    }
+
     void aShortImeiAsksFirst()
     {
         Fixture f;
-        TsrPor::Hooks hooks;
-        hooks.checkImei = true;
-        auto s = f.screen(hooks);
+        f.settings.setInteger(QStringLiteral("Check IMEI"), 1);
+        auto s = f.screen();
         QVERIFY(s->prepare());
         fill(*s);
         QLineEdit *serial = field<QLineEdit>(*s, "eSerial");
@@ -155,7 +159,9 @@ private Q_SLOTS:
         QCOMPARE(serial->text(), QStringLiteral("35123456789012"));
         f.prompt.answerNext(false);
         click(*s, "btnRec");
-        QCOMPARE(f.prompt.texts(), QStringList{Reception::serialQuestion()});
+        QCOMPARE(f.prompt.texts(),
+                 QStringList{"Въведеният сериен номер е различен от 15 цифри,\nЖелаете ли да продължите?"});
+        QCOMPARE(QApplication::focusWidget(), serial);
         QCOMPARE(orderCount(f.t.db()), qint64(0));
         f.prompt.answerNext(true);
         click(*s, "btnRec");
@@ -189,7 +195,7 @@ private Q_SLOTS:
     void theOutsideServiceNeedsItsRight()
     {
         Fixture f;
-        f.session.rights = QString(19, u'1') + QStringLiteral("2") + QString(22, u'1');
+        f.k.session.rights = QString(19, u'1') + QStringLiteral("2") + QString(22, u'1');
         auto s = f.screen();
         QVERIFY(!field<QCheckBox>(*s, "chkExt")->isVisible());
     }
@@ -218,16 +224,12 @@ private Q_SLOTS:
     void symptomsBecomeDefectLines()
     {
         Fixture f;
-        TsrPor::Hooks hooks;
-        hooks.pickSymptom = [] {
-            DefectCode code;
-            code.description = QStringLiteral("Не звъни");
-            code.marka = QStringLiteral("NOKIA");
-            code.code = QStringLiteral("S7");
-            return std::optional<DefectCode>(code);
-        };
-        auto s = f.screen(hooks);
+        QVERIFY(f.services.symptoms.save({0, QStringLiteral("Не звъни"), QStringLiteral("NOKIA"), QStringLiteral("S7"), 0}).ok());
+        auto s = f.screen();
+        bool opened = false;
+        testing::whenModalOpens<TfrmSymp>([](TfrmSymp &picker) { click(picker, "btnOk"); }, &opened);
         click(*s, "addDefect");
+        QVERIFY(opened);
         QCOMPARE(field<QPlainTextEdit>(*s, "eDefect")->toPlainText(), QStringLiteral("Не звъни, група: NOKIA, код: S7;"));
     }
 
@@ -246,8 +248,19 @@ private Q_SLOTS:
         brand->setCurrentText(QStringLiteral("ACME"));
         f.prompt.answerNext(true);
         field<QLineEdit>(*s, "eSerial")->setFocus();
-        QVERIFY(f.catalogue.hasBrand(QStringLiteral("ACME")));
         QCOMPARE(f.prompt.shown().last().caption, QStringLiteral("Добавяне на марка"));
+        // The brand joins the catalogue with the order, and is not asked about again.
+        QVERIFY(!f.catalogue.hasBrand(QStringLiteral("ACME")));
+        field<QLineEdit>(*s, "eClientName")->setText(QStringLiteral("Петър Петров"));
+        field<QLineEdit>(*s, "eSerial")->setText(QStringLiteral("35123456789012"));
+        field<QLineEdit>(*s, "eDefectMore")->setText(QStringLiteral("не включва"));
+        field<QCheckBox>(*s, "chkPrn")->setChecked(false);
+        field<QComboBox>(*s, "eModels")->setCurrentText(QStringLiteral("R1"));
+        f.prompt.answerNext(true); // the model
+        click(*s, "btnRec");
+        QCOMPARE(orderCount(f.t.db()), qint64(1));
+        QVERIFY(f.catalogue.hasModel(QStringLiteral("ACME"), QStringLiteral("R1")));
+        QCOMPARE(f.prompt.shown().size(), 3);
     }
 
     void aKnownImeiPrefixFillsBrandAndModel()
@@ -264,25 +277,64 @@ private Q_SLOTS:
         QVERIFY(f.catalogue.hasModel(QStringLiteral("SAMSUNG"), QStringLiteral("E250")));
     }
 
+    void aLostConnectionKeepsTheFormAndTheNextSaveGoesThrough()
+    {
+        if (testing::engineUnderTest() != store::Engine::PostgreSQL)
+            QSKIP("a connection to a server can be lost only on PostgreSQL");
+        Fixture f;
+        auto s = f.screen();
+        QVERIFY(s->prepare());
+        fill(*s);
+        // From the server's side: our connection is cut and no new one is let in.
+        auto server = store::Database::open(qEnvironmentVariable("VEDRINA_TEST_PG"));
+        const QString name = f.t.db().location().database;
+        const auto letIn = [&](bool allowed) {
+            store::Query(*server, QStringLiteral("update pg_database set datallowconn = :allowed where datname = :name"))
+                .bind(QStringLiteral(":allowed"), allowed)
+                .bind(QStringLiteral(":name"), name)
+                .exec();
+        };
+        letIn(false);
+        store::Query(*server, QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                             "where datname = :name and pid <> pg_backend_pid()"))
+            .bind(QStringLiteral(":name"), name)
+            .exec();
+
+        for (int tries = 1; tries <= 2; ++tries) {
+            QTest::qWait(0); // each click is an action of its own, from the event loop
+            click(*s, "btnRec");
+            QCOMPARE(f.prompt.shown().size(), tries);
+            QCOMPARE(f.prompt.shown().last().caption, QStringLiteral("Грешка"));
+            QVERIFY(f.prompt.shown().last().text.startsWith(common::ui::ScreenKit::connectionLostText()));
+            QVERIFY(s->isVisible());
+            QVERIFY(field<QPushButton>(*s, "btnRec")->isEnabled());
+            QCOMPARE(field<QLineEdit>(*s, "eClientName")->text(), QStringLiteral("Петър Петров"));
+            QCOMPARE(field<QComboBox>(*s, "eModels")->currentText(), QStringLiteral("3310"));
+        }
+        QVERIFY(f.k.logText().contains(QStringLiteral("cannot be reached")));
+
+        letIn(true);
+        QTest::qWait(0);
+        click(*s, "btnRec");
+        QCOMPARE(f.prompt.shown().size(), 2);
+        QCOMPARE(s->result(), int(QDialog::Accepted));
+        QCOMPARE(orderCount(f.t.db()), qint64(1));
+    }
+
     void aScannedCodeLandsInTheSerialField()
     {
         Fixture f;
         int master = -1, slave = -1;
         char name[256] = {};
         QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
-        QTemporaryDir dir;
-        QSettings settings(dir.filePath(QStringLiteral("ws.ini")), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("ComPort/Port"), QString::fromLocal8Bit(name));
-        BarcodeScanner scanner;
-        QVERIFY(scanner.open(settings));
-        TsrPor::Hooks hooks;
-        hooks.scanner = &scanner;
-        auto s = f.screen(hooks);
+        f.workstation.setUseBarcodeScanner(true);
+        f.registry.setValue(QStringLiteral("ComPort/Port"), QString::fromLocal8Bit(name));
+        auto s = f.screen();
         QVERIFY(::write(master, "35123", 5) == 5);
         QTest::qWait(50);
         QVERIFY(::write(master, "4567890123\r\n", 12) == 12);
         QTRY_COMPARE(field<QLineEdit>(*s, "eSerial")->text(), QStringLiteral("351234567890123"));
-        scanner.close();
+        s.reset(); // closes the port
         ::close(slave);
         ::close(master);
     }

@@ -2,7 +2,7 @@
 #include "report/GridExport.h"
 #include "report/GridPrintout.h"
 #include "report/ui/GridReport.h"
-#include "report/ui/WidgetDialogHost.h"
+#include "common/ui/WidgetDialogHost.h"
 #include "FakeDialogHost.h"
 #include "FakePrompt.h"
 #include "ReportFixtures.h"
@@ -553,7 +553,7 @@ private Q_SLOTS:
     void realDialogsAnswer()
     {
         QTemporaryDir dir;
-        report::ui::WidgetDialogHost dialogs;
+        common::ui::WidgetDialogHost dialogs;
         onNextModal([](QWidget *modal) { QVERIFY(qobject_cast<QFileDialog *>(modal)); static_cast<QDialog *>(modal)->accept(); });
         const QString chosen = dialogs.saveFileName(nullptr, dir.filePath(QStringLiteral("Clients")),
                                                     QStringLiteral("Microsoft Excel Worksheet (*.xlsx)"), QStringLiteral("xlsx"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ui/DialogHost.h"
+#include "common/ui/DialogHost.h"
 
 #include <QList>
 #include <QPrinter>
@@ -8,8 +8,9 @@
 
 namespace testing {
 
-// Answers the save dialog from the test and "prints" from the preview into a PDF file.
-class FakeDialogHost final : public report::ui::DialogHost
+// Answers the file dialogs and text inputs from the test and "prints" from the preview
+// into a PDF file.
+class FakeDialogHost final : public common::ui::DialogHost
 {
 public:
     struct SaveAsked
@@ -20,9 +21,12 @@ public:
     };
 
     QString saveAnswer; // empty: the user cancels
+    QString openAnswer; // likewise
+    QList<std::optional<QString>> textAnswers; // one per text asked, in order; none left: cancelled
     QString pdfPath;    // where the preview's pages go
     QList<SaveAsked> saves;
-    QStringList previews; // the document name of every preview shown
+    QStringList textsAsked; // the label of every text input shown
+    QStringList previews;   // the document name of every preview shown
 
     QString saveFileName(QWidget *, const QString &proposed, const QString &filter, const QString &defaultSuffix) override
     {
@@ -30,11 +34,19 @@ public:
         return saveAnswer;
     }
 
+    QString openFileName(QWidget *, const QString &, const QString &) override { return openAnswer; }
+
+    std::optional<QString> text(QWidget *, const QString &, const QString &label, bool) override
+    {
+        textsAsked.append(label);
+        return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
+    }
+
     void preview(QWidget *, QPrinter &printer, const std::function<void(QPrinter &)> &paint) override
     {
         previews.append(printer.docName());
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath);
+        printer.setOutputFileName(pdfPath.isEmpty() ? QStringLiteral("/dev/null") : pdfPath);
         paint(printer);
     }
 };

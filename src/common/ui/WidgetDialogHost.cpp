@@ -1,10 +1,11 @@
-#include "report/ui/WidgetDialogHost.h"
+#include "common/ui/WidgetDialogHost.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
 
-namespace report::ui {
+namespace common::ui {
 
 QString WidgetDialogHost::saveFileName(QWidget *parent, const QString &proposed, const QString &filter,
                                        const QString &defaultSuffix)
@@ -17,6 +18,19 @@ QString WidgetDialogHost::saveFileName(QWidget *parent, const QString &proposed,
     return dialog.selectedFiles().value(0);
 }
 
+QString WidgetDialogHost::openFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+std::optional<QString> WidgetDialogHost::text(QWidget *parent, const QString &caption, const QString &label, bool secret)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, caption, label, secret ? QLineEdit::Password : QLineEdit::Normal,
+                                                QString(), &ok);
+    return ok ? std::optional<QString>(typed) : std::nullopt;
+}
+
 void WidgetDialogHost::preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
 {
     QPrintPreviewDialog dialog(&printer, parent);
@@ -25,4 +39,4 @@ void WidgetDialogHost::preview(QWidget *parent, QPrinter &printer, const std::fu
     dialog.exec();
 }
 
-} // namespace report::ui
+} // namespace common::ui

@@ -10,9 +10,8 @@
 
 namespace common {
 
-TsrDate::TsrDate(const core::Clock &clock, RatesCheck ensureRates, QWidget *parent)
-    : QDialog(parent)
-    , m_clock(clock)
+TsrDate::TsrDate(ui::ScreenKit &kit, RatesCheck ensureRates, QWidget *parent)
+    : Screen(kit, parent)
     , m_ensureRates(std::move(ensureRates))
     , m_date(new QDateEdit)
 {
@@ -33,7 +32,7 @@ TsrDate::TsrDate(const core::Clock &clock, RatesCheck ensureRates, QWidget *pare
     layout->addWidget(new QLabel(QStringLiteral("Изберете дата:")));
     layout->addWidget(m_date);
     layout->addWidget(buttons);
-    setDate(m_clock.today());
+    setDate(kit.clock.today());
 }
 
 QDate TsrDate::date() const
@@ -43,7 +42,7 @@ QDate TsrDate::date() const
 
 void TsrDate::setDate(const QDate &day)
 {
-    const QDate today = m_clock.today();
+    const QDate today = kit().clock.today();
     m_date->setDateRange(today.addDays(-10), today);
     m_date->setDate(day); // QDateEdit keeps it within the range
 }
@@ -51,7 +50,7 @@ void TsrDate::setDate(const QDate &day)
 void TsrDate::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    setDate(m_clock.today());
+    setDate(kit().clock.today());
     m_date->setFocus();
 }
 

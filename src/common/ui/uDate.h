@@ -1,26 +1,25 @@
 #pragma once
 
+#include "common/ui/Screen.h"
+
 #include <QDate>
-#include <QDialog>
 #include <functional>
 
 class QDateEdit;
-
-namespace core { class Clock; }
 
 namespace common {
 
 // Asks for a day of the last ten: never after today, never more than ten days back.
 // In multi-currency mode the chosen day must have its exchange rates; `ensureRates`
 // asks for them when missing and the dialog ends with Cancel when they are not given.
-class TsrDate : public QDialog
+class TsrDate : public ui::Screen
 {
     Q_OBJECT
 
 public:
     using RatesCheck = std::function<bool(const QDate &)>;
 
-    TsrDate(const core::Clock &clock, RatesCheck ensureRates, QWidget *parent = nullptr);
+    TsrDate(ui::ScreenKit &kit, RatesCheck ensureRates, QWidget *parent = nullptr);
 
     QDate date() const;
     // Proposes a day; one outside the allowed ten days is brought to the nearest end.
@@ -33,7 +32,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    const core::Clock &m_clock;
     RatesCheck m_ensureRates;
     QDateEdit *m_date;
 };

@@ -1,6 +1,5 @@
 #include "company/ui/uMyInfo.h"
 
-#include "core/Prompt.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -12,10 +11,9 @@
 
 namespace company {
 
-TfrmMyInfo::TfrmMyInfo(CompanyInfo &service, core::Prompt &prompt, Mode mode, QWidget *parent)
-    : QDialog(parent)
+TfrmMyInfo::TfrmMyInfo(CompanyInfo &service, common::ui::ScreenKit &kit, Mode mode, QWidget *parent)
+    : Screen(kit, parent)
     , m_service(service)
-    , m_prompt(prompt)
 {
     setObjectName(QStringLiteral("frmMyInfo"));
     setWindowTitle(QStringLiteral("Информация за фирмата"));
@@ -32,6 +30,14 @@ TfrmMyInfo::TfrmMyInfo(CompanyInfo &service, core::Prompt &prompt, Mode mode, QW
     m_eNDR->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_eNDR));
     m_eNDR->setMaxLength(10);
     m_eBul->setMaxLength(13);
+    setFields({{QStringLiteral("name"), m_eName},
+               {QStringLiteral("ndr"), m_eNDR},
+               {QStringLiteral("bulstat"), m_eBul},
+               {QStringLiteral("adres"), m_eAdres},
+               {QStringLiteral("mol"), m_eMol},
+               {QStringLiteral("serviceName"), m_eServName},
+               {QStringLiteral("serviceAddress"), m_eServAdres},
+               {QStringLiteral("servicePhones"), m_eServPhones}});
 
     auto *buttons = new QDialogButtonBox;
     m_btnRec = buttons->addButton(QStringLiteral("Запис"), QDialogButtonBox::AcceptRole);
@@ -47,7 +53,8 @@ TfrmMyInfo::TfrmMyInfo(CompanyInfo &service, core::Prompt &prompt, Mode mode, QW
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    if (const auto stored = m_service.load()) {
+    if (const auto loaded = attempt([this] { return m_service.load(); }); loaded && *loaded) {
+        const CompanyData *stored = &**loaded;
         m_eName->setText(stored->name);
         m_eNDR->setText(stored->ndr);
         m_eBul->setText(stored->bulstat);
@@ -77,15 +84,9 @@ CompanyData TfrmMyInfo::formData() const
 
 void TfrmMyInfo::btnRecClick()
 {
-    const auto saved = m_service.save(formData());
-    if (!saved) {
-        m_prompt.show(saved.error());
-        if (auto *field = findChild<QLineEdit *>(saved.error().field)) {
-            field->setFocus();
-            field->selectAll();
-        }
+    const auto saved = attempt([this] { return m_service.save(formData()); });
+    if (!saved)
         return;
-    }
     m_eName->setText(saved->name);
     m_btnCancel->setEnabled(true);
     accept();

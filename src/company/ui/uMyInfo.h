@@ -1,27 +1,25 @@
 #pragma once
 
+#include "common/ui/Screen.h"
 #include "company/CompanyInfo.h"
 
-#include <QDialog>
 
 class QLineEdit;
 class QPushButton;
-
-namespace core { class Prompt; }
 
 namespace company {
 
 // The firm's own data. On the very first start the user cannot leave it before a save
 // succeeds; opened later by its command it can be cancelled, leaving the stored row as
 // it was.
-class TfrmMyInfo : public QDialog
+class TfrmMyInfo : public common::ui::Screen
 {
     Q_OBJECT
 
 public:
     enum class Mode { FirstStart, Edit };
 
-    TfrmMyInfo(CompanyInfo &service, core::Prompt &prompt, Mode mode, QWidget *parent = nullptr);
+    TfrmMyInfo(CompanyInfo &service, common::ui::ScreenKit &kit, Mode mode, QWidget *parent = nullptr);
 
     CompanyData formData() const;
 
@@ -37,7 +35,6 @@ private:
     QLineEdit *addField(const QString &objectName, const QString &label, class QFormLayout *form);
 
     CompanyInfo &m_service;
-    core::Prompt &m_prompt;
     QLineEdit *m_eName;
     QLineEdit *m_eNDR;
     QLineEdit *m_eBul;

@@ -2,6 +2,7 @@
 
 #include "common/ui/uHelp.h"
 #include "finance/RateHistoryModel.h"
+#include "finance/Services.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -10,9 +11,9 @@
 
 namespace finance {
 
-TsrCourse::TsrCourse(ExchangeRates &rates, QWidget *parent)
-    : QDialog(parent)
-    , m_model(new RateHistoryModel(rates, this))
+TsrCourse::TsrCourse(Services &services, common::ui::ScreenKit &kit, QWidget *parent)
+    : Screen(kit, parent)
+    , m_model(new RateHistoryModel(services.rates, this))
     , m_grid(new QTableView(this))
 {
     setObjectName(QStringLiteral("srCourse"));

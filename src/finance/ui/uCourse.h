@@ -1,21 +1,21 @@
 #pragma once
 
-#include <QDialog>
+#include "common/ui/Screen.h"
 
 class QTableView;
 
 namespace finance {
 
-class ExchangeRates;
 class RateHistoryModel;
+class Services;
 
 // The exchange rates entered so far, one row per day, newest first. Read-only.
-class TsrCourse : public QDialog
+class TsrCourse : public common::ui::Screen
 {
     Q_OBJECT
 
 public:
-    explicit TsrCourse(ExchangeRates &rates, QWidget *parent = nullptr);
+    TsrCourse(Services &services, common::ui::ScreenKit &kit, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,9 +1,7 @@
 #include "finance/ui/uCurrency.h"
 
 #include "core/DateText.h"
-#include "core/Prompt.h"
-#include "finance/ExchangeRates.h"
-#include "store/DbError.h"
+#include "finance/Services.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,10 +20,9 @@ core::Rate typedRate(const QLineEdit *edit)
 }
 } // namespace
 
-TsrCurrency::TsrCurrency(ExchangeRates &rates, core::Prompt &prompt, const QDate &day, QWidget *parent)
-    : QDialog(parent)
-    , m_rates(rates)
-    , m_prompt(prompt)
+TsrCurrency::TsrCurrency(Services &services, common::ui::ScreenKit &kit, const QDate &day, QWidget *parent)
+    : Screen(kit, parent)
+    , m_rates(services.rates)
     , m_day(day)
     , m_stDate(new QLabel(core::dateText(day), this))
     , m_usd(new QLineEdit(this))
@@ -41,10 +38,12 @@ TsrCurrency::TsrCurrency(ExchangeRates &rates, core::Prompt &prompt, const QDate
     m_ok->setObjectName(QStringLiteral("BitBtn1"));
     m_cancel->setObjectName(QStringLiteral("BitBtn2"));
     m_ok->setDefault(true);
+    setFields({{QStringLiteral("usd"), m_usd}, {QStringLiteral("eur"), m_eur}});
 
-    const store::DayRates proposed = m_rates.proposal();
-    m_usd->setText(rateText(proposed.usd));
-    m_eur->setText(rateText(proposed.eur));
+    if (const auto proposed = attempt([this] { return m_rates.proposal(); })) {
+        m_usd->setText(rateText(proposed->usd));
+        m_eur->setText(rateText(proposed->eur));
+    }
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Дата:"), m_stDate);
@@ -62,12 +61,15 @@ TsrCurrency::TsrCurrency(ExchangeRates &rates, core::Prompt &prompt, const QDate
     connect(m_cancel, &QPushButton::clicked, this, &TsrCurrency::BitBtn2Click);
 }
 
-std::optional<store::DayRates> TsrCurrency::ratesOfDay(ExchangeRates &rates, core::Prompt &prompt, const QDate &day,
-                                                       QWidget *parent)
+std::optional<store::DayRates> TsrCurrency::ratesOfDay(Services &services, common::ui::ScreenKit &kit,
+                                                       const QDate &day, QWidget *parent)
 {
-    if (auto known = rates.ofDay(day))
-        return known;
-    TsrCurrency dialog(rates, prompt, day, parent);
+    const auto known = kit.attempt([&] { return services.rates.ofDay(day); });
+    if (!known)
+        return std::nullopt;
+    if (*known)
+        return *known;
+    TsrCurrency dialog(services, kit, day, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.recorded();
@@ -82,23 +84,10 @@ void TsrCurrency::showEvent(QShowEvent *event)
 
 void TsrCurrency::BitBtn1Click()
 {
-    try {
-        const auto result = m_rates.record(m_day, {typedRate(m_usd), typedRate(m_eur)});
-        if (!result) {
-            m_prompt.show(result.error());
-            if (auto *edit = findChild<QLineEdit *>(result.error().field)) {
-                edit->setFocus();
-                edit->selectAll();
-            }
-            return;
-        }
-        m_recorded = result.value();
-    } catch (const store::DbError &e) {
-        // Nothing was written; the user may try again or cancel.
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-        return;
-    }
-    accept();
+    // On a failure nothing was written; the user may try again or cancel.
+    m_recorded = attempt([this] { return m_rates.record(m_day, {typedRate(m_usd), typedRate(m_eur)}); });
+    if (m_recorded)
+        accept();
 }
 
 void TsrCurrency::BitBtn2Click()

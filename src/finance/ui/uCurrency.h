@@ -1,36 +1,34 @@
 #pragma once
 
-#include "store/Postings.h"
+#include "common/ui/Screen.h"
+#include "finance/ExchangeRates.h"
 
 #include <QDate>
-#include <QDialog>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace core { class Prompt; }
-
 namespace finance {
 
-class ExchangeRates;
+class Services;
 
 // Entry of one day's exchange rates, opened only when a day that needs them has none.
 // It starts from the proposed rates; OK records them, Cancel writes nothing.
-class TsrCurrency : public QDialog
+class TsrCurrency : public common::ui::Screen
 {
     Q_OBJECT
 
 public:
-    TsrCurrency(ExchangeRates &rates, core::Prompt &prompt, const QDate &day, QWidget *parent = nullptr);
+    TsrCurrency(Services &services, common::ui::ScreenKit &kit, const QDate &day, QWidget *parent = nullptr);
 
     // The day's rates as stored, once the dialog has ended with OK.
     const std::optional<store::DayRates> &recorded() const { return m_recorded; }
 
     // The rates of the day, asking for them first when the day has none. Empty when the
     // user does not confirm them: the caller then stops before writing anything.
-    static std::optional<store::DayRates> ratesOfDay(ExchangeRates &rates, core::Prompt &prompt, const QDate &day,
+    static std::optional<store::DayRates> ratesOfDay(Services &services, common::ui::ScreenKit &kit, const QDate &day,
                                                      QWidget *parent = nullptr);
 
 protected:
@@ -42,7 +40,6 @@ private Q_SLOTS:
 
 private:
     ExchangeRates &m_rates;
-    core::Prompt &m_prompt;
     QDate m_day;
     std::optional<store::DayRates> m_recorded;
     QLabel *m_stDate;

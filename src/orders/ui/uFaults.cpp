@@ -1,12 +1,12 @@
 #include "orders/ui/uFaults.h"
 
+#include "orders/Services.h"
+
 namespace orders {
 
-TfrmFaults::TfrmFaults(DefectCodes &codes, DeviceCatalogue &devices, core::Prompt &prompt,
-                       report::ui::DialogHost &dialogs, QString printFooter, Mode mode, QWidget *parent)
-    : TfrmSymp(codes, devices, prompt, dialogs, std::move(printFooter), mode, parent)
+TfrmFaults::TfrmFaults(Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent)
+    : TfrmSymp(services.faults, services, kit, mode, parent)
 {
-    Q_ASSERT(codes.kind() == DefectCodes::Kind::Fault);
     setObjectName(QStringLiteral("frmFaults"));
 }
 

@@ -10,8 +10,7 @@ class TfrmFaults : public TfrmSymp
     Q_OBJECT
 
 public:
-    TfrmFaults(DefectCodes &codes, DeviceCatalogue &devices, core::Prompt &prompt, report::ui::DialogHost &dialogs,
-               QString printFooter, Mode mode, QWidget *parent = nullptr);
+    TfrmFaults(Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent = nullptr);
 };
 
 } // namespace orders

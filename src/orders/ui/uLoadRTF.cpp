@@ -1,7 +1,8 @@
 #include "orders/ui/uLoadRTF.h"
 
 #include "core/Prompt.h"
-#include "report/ui/DialogHost.h"
+#include "common/ui/DialogHost.h"
+#include "common/ui/ScreenKit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFormLayout>
@@ -103,24 +104,24 @@ void TLX300::BitBtn1Click()
     }
 }
 
-void printServiceCard(QWidget *parent, core::Prompt &prompt, const CardPrinting &how, const printing::CardValues &values)
+void printServiceCard(QWidget *parent, common::ui::ScreenKit &kit, const printing::CardValues &values)
 {
+    const printing::PrintSettings &how = kit.print;
     auto card = printing::prepareServiceCard(how.templatesFolder, how.printer, values);
     if (!card) {
-        prompt.show(card.error());
+        kit.prompt.show(card.error());
         return;
     }
     QTextDocument &document = **card;
     if (how.printer == printing::PrinterKind::Matrix) {
-        TLX300 window(printing::documentLines(document), how.matrix, prompt, parent);
+        TLX300 window(printing::documentLines(document), how.matrix, kit.prompt, parent);
         window.exec();
         return;
     }
-    if (!how.dialogs)
-        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Сервизна карта ") + values.number);
-    how.dialogs->preview(parent, printer, [&](QPrinter &target) { paintDocument(document, how.footer, target); });
+    const QString footer = how.footer();
+    kit.dialogs.preview(parent, printer, [&](QPrinter &target) { paintDocument(document, footer, target); });
 }
 
 } // namespace orders

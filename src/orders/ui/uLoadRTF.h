@@ -9,8 +9,8 @@
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace common::ui { class ScreenKit; }
 namespace core { class Prompt; }
-namespace report::ui { class DialogHost; }
 
 namespace orders {
 
@@ -38,19 +38,9 @@ private:
     QLineEdit *m_width;
 };
 
-// Where the cards of this workstation go.
-struct CardPrinting
-{
-    QString templatesFolder; // the database's folder
-    printing::PrinterKind printer = printing::PrinterKind::Windows;
-    printing::RawPrinter matrix;   // the dot-matrix printer's queue or device
-    QString footer;                // the printed pages' footer
-    report::ui::DialogHost *dialogs = nullptr;
-};
-
 // Fills the service card's template and prints it: previewed for the system's printers,
 // through the dot-matrix window otherwise. A missing or wrong template is said and
 // nothing is printed; whatever the caller saved stays saved.
-void printServiceCard(QWidget *parent, core::Prompt &prompt, const CardPrinting &how, const printing::CardValues &values);
+void printServiceCard(QWidget *parent, common::ui::ScreenKit &kit, const printing::CardValues &values);
 
 } // namespace orders

@@ -2,7 +2,7 @@
 
 #include "common/ui/uHelp.h"
 #include "core/Prompt.h"
-#include "orders/DeviceCatalogue.h"
+#include "orders/Services.h"
 #include "orders/OperationListModel.h"
 #include "orders/OperationTreeModel.h"
 #include "orders/ui/EditCommitDelegate.h"
@@ -10,7 +10,6 @@
 #include "orders/ui/uSymp.h"
 #include "report/ui/GridReport.h"
 #include "staff/Session.h"
-#include "store/DbError.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -53,18 +52,6 @@ QLineEdit *priceEdit(const QString &objectName)
 }
 
 // An empty field is 0.
-std::optional<core::Money> typedPrice(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return core::Money();
-    return core::Money::parse(text);
-}
-
-core::DomainError unreadablePrice(const QString &field)
-{
-    return {QStringLiteral("Невалидна сума!"), QStringLiteral("Съобщение"), field, core::PromptIcon::Warning};
-}
-
 QFrame *panel(const QString &objectName, QWidget *parent)
 {
     auto *frame = new QFrame(parent);
@@ -85,17 +72,13 @@ QPushButton *button(const QString &objectName, const QString &text)
 
 } // namespace
 
-TfrmWorkOp::TfrmWorkOp(Services services, core::Prompt &prompt, const staff::Session &session,
-                       report::ui::DialogHost &dialogs, QString printFooter, Mode mode, QWidget *parent)
-    : QDialog(parent)
+TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent)
+    : Screen(kit, parent)
     , m_services(services)
-    , m_prompt(prompt)
-    , m_dialogs(dialogs)
-    , m_printFooter(std::move(printFooter))
     , m_mode(mode)
-    , m_canEdit(session.allows(staff::Right::EditCatalogues))
-    , m_treeModel(new OperationTreeModel(services.catalogue, this))
-    , m_opModel(new OperationListModel(services.catalogue, this))
+    , m_canEdit(kit.session.allows(staff::Right::EditCatalogues))
+    , m_treeModel(new OperationTreeModel(services.operations, this))
+    , m_opModel(new OperationListModel(services.operations, this))
 {
     setObjectName(QStringLiteral("frmWorkOp"));
     setWindowTitle(kCaption);
@@ -254,6 +237,17 @@ TfrmWorkOp::TfrmWorkOp(Services services, core::Prompt &prompt, const staff::Ses
     layout->addWidget(status);
 
     buildPanels();
+    setFields({{QStringLiteral("search"), m_eSearch},
+               {QStringLiteral("code"), m_eCode},
+               {QStringLiteral("name"), m_eOperation},
+               {QStringLiteral("clientPrice"), m_eClientPrice},
+               {QStringLiteral("warrantyPrice"), m_eWarrantyPrice},
+               {QStringLiteral("workerPrice"), m_eWorkerPrice},
+               {QStringLiteral("fromGarant"), m_eFromGarant},
+               {QStringLiteral("operationCode"), m_eACode},
+               {QStringLiteral("symptom"), m_listSymp},
+               {QStringLiteral("fault"), m_listFault},
+               {QStringLiteral("partNo"), m_ePartNo}});
     applyRights();
     mnDragClick();
     mnEditPricesClick();
@@ -393,32 +387,18 @@ void TfrmWorkOp::applyRights()
                                       : QAbstractItemView::NoEditTriggers);
 }
 
-bool TfrmWorkOp::showRefusal(const core::DomainError &error)
-{
-    if (!error.text.isEmpty())
-        m_prompt.show(error);
-    if (auto *field = findChild<QWidget *>(error.field)) {
-        field->setFocus();
-        if (auto *edit = qobject_cast<QLineEdit *>(field))
-            edit->selectAll();
-    }
-    return false;
-}
-
 // ---- the tree ----------------------------------------------------------------------
 
 template<typename Change, typename Select>
 void TfrmWorkOp::changeTree(Change change, Select selectAfter)
 {
-    try {
-        const auto changed = change();
-        if (!changed)
-            showRefusal(changed.error());
-        else
-            reloadTree(selectAfter(changed));
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
+    std::optional<decltype(change())> changed;
+    if (!attempt([&] { changed.emplace(change()); }))
+        return;
+    if (!*changed)
+        refuse(changed->error());
+    else
+        attempt([&] { reloadTree(selectAfter(*changed)); });
 }
 
 void TfrmWorkOp::reloadTree(qint64 selectId)
@@ -514,7 +494,7 @@ void TfrmWorkOp::DBTreeListEdited()
         m_tree->setCurrentIndex(m_treeModel->indexOf(parent));
         if (!committed)
             return;
-        changeTree([&] { return m_services.catalogue.addNode(parent, committed->text); },
+        changeTree([&] { return m_services.operations.addNode(parent, committed->text); },
                    [](const auto &added) { return added->id; });
         return;
     }
@@ -523,20 +503,25 @@ void TfrmWorkOp::DBTreeListEdited()
     const qint64 id = m_treeModel->nodeId(committed->index);
     if (committed->text.trimmed() == committed->index.data().toString())
         return;
-    changeTree([&] { return m_services.catalogue.renameNode(id, committed->text); },
+    changeTree([&] { return m_services.operations.renameNode(id, committed->text); },
                [&](const auto &) { return id; });
 }
 
 void TfrmWorkOp::eMarkaExit()
 {
     const QString brand = m_eMarka->currentText().trimmed();
-    if (!m_addRoot->isVisible() || brand.isEmpty() || m_services.devices.hasBrand(brand))
+    if (!m_addRoot->isVisible() || brand.isEmpty())
         return;
-    if (const auto ask = DeviceCatalogue::brandQuestion(brand); m_prompt.question(ask.caption, ask.text)) {
-        m_services.devices.addBrand(brand);
-        m_eMarka->clear();
-        m_eMarka->addItems(m_services.devices.brands());
-        m_eMarka->setCurrentIndex(m_eMarka->findText(brand));
+    const auto known = attempt([&] { return m_services.devices.hasBrand(brand); });
+    if (!known || *known)
+        return;
+    if (const auto ask = DeviceCatalogue::brandQuestion(brand); prompt().question(ask.caption, ask.text)) {
+        attempt([&] {
+            m_services.devices.addBrand(brand);
+            m_eMarka->clear();
+            m_eMarka->addItems(m_services.devices.brands());
+            m_eMarka->setCurrentIndex(m_eMarka->findText(brand));
+        });
     } else {
         m_eMarka->setEditText(QString());
         m_eMarka->setFocus();
@@ -551,7 +536,7 @@ void TfrmWorkOp::bRecExpClick()
         return;
     }
     hidePanel(m_addRoot);
-    changeTree([&] { return m_services.catalogue.addNode(OperationNode::kNoParent, brand); },
+    changeTree([&] { return m_services.operations.addNode(OperationNode::kNoParent, brand); },
                [](const auto &added) { return added->id; });
 }
 
@@ -565,12 +550,12 @@ void TfrmWorkOp::btnDeleteClick()
     const QModelIndex node = m_tree->currentIndex();
     if (!m_canEdit || !m_btnDelete->isEnabled() || !node.isValid())
         return;
-    if (!m_prompt.question(QStringLiteral("Изтриване"), QStringLiteral("Изтриване на селекцията?")))
+    if (!prompt().question(QStringLiteral("Изтриване"), QStringLiteral("Изтриване на селекцията?")))
         return;
     // The tree goes to the node above the deleted one, or to its parent.
     const QModelIndex near = node.row() > 0 ? node.sibling(node.row() - 1, 0) : node.parent();
     const qint64 nearId = m_treeModel->nodeId(near);
-    changeTree([&] { return m_services.catalogue.deleteNode(m_treeModel->nodeId(node)); },
+    changeTree([&] { return m_services.operations.deleteNode(m_treeModel->nodeId(node)); },
                [&](const auto &) { return nearId; });
 }
 
@@ -599,7 +584,7 @@ void TfrmWorkOp::nodeDropped(qint64 nodeId, qint64 targetId)
 {
     if (!m_canEdit || !m_mnDrag->isChecked())
         return;
-    changeTree([&] { return m_services.catalogue.moveNode(nodeId, targetId); },
+    changeTree([&] { return m_services.operations.moveNode(nodeId, targetId); },
                [&](const auto &) { return nodeId; });
 }
 
@@ -607,15 +592,8 @@ void TfrmWorkOp::operationsDropped(const QList<qint64> &ids, qint64 targetId)
 {
     if (!m_canEdit || !m_mnDrag->isChecked())
         return;
-    try {
-        const auto moved = m_services.catalogue.moveOperations(ids, targetId);
-        if (!moved)
-            showRefusal(moved.error());
-        else
-            chnNodeClick();
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
+    if (attempt([&] { return m_services.operations.moveOperations(ids, targetId); }))
+        chnNodeClick();
 }
 
 // ---- operations ----------------------------------------------------------------------
@@ -674,7 +652,7 @@ void TfrmWorkOp::opNewClick()
     if (!m_canEdit)
         return;
     if (!m_tree->currentIndex().isValid()) {
-        m_prompt.show(OperationCatalogue::noNodes());
+        refuse(OperationCatalogue::noNodes());
         return;
     }
     m_editedId = 0;
@@ -701,14 +679,19 @@ std::optional<OperationFields> TfrmWorkOp::operationPanelFields()
     fields.code = m_eCode->text();
     fields.name = m_eOperation->text();
     fields.level = std::max(0, m_cmbNivo->currentIndex());
-    const std::pair<QLineEdit *, core::Money *> prices[] = {{m_eClientPrice, &fields.clientPrice},
-                                                           {m_eWarrantyPrice, &fields.warrantyPrice},
-                                                           {m_eWorkerPrice, &fields.workerPrice},
-                                                           {m_eFromGarant, &fields.fromGarant}};
-    for (const auto &[edit, price] : prices) {
-        const auto typed = typedPrice(edit->text());
+    const struct
+    {
+        QLineEdit *edit;
+        core::Money *price;
+        const char *field;
+    } prices[] = {{m_eClientPrice, &fields.clientPrice, "clientPrice"},
+                  {m_eWarrantyPrice, &fields.warrantyPrice, "warrantyPrice"},
+                  {m_eWorkerPrice, &fields.workerPrice, "workerPrice"},
+                  {m_eFromGarant, &fields.fromGarant, "fromGarant"}};
+    for (const auto &[edit, price, field] : prices) {
+        const auto typed = OperationCatalogue::typedPrice(edit->text(), QString::fromLatin1(field));
         if (!typed) {
-            showRefusal(unreadablePrice(edit->objectName()));
+            refuse(typed.error());
             return std::nullopt;
         }
         *price = *typed;
@@ -721,33 +704,31 @@ void TfrmWorkOp::btnRecOpClick()
     const auto fields = operationPanelFields();
     if (!fields)
         return;
-    try {
-        qint64 saved = m_editedId;
-        std::optional<core::DomainError> refused;
-        if (m_editedId != 0) {
-            if (const auto edited = m_services.catalogue.editOperation(m_editedId, *fields); !edited)
-                refused = edited.error();
-        } else if (const auto added = m_services.catalogue.addOperation(m_treeModel->nodeId(m_tree->currentIndex()), *fields);
-                   !added) {
-            refused = added.error();
-        } else {
-            saved = *added;
-        }
-        if (refused) {
-            // A refused code goes back to what the edited operation had.
-            if (refused->field == u"eCode" && m_editedId != 0)
-                m_eCode->setText(m_editedCode);
-            showRefusal(*refused);
-            return;
-        }
-        hidePanel(m_addOp);
-        m_opModel->reload();
-        selectOperation(saved);
-        updateNodeCommands();
-        m_grid->setFocus();
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
+    std::optional<core::Result<qint64>> saved;
+    const bool ran = attempt([&] {
+        if (m_editedId == 0)
+            saved.emplace(m_services.operations.addOperation(m_treeModel->nodeId(m_tree->currentIndex()), *fields));
+        else if (const auto edited = m_services.operations.editOperation(m_editedId, *fields); !edited)
+            saved.emplace(edited.error());
+        else
+            saved.emplace(m_editedId);
+    });
+    if (!ran)
+        return;
+    if (!*saved) {
+        // A refused code goes back to what the edited operation had.
+        if (saved->error().field == u"code" && m_editedId != 0)
+            m_eCode->setText(m_editedCode);
+        refuse(saved->error());
+        return;
     }
+    hidePanel(m_addOp);
+    attempt([&] {
+        m_opModel->reload();
+        selectOperation(**saved);
+    });
+    updateNodeCommands();
+    m_grid->setFocus();
 }
 
 void TfrmWorkOp::btnCancelOpClick()
@@ -765,15 +746,13 @@ void TfrmWorkOp::opDeleteClick()
         ids.append(m_opModel->operation(row.row()).id);
     if (ids.isEmpty())
         return;
-    if (!m_prompt.question(QStringLiteral("Изтриване"),
+    if (!prompt().question(QStringLiteral("Изтриване"),
                            QStringLiteral("Ще изтриете всички селектирани редове, \nжелаете ли да продължите?")))
         return;
-    try {
-        m_services.catalogue.deleteOperations(ids);
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
-    m_opModel->reload();
+    attempt([&] {
+        m_services.operations.deleteOperations(ids);
+        m_opModel->reload();
+    });
     if (m_opModel->rowCount() > 0)
         m_grid->setCurrentIndex(m_opModel->index(0, OperationListModel::CodeColumn));
     updateNodeCommands();
@@ -796,16 +775,12 @@ void TfrmWorkOp::gridOpEdited()
     const auto column = OperationListModel::priceColumn(committed->index.column());
     if (!column || !m_canEdit || !m_mnEditPrices->isChecked())
         return;
-    const auto price = typedPrice(committed->text);
-    try {
-        const auto stored = price ? m_services.catalogue.setPrice(m_opModel->operation(row).id, *column, *price)
-                                  : core::Result<void>(unreadablePrice(QString()));
-        if (!stored)
-            showRefusal(stored.error());
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
-    m_opModel->refresh(row);
+    const auto price = OperationCatalogue::typedPrice(committed->text);
+    if (price)
+        attempt([&] { return m_services.operations.setPrice(m_opModel->operation(row).id, *column, *price); });
+    else
+        refuse(price.error());
+    attempt([&] { m_opModel->refresh(row); });
 }
 
 void TfrmWorkOp::Action1Execute()
@@ -817,14 +792,10 @@ void TfrmWorkOp::Action1Execute()
 void TfrmWorkOp::btnGoClick()
 {
     const QString text = m_eSearch->text();
-    const auto search = m_services.catalogue.codeSearch(text);
-    if (!search) {
-        showRefusal(search.error());
+    const auto search = attempt([&] { return m_services.operations.codeSearch(text); });
+    if (!search || !search->has_value())
         return;
-    }
-    if (!search->has_value())
-        return;
-    m_opModel->show(**search);
+    attempt([&] { m_opModel->show(**search); });
     updateNodeCommands();
     if (m_opModel->rowCount() > 0) {
         const int position = m_opModel->searchPosition(text);
@@ -857,7 +828,7 @@ void TfrmWorkOp::withList(const OperationFilter &filter, const std::function<voi
 void TfrmWorkOp::opPrintClick()
 {
     withList(OperationFilter::all(), [this] {
-        report::ui::GridReport(*m_grid, m_dialogs, m_prompt).print(kCaption, m_printFooter);
+        report::ui::GridReport(*m_grid, kit().dialogs, prompt()).print(kCaption, kit().print.footer());
     });
 }
 
@@ -866,14 +837,14 @@ void TfrmWorkOp::TBItem1Click()
     if (m_path.isEmpty())
         return;
     withList(OperationFilter::node(m_path), [this] {
-        report::ui::GridReport(*m_grid, m_dialogs, m_prompt).print(kCaption + u'\n' + m_path, m_printFooter);
+        report::ui::GridReport(*m_grid, kit().dialogs, prompt()).print(kCaption + u'\n' + m_path, kit().print.footer());
     });
 }
 
 void TfrmWorkOp::TBItem2Click()
 {
     withList(OperationFilter::all(), [this] {
-        report::ui::GridReport(*m_grid, m_dialogs, m_prompt).exportXlsx(report::ExportName::WorkOperations);
+        report::ui::GridReport(*m_grid, kit().dialogs, prompt()).exportXlsx(report::ExportName::WorkOperations);
     });
 }
 
@@ -882,7 +853,7 @@ void TfrmWorkOp::TBItem3Click()
     if (m_path.isEmpty())
         return;
     withList(OperationFilter::node(m_path), [this] {
-        report::ui::GridReport(*m_grid, m_dialogs, m_prompt).exportXlsx(report::ExportName::WorkOperations);
+        report::ui::GridReport(*m_grid, kit().dialogs, prompt()).exportXlsx(report::ExportName::WorkOperations);
     });
 }
 
@@ -899,7 +870,7 @@ void TfrmWorkOp::gridOpDblClick()
     case Mode::SonyEricssonPicker: break;
     }
     if (!isSonyEricssonPath(operation->path)) {
-        m_prompt.error(QStringLiteral("Съобщение"), QStringLiteral("Изберете работна операция от групата на SONY ERICSSON"));
+        prompt().error(QStringLiteral("Съобщение"), QStringLiteral("Изберете работна операция от групата на SONY ERICSSON"));
         const QModelIndex sony = m_treeModel->topNamed(kSonyEricsson);
         if (sony.isValid())
             m_tree->setCurrentIndex(sony);
@@ -953,7 +924,7 @@ void TfrmWorkOp::ePartNoButtonClick()
     if (!part)
         return;
     if (const auto fits = checkPart(*part); !fits) {
-        showRefusal(fits.error());
+        refuse(fits.error());
         return;
     }
     // Only the part built in (code "1") is issued with its serial number.
@@ -975,10 +946,10 @@ void TfrmWorkOp::CorelButton1Click()
     const int fault = chosenRow(m_listFault);
     const auto checked = checkChoice({m_eACode->text(), m_ePartNo->text(), fault >= 0, symptom >= 0});
     if (!checked) {
-        showRefusal(checked.error());
-        if (checked.error().field == u"ePartNo")
+        refuse(checked.error());
+        if (checked.error().field == u"partNo")
             ePartNoButtonClick();
-        else if (checked.error().field == u"eACode")
+        else if (checked.error().field == u"operationCode")
             CorelButton2Click();
         return;
     }
@@ -994,13 +965,15 @@ void TfrmWorkOp::CorelButton2Click()
 
 void TfrmWorkOp::openCodes(DefectCodes &codes)
 {
-    if (codes.kind() == DefectCodes::Kind::Symptom) {
-        TfrmSymp screen(codes, m_services.devices, m_prompt, m_dialogs, m_printFooter, TfrmSymp::Mode::Catalogue, this);
-        screen.exec();
-    } else {
-        TfrmFaults screen(codes, m_services.devices, m_prompt, m_dialogs, m_printFooter, TfrmSymp::Mode::Catalogue, this);
-        screen.exec();
-    }
+    attempt([&] {
+        if (codes.kind() == DefectCodes::Kind::Symptom) {
+            TfrmSymp screen(m_services, kit(), TfrmSymp::Mode::Catalogue, this);
+            screen.exec();
+        } else {
+            TfrmFaults screen(m_services, kit(), TfrmSymp::Mode::Catalogue, this);
+            screen.exec();
+        }
+    });
 }
 
 void TfrmWorkOp::lbSympClick()

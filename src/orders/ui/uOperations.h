@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/ui/Screen.h"
 #include "orders/DefectCodes.h"
 #include "orders/OperationCatalogue.h"
 #include "orders/SonyEricssonChoice.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 
@@ -22,16 +22,12 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 
-namespace core { class Prompt; }
-namespace report::ui { class DialogHost; }
-namespace staff { struct Session; }
-
 namespace orders {
 
-class DeviceCatalogue;
 class EditCommitDelegate;
 class OperationListModel;
 class OperationTreeModel;
+class Services;
 
 // What the picker returns: the operation and, from the SONY ERICSSON panel, the symptom
 // code, the fault code and the part used.
@@ -49,7 +45,7 @@ using PartPicker = std::function<std::optional<ChosenPart>(const QString &captio
 // The price list of repair work: the tree of groups on the left, the operations of the
 // current group and the groups below it on the right. Changing anything needs the right
 // to edit catalogues. The order report opens it as a picker of one operation.
-class TfrmWorkOp : public QDialog
+class TfrmWorkOp : public common::ui::Screen
 {
     Q_OBJECT
 
@@ -60,17 +56,7 @@ public:
         SonyEricssonPicker // the operation comes with its codes from the brand's panel
     };
 
-    struct Services
-    {
-        OperationCatalogue &catalogue;
-        DeviceCatalogue &devices; // the brands a top node is named after
-        DefectCodes &symptoms;
-        DefectCodes &faults;
-    };
-
-    TfrmWorkOp(Services services, core::Prompt &prompt, const staff::Session &session,
-               report::ui::DialogHost &dialogs, QString printFooter, Mode mode = Mode::Catalogue,
-               QWidget *parent = nullptr);
+    TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode = Mode::Catalogue, QWidget *parent = nullptr);
     ~TfrmWorkOp() override;
 
     // The choice, once the picker has ended with OK.
@@ -138,12 +124,8 @@ private:
     std::optional<Operation> currentOperation() const;
     void withList(const OperationFilter &filter, const std::function<void()> &work);
     void updateNodeCommands();
-    bool showRefusal(const core::DomainError &error);
 
-    Services m_services;
-    core::Prompt &m_prompt;
-    report::ui::DialogHost &m_dialogs;
-    QString m_printFooter;
+    Services &m_services;
     Mode m_mode;
     bool m_canEdit;
     PartPicker m_partPicker;

@@ -1,15 +1,16 @@
 #include "orders/ui/uPor.h"
 
+#include "common/ui/DialogHost.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
-#include "core/Prompt.h"
 #include "orders/BarcodeScanner.h"
-#include "orders/DefectCodes.h"
-#include "orders/DeviceCatalogue.h"
 #include "orders/ReceptionText.h"
 #include "orders/ServiceOrderFile.h"
+#include "orders/Services.h"
+#include "orders/ui/uLoadRTF.h"
+#include "orders/ui/uPrevious.h"
+#include "orders/ui/uSymp.h"
 #include "staff/Session.h"
-#include "store/DbError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,24 +99,31 @@ const QStringList &TsrPor::accessoryItems()
     return items;
 }
 
-TsrPor::TsrPor(Reception &reception, DeviceCatalogue &catalogue, core::Prompt &prompt, const core::Clock &clock,
-               const staff::Session &session, Hooks hooks, QWidget *parent)
-    : QDialog(parent)
-    , m_reception(reception)
-    , m_catalogue(catalogue)
-    , m_prompt(prompt)
-    , m_clock(clock)
-    , m_session(session)
-    , m_hooks(std::move(hooks))
+TsrPor::TsrPor(Services &services, common::ui::ScreenKit &kit, QWidget *parent)
+    : Screen(kit, parent)
+    , m_services(services)
+    , m_reception(services.reception)
 {
     setObjectName(QStringLiteral("srPor"));
     setWindowTitle(QStringLiteral("Приемане на поръчка"));
     buildForm();
-    fillLists();
+    setFields({{QStringLiteral("clientName"), eClientName},
+               {QStringLiteral("clientAddress"), eClientAdres},
+               {QStringLiteral("clientPhones"), eClientPhone},
+               {QStringLiteral("article"), eArt},
+               {QStringLiteral("brand"), eMarka},
+               {QStringLiteral("model"), eModels},
+               {QStringLiteral("serial"), eSerial},
+               {QStringLiteral("symptomLines"), addDefect},
+               {QStringLiteral("workshop"), eServName}});
+    attempt([this] { fillLists(); });
     syncAccessoryTicks();
-    if (m_hooks.scanner)
-        connect(m_hooks.scanner, &BarcodeScanner::scanned, this, &TsrPor::scannerCode);
+    m_scanner = m_services.openScanner();
+    if (m_scanner)
+        connect(m_scanner.get(), &BarcodeScanner::scanned, this, &TsrPor::scannerCode);
 }
+
+TsrPor::~TsrPor() = default;
 
 void TsrPor::buildForm()
 {
@@ -123,7 +131,7 @@ void TsrPor::buildForm()
     eNomer->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), eNomer));
     eDate = lineEdit("eDate");
     eDate->setReadOnly(true);
-    eDate->setText(core::dateText(m_clock.today()));
+    eDate->setText(core::dateText(kit().clock.today()));
     eClientName = lineEdit("eClientName");
     eClientAdres = lineEdit("eClientAdres");
     eClientPhone = lineEdit("eClientPhone");
@@ -133,7 +141,7 @@ void TsrPor::buildForm()
     eMarka = comboBox("eMarka", true);
     eModels = comboBox("eModels", true);
     eSerial = lineEdit("eSerial");
-    if (m_hooks.checkImei)
+    if (m_reception.serialIsImei())
         eSerial->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), eSerial));
     chkImei = new QCheckBox(QStringLiteral("Марка и модел по IMEI"));
     chkImei->setObjectName(QStringLiteral("chkImei"));
@@ -172,26 +180,23 @@ void TsrPor::buildForm()
     backDate->setObjectName(QStringLiteral("backDate"));
     backDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     backDate->setCalendarPopup(true);
-    backDate->setMinimumDate(m_clock.today()); // never promised before today
+    backDate->setMinimumDate(kit().clock.today()); // never promised before today
     cmbDlv = comboBox("cmbDlv", false);
-    cmbDlv->addItems({QStringLiteral("Лично"), QStringLiteral("Куриер"), QStringLiteral("Дилър")});
+    cmbDlv->addItems(Reception::deliveryWays());
     cmbWarClient = comboBox("cmbWarClient", false);
-    cmbWarClient->addItems({QStringLiteral("Без код"), QStringLiteral("Гаранционен"), QStringLiteral("Следгаранционен"),
-                            QStringLiteral("Платен ремонт")});
+    cmbWarClient->addItems(Reception::receptionCodes());
     lbDlv = new QLabel(QStringLiteral("Получена:"));
     lbWarClient = new QLabel(QStringLiteral("Код при приемане:"));
     chkPrn = new QCheckBox(QStringLiteral("Печат на сервизна карта"));
     chkPrn->setObjectName(QStringLiteral("chkPrn"));
-    chkPrn->setVisible(bool(m_hooks.printCard));
-    chkPrn->setChecked(bool(m_hooks.printCard));
+    chkPrn->setChecked(true);
     chkExt = new QCheckBox(QStringLiteral("Изпращане към външен сервиз"));
     chkExt->setObjectName(QStringLiteral("chkExt"));
-    chkExt->setVisible(m_session.allows(staff::Right::OutsideServices));
+    chkExt->setVisible(m_reception.maySendOut());
     btnRec = button("btnRec", QStringLiteral("Запис"));
     btnCancel = button("btnCancel", QStringLiteral("Отказ"));
     btnCheck = button("btnCheck", QStringLiteral("Предишни ремонти"));
     BitBtn2 = button("BitBtn2", QStringLiteral("Зареди от файл..."));
-    BitBtn2->setVisible(bool(m_hooks.pickOrderFile));
 
     auto *client = new QGroupBox(QStringLiteral("Клиент"));
     auto *clientForm = new QFormLayout(client);
@@ -290,17 +295,14 @@ void TsrPor::buildForm()
     connect(cmbWarr, &QComboBox::currentIndexChanged, this, &TsrPor::warrantyChanged);
     connect(cmbType, &QComboBox::currentIndexChanged, this, &TsrPor::priorityChanged);
     connect(eSerial, &QLineEdit::textChanged, this, &TsrPor::serialChanged);
-    connect(chkImei, &QCheckBox::clicked, this, [this](bool on) {
-        if (m_hooks.rememberLookUpByImei)
-            m_hooks.rememberLookUpByImei(on);
-    });
+    connect(chkImei, &QCheckBox::clicked, this, [this](bool on) { m_services.rememberImeiLookUp(on); });
     connect(chkAcc, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) { accessoryToggled(chkAcc->row(item)); });
     connect(eAksPop, &QLineEdit::textEdited, this, &TsrPor::syncAccessoryTicks);
     connect(eServName, &QComboBox::currentTextChanged, this, [this](const QString &name) {
         if (eServName->isEnabled())
-            eServAdres->setText(m_reception.workshopAddress(name));
+            attempt([&] { eServAdres->setText(m_reception.workshopAddress(name)); });
     });
-    onLeave(eClientName, [this] { clientNameLeft(); });
+    onLeave(eClientName, [this] { attempt([this] { clientNameLeft(); }); });
     onLeave(eArt, [this] { confirmCatalogueName(eArt); });
     onLeave(eMarka, [this] { confirmCatalogueName(eMarka); });
     onLeave(eModels, [this] { confirmCatalogueName(eModels); });
@@ -316,9 +318,9 @@ void TsrPor::fillLists()
     for (const Technician &t : m_technicians)
         cmbClerk->addItem(t.name, t.id);
     eArt->clear();
-    eArt->addItems(m_catalogue.articles());
+    eArt->addItems(m_services.devices.articles());
     eMarka->clear();
-    eMarka->addItems(m_catalogue.brands());
+    eMarka->addItems(m_services.devices.brands());
     eMarka->setCurrentText(QString());
     const QStringList guarantors = m_reception.guarantors();
     cmbGarant->clear();
@@ -329,7 +331,7 @@ void TsrPor::fillLists()
     eArt->setCurrentText(QStringLiteral("GSM"));
     cmbWarr->setCurrentIndex(0);
     cmbType->setCurrentIndex(0);
-    backDate->setDate(promisedDate(m_clock.today(), Priority::Normal));
+    backDate->setDate(promisedDate(kit().clock.today(), Priority::Normal));
     articleChanged();
     brandChanged();
     warrantyChanged();
@@ -337,12 +339,16 @@ void TsrPor::fillLists()
 
 bool TsrPor::prepare()
 {
-    if (const auto next = m_reception.proposedNumber()) {
-        eNomer->setText(QString::number(*next));
+    const auto proposed = attempt([this] { return m_reception.proposedNumber(); });
+    if (!proposed)
+        return false;
+    if (*proposed) {
+        eNomer->setText(QString::number(**proposed));
         return true;
     }
-    while (m_hooks.askStartNumber) {
-        const auto typed = m_hooks.askStartNumber();
+    for (;;) {
+        const auto typed = kit().dialogs.text(this, QStringLiteral("Първа поръчка"),
+                                              QStringLiteral("Въведете стартов номер на поръчка"));
         if (!typed)
             return false;
         const auto number = Reception::parseStartNumber(*typed);
@@ -350,9 +356,8 @@ bool TsrPor::prepare()
             eNomer->setText(QString::number(*number));
             return true;
         }
-        m_prompt.show(number.error());
+        refuse(number.error());
     }
-    return false;
 }
 
 ReceptionForm TsrPor::form() const
@@ -384,58 +389,26 @@ ReceptionForm TsrPor::form() const
     f.promised = backDate->date();
     f.delivery = cmbDlv->currentText();
     f.codeGet = cmbWarClient->currentText();
-    f.learnImeiPrefix = chkImei->isVisible() && chkImei->isChecked();
-    f.sendOut = chkExt->isVisible() && chkExt->isChecked();
+    f.lookUpByImei = chkImei->isChecked();
+    f.sendOut = chkExt->isChecked();
     return f;
-}
-
-void TsrPor::focusField(const QString &objectName)
-{
-    if (auto *field = findChild<QWidget *>(objectName)) {
-        field->setFocus();
-        if (auto *edit = qobject_cast<QLineEdit *>(field))
-            edit->selectAll();
-    }
 }
 
 void TsrPor::btnRecClick()
 {
     btnRec->setFocus(); // the leave handlers of the field being left run first
-    ReceptionForm f = form();
-    if (const auto required = m_reception.checkRequired(f); !required) {
-        m_prompt.show(required.error());
-        focusField(required.error().field);
+    const ReceptionForm f = form();
+    const auto saved = attemptAsking(m_answers, [&](const core::Answers &answers) { return m_reception.save(f, answers); });
+    if (!saved)
         return;
-    }
-    if (Reception::serialNeedsConfirmation(f, m_hooks.checkImei)
-        && !m_prompt.question(kMessage, Reception::serialQuestion())) {
-        focusField(QStringLiteral("eSerial"));
-        return;
-    }
-    if (const auto defect = m_reception.checkDefect(f); !defect) {
-        m_prompt.show(defect.error());
-        focusField(defect.error().field);
-        return;
-    }
-    try {
-        const auto saved = m_reception.save(f, m_session.clerkId);
-        if (!saved) {
-            m_prompt.show(saved.error());
-            focusField(saved.error().field);
-            return;
-        }
-        m_saved = *saved;
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-        return;
-    }
+    m_saved = *saved;
     // What is printed and shown is the number actually stored.
     eNomer->setText(QString::number(m_saved));
     btnRec->setEnabled(false);
     btnCancel->setEnabled(false);
-    if (chkPrn->isVisible() && chkPrn->isChecked() && m_hooks.printCard)
-        m_hooks.printCard(f, m_saved);
-    if (f.sendOut) {
+    if (chkPrn->isChecked())
+        printCard();
+    if (f.sendOut && m_reception.maySendOut()) {
         chkExt->setEnabled(false);
         openSendOut();
     } else {
@@ -448,20 +421,27 @@ void TsrPor::btnCancelClick()
     reject();
 }
 
+void TsrPor::printCard()
+{
+    // The card shows the order as it was stored, not as the form holds it.
+    const auto values = attempt([this] { return m_services.cardOfOrder(m_saved); });
+    if (values && *values)
+        printServiceCard(this, kit(), **values);
+}
+
 void TsrPor::openSendOut()
 {
-    const bool guarantor = warrantyTypeFromCode(cmbWarr->currentData().toLongLong()) == WarrantyType::Guarantor;
+    const ReceptionForm f = form();
+    const auto choice = attempt([&] { return m_reception.sendOutChoice(f.warranty, f.guarantor); });
+    if (!choice)
+        return;
+    eServName->setEnabled(false); // no address look-ups while the list is filled
     eServName->clear();
-    if (guarantor) {
-        eServName->addItem(cmbGarant->currentText());
-        eServAdres->setText(m_reception.guarantorInfo(cmbGarant->currentText()));
-    } else {
-        eServName->addItems(m_reception.workshops());
-        eServName->setCurrentText(QString());
-        eServAdres->clear();
-    }
-    eServName->setEnabled(!guarantor);
-    eServAdres->setEnabled(!guarantor);
+    eServName->addItems(choice->workshops);
+    eServName->setCurrentText(choice->name);
+    eServAdres->setText(choice->address);
+    eServName->setEnabled(!choice->fixed);
+    eServAdres->setEnabled(!choice->fixed);
     for (QGroupBox *box : findChildren<QGroupBox *>())
         if (box != pExport)
             box->setEnabled(false);
@@ -472,18 +452,8 @@ void TsrPor::openSendOut()
 
 void TsrPor::bRecExpClick()
 {
-    try {
-        const auto sent = m_reception.sendOut(m_saved, eServName->currentText(), eServAdres->text(), eServName->isEnabled());
-        if (!sent) {
-            m_prompt.show(sent.error());
-            eServName->setFocus();
-            return;
-        }
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-        return;
-    }
-    accept();
+    if (attempt([this] { return m_reception.sendOut(m_saved, eServName->currentText(), eServAdres->text()); }))
+        accept();
 }
 
 void TsrPor::bCancelClick()
@@ -501,39 +471,49 @@ void TsrPor::btnCheckClick()
         eArt->setFocus();
         return;
     }
-    const QString text = m_reception.previousRepairs(article, brand, model, serial);
-    if (text.isEmpty())
-        m_prompt.information(kMessage, QStringLiteral("Няма предишни ремонти"));
-    else if (m_hooks.showPreviousRepairs)
-        m_hooks.showPreviousRepairs(text);
+    const auto text = attempt([&] { return m_reception.previousRepairs(article, brand, model, serial); });
+    if (!text)
+        return;
+    if (text->isEmpty()) {
+        prompt().information(kMessage, QStringLiteral("Няма предишни ремонти"));
+        return;
+    }
+    TfrmPrevious viewer(*text, kit().print.footer(), this);
+    viewer.exec();
 }
 
 void TsrPor::BitBtn1Click()
 {
-    if (m_reception.externalNumberExists(eFiscal->text()))
-        m_prompt.warning(kMessage, QStringLiteral("Поръчка с този външен номер вече е въведена"));
+    const auto exists = attempt([this] { return m_reception.externalNumberExists(eFiscal->text()); });
+    if (exists && *exists)
+        prompt().warning(kMessage, QStringLiteral("Поръчка с този външен номер вече е въведена"));
 }
 
 void TsrPor::BitBtn2Click()
 {
-    const QString path = m_hooks.pickOrderFile ? m_hooks.pickOrderFile() : QString();
+    const QString path = kit().dialogs.openFileName(this, QStringLiteral("Сервизна поръчка"), QString());
     if (path.isEmpty())
         return;
     QFile file(path);
     const auto parsed = file.open(QIODevice::ReadOnly) ? ServiceOrderFile::parse(file.readAll())
                                                        : ServiceOrderFile::parse({});
     if (!parsed) {
-        m_prompt.show(parsed.error());
+        refuse(parsed.error());
         return;
     }
     const ServiceOrderFile &order = *parsed;
     // A blank external number cannot tell orders apart, so it is not checked.
-    if (!order.externalNumber.isEmpty() && m_reception.externalNumberExists(order.externalNumber)) {
-        m_prompt.warning(kMessage, QStringLiteral("Тази поръчка вече е въведена!"));
-        return;
+    if (!order.externalNumber.isEmpty()) {
+        const auto entered = attempt([&] { return m_reception.externalNumberExists(order.externalNumber); });
+        if (!entered)
+            return;
+        if (*entered) {
+            prompt().warning(kMessage, QStringLiteral("Тази поръчка вече е въведена!"));
+            return;
+        }
     }
     eFiscal->setText(order.externalNumber);
-    backDate->setDate(allowedPromisedDate(order.promised, m_clock.today()));
+    backDate->setDate(allowedPromisedDate(order.promised, kit().clock.today()));
     eClientName->setText(order.clientName);
     eClientAdres->setText(order.clientAddress);
     eClientPhone->setText(order.clientPhones);
@@ -548,10 +528,11 @@ void TsrPor::BitBtn2Click()
 
 void TsrPor::addDefectClick()
 {
-    if (!m_hooks.pickSymptom)
+    TfrmSymp picker(m_services, kit(), TfrmSymp::Mode::Picker, this);
+    if (picker.exec() != QDialog::Accepted || !picker.chosen())
         return;
-    if (const auto symptom = m_hooks.pickSymptom())
-        eDefect->appendPlainText(reception::defectLine(symptom->description, symptom->marka, symptom->code));
+    const DefectCode &symptom = *picker.chosen();
+    eDefect->appendPlainText(reception::defectLine(symptom.description, symptom.marka, symptom.code));
 }
 
 void TsrPor::scannerCode(const QString &code)
@@ -559,59 +540,47 @@ void TsrPor::scannerCode(const QString &code)
     eSerial->setText(code);
 }
 
-bool TsrPor::confirmCatalogueName(QComboBox *field)
+void TsrPor::confirmCatalogueName(QComboBox *field)
 {
-    const QString name = field->currentText().trimmed();
-    field->setCurrentText(name);
-    if (name.isEmpty())
-        return true;
-    const QString brand = eMarka->currentText().trimmed();
-    const bool known = field == eArt    ? m_catalogue.hasArticle(name)
-                       : field == eMarka ? m_catalogue.hasBrand(name)
-                                         : m_catalogue.hasModel(brand, name);
-    if (known)
-        return true;
-    const DeviceCatalogue::AddQuestion ask = field == eArt    ? DeviceCatalogue::articleQuestion(name)
-                                             : field == eMarka ? DeviceCatalogue::brandQuestion(name)
-                                                               : DeviceCatalogue::modelQuestion(brand, name);
-    if (!m_prompt.question(ask.caption, ask.text)) {
+    field->setCurrentText(field->currentText().trimmed());
+    const CatalogueEntry entry = field == eArt ? CatalogueEntry::Article
+                                 : field == eMarka ? CatalogueEntry::Brand
+                                                   : CatalogueEntry::Model;
+    const ReceptionForm f = form();
+    const auto question = attempt([&] { return m_reception.catalogueQuestion(f, entry); });
+    if (!question || !*question || m_answers.contains((*question)->confirm))
+        return;
+    if (!kit().confirm(**question)) {
         field->setCurrentText(QString());
         field->setFocus();
-        return false;
+        return;
     }
-    if (field == eArt) {
-        m_catalogue.addArticle(name);
-        eArt->addItem(name);
-    } else if (field == eMarka) {
-        m_catalogue.addBrand(name);
-        eMarka->addItem(name);
-    } else {
-        m_catalogue.addModel(brand, name);
-        eModels->addItem(name);
-    }
+    // The name joins the catalogue with the order, in its transaction.
+    m_answers.insert((*question)->confirm);
+    const QString name = field->currentText();
+    field->addItem(name);
     field->setCurrentText(name);
-    return true;
 }
 
 void TsrPor::refillModels()
 {
     const QString current = eModels->currentText();
     eModels->clear();
-    eModels->addItems(m_catalogue.models(eMarka->currentText().trimmed()));
+    attempt([this] { eModels->addItems(m_services.devices.models(eMarka->currentText().trimmed())); });
     eModels->setCurrentText(current);
 }
 
 void TsrPor::articleChanged()
 {
-    const bool gsm = eArt->currentText() == QLatin1String("GSM");
-    chkImei->setVisible(gsm);
-    chkImei->setChecked(gsm && m_hooks.lookUpByImei);
+    const bool applies = Reception::imeiLookUpApplies(eArt->currentText());
+    chkImei->setVisible(applies);
+    chkImei->setChecked(applies && m_services.imeiLookUpPreferred());
 }
 
 void TsrPor::brandChanged()
 {
     refillModels();
-    const bool siemens = m_session.zorvina && eMarka->currentText() == QLatin1String("SIEMENS");
+    const bool siemens = m_reception.showsBrandLists(eMarka->currentText());
     for (QWidget *w : {static_cast<QWidget *>(lbDlv), static_cast<QWidget *>(cmbDlv), static_cast<QWidget *>(lbWarClient),
                        static_cast<QWidget *>(cmbWarClient)})
         w->setVisible(siemens);
@@ -626,24 +595,27 @@ void TsrPor::warrantyChanged()
     cmbGarant->setEnabled(type == WarrantyType::Guarantor);
     // The reception code follows the warranty while the brand's lists are shown.
     if (cmbWarClient->isVisibleTo(this))
-        cmbWarClient->setCurrentIndex(type == WarrantyType::NonWarranty ? 3 : 1);
+        cmbWarClient->setCurrentText(Reception::receptionCodeFor(type));
 }
 
 void TsrPor::priorityChanged()
 {
-    backDate->setDate(promisedDate(m_clock.today(), priorityFromCode(cmbType->currentIndex()).value_or(Priority::Normal)));
+    backDate->setDate(
+        promisedDate(kit().clock.today(), priorityFromCode(cmbType->currentIndex()).value_or(Priority::Normal)));
 }
 
 void TsrPor::serialChanged(const QString &text)
 {
-    if (!chkImei->isVisibleTo(this) || !chkImei->isChecked())
+    if (!Reception::imeiLookUpApplies(eArt->currentText()) || !chkImei->isChecked())
         return;
-    if (const auto found = m_reception.lookUpImeiPrefix(text)) {
-        if (eMarka->findText(found->brand) < 0)
-            eMarka->addItem(found->brand);
-        eMarka->setCurrentText(found->brand);
+    const auto found = attempt([&] { return m_reception.lookUpImeiPrefix(text); });
+    if (found && *found) {
+        const DeviceModel &device = **found;
+        if (eMarka->findText(device.brand) < 0)
+            eMarka->addItem(device.brand);
+        eMarka->setCurrentText(device.brand);
         refillModels();
-        eModels->setCurrentText(found->model);
+        eModels->setCurrentText(device.model);
     }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "common/ui/Screen.h"
 #include "orders/Reception.h"
 
-#include <QDialog>
 #include <QStringList>
-#include <functional>
-#include <optional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -17,40 +16,19 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace core {
-class Clock;
-class Prompt;
-} // namespace core
-namespace staff { struct Session; }
-
 namespace orders {
 
 class BarcodeScanner;
-class DeviceCatalogue;
-struct DefectCode;
+class Services;
 
 // The reception of a device for repair: one new order.
-class TsrPor : public QDialog
+class TsrPor : public common::ui::Screen
 {
     Q_OBJECT
 
 public:
-    // What the screen needs from around it, given by the program when it opens the screen.
-    struct Hooks
-    {
-        std::function<std::optional<QString>()> askStartNumber;     // the first order's number
-        std::function<std::optional<DefectCode>()> pickSymptom;     // the symptom catalogue as a picker
-        std::function<void(const QString &)> showPreviousRepairs;   // the text viewer
-        std::function<QString()> pickOrderFile;                     // empty: cancelled
-        std::function<void(const ReceptionForm &, qint64)> printCard; // empty: the card cannot be printed yet
-        bool checkImei = false;       // the serial must be a 15-digit number
-        bool lookUpByImei = true;     // "Check GSM by IMEI"
-        std::function<void(bool)> rememberLookUpByImei;
-        BarcodeScanner *scanner = nullptr; // open when a scanner is in use
-    };
-
-    TsrPor(Reception &reception, DeviceCatalogue &catalogue, core::Prompt &prompt, const core::Clock &clock,
-           const staff::Session &session, Hooks hooks, QWidget *parent = nullptr);
+    TsrPor(Services &services, common::ui::ScreenKit &kit, QWidget *parent = nullptr);
+    ~TsrPor() override;
 
     // Proposes the number (asking for the first one); false when the screen cannot open.
     bool prepare();
@@ -76,7 +54,7 @@ private:
     void buildForm();
     void fillLists();
     void refillModels();
-    bool confirmCatalogueName(QComboBox *field);
+    void confirmCatalogueName(QComboBox *field);
     void articleChanged();
     void brandChanged();
     void warrantyChanged();
@@ -86,14 +64,12 @@ private:
     void accessoryToggled(int row);
     void syncAccessoryTicks();
     void openSendOut();
-    void focusField(const QString &objectName);
+    void printCard();
 
+    Services &m_services;
     Reception &m_reception;
-    DeviceCatalogue &m_catalogue;
-    core::Prompt &m_prompt;
-    const core::Clock &m_clock;
-    const staff::Session &m_session;
-    Hooks m_hooks;
+    std::unique_ptr<BarcodeScanner> m_scanner;
+    core::Answers m_answers; // the questions the clerk has said yes to
     qint64 m_saved = 0;
     bool m_syncingAccessories = false;
 

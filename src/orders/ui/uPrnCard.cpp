@@ -1,7 +1,7 @@
 #include "orders/ui/uPrnCard.h"
 
 #include "core/DateText.h"
-#include "report/ui/DialogHost.h"
+#include "common/ui/DialogHost.h"
 
 #include <QPrinter>
 #include <QTextDocument>
@@ -66,7 +66,7 @@ void TfrmPrnCard::fill(QTextDocument &document) const
     document.setHtml(html);
 }
 
-void TfrmPrnCard::print(QWidget *parent, report::ui::DialogHost &dialogs) const
+void TfrmPrnCard::print(QWidget *parent, common::ui::DialogHost &dialogs) const
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Поръчка ") + QString::number(m_card.number));

@@ -7,7 +7,7 @@
 class QTextDocument;
 class QWidget;
 
-namespace report::ui { class DialogHost; }
+namespace common::ui { class DialogHost; }
 
 namespace orders {
 
@@ -20,7 +20,7 @@ public:
     // The card as a document; one page for an ordinary order.
     void fill(QTextDocument &document) const;
     // Previews the card, from where it is printed or saved as PDF.
-    void print(QWidget *parent, report::ui::DialogHost &dialogs) const;
+    void print(QWidget *parent, common::ui::DialogHost &dialogs) const;
 
 private:
     OrderCard m_card;

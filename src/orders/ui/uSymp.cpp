@@ -1,12 +1,10 @@
 #include "orders/ui/uSymp.h"
 
 #include "common/ui/uHelp.h"
-#include "core/Prompt.h"
 #include "orders/DefectCodeModel.h"
-#include "orders/DeviceCatalogue.h"
+#include "orders/Services.h"
 #include "orders/ui/EditCommitDelegate.h"
 #include "report/ui/GridReport.h"
-#include "store/DbError.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,13 +26,14 @@ QPushButton *button(const QString &objectName, const QString &text)
 }
 } // namespace
 
-TfrmSymp::TfrmSymp(DefectCodes &codes, DeviceCatalogue &devices, core::Prompt &prompt, report::ui::DialogHost &dialogs,
-                   QString printFooter, Mode mode, QWidget *parent)
-    : QDialog(parent)
+TfrmSymp::TfrmSymp(Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent)
+    : TfrmSymp(services.symptoms, services, kit, mode, parent)
+{
+}
+
+TfrmSymp::TfrmSymp(DefectCodes &codes, Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent)
+    : Screen(kit, parent)
     , m_codes(codes)
-    , m_prompt(prompt)
-    , m_dialogs(dialogs)
-    , m_printFooter(std::move(printFooter))
     , m_model(new DefectCodeModel(codes, this))
 {
     const bool symptoms = codes.kind() == DefectCodes::Kind::Symptom;
@@ -50,8 +49,9 @@ TfrmSymp::TfrmSymp(DefectCodes &codes, DeviceCatalogue &devices, core::Prompt &p
     m_grid->verticalHeader()->hide();
     m_delegate = new EditCommitDelegate(m_grid);
     // The brand column (`gridMarka`) picks from the brands; empty leaves it without one.
-    m_delegate->setChoices(DefectCodeModel::MarkaColumn, QStringList{QString()} + devices.brands());
+    m_delegate->setChoices(DefectCodeModel::MarkaColumn, QStringList{QString()} + services.devices.brands());
     m_grid->setItemDelegate(m_delegate);
+    setFields({{QStringLiteral("description"), m_grid}});
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, &TfrmSymp::gridEdited);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmSymp::currentRowChanged);
     m_grid->resizeColumnsToContents();
@@ -138,19 +138,11 @@ bool TfrmSymp::postNew()
     const int row = m_model->newRow();
     if (row < 0)
         return true;
-    try {
-        const auto stored = m_codes.save(m_model->code(row));
-        if (!stored) {
-            // The row stays in entry for the user to put right.
-            m_grid->setFocus();
-            m_prompt.show(stored.error());
-            return false;
-        }
-        m_model->newStored(*stored);
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
+    // A refused row stays in entry for the user to put right.
+    const auto stored = attempt([&] { return m_codes.save(m_model->code(row)); });
+    if (!stored)
         return false;
-    }
+    m_model->newStored(*stored);
     updateCommands();
     return true;
 }
@@ -179,17 +171,8 @@ void TfrmSymp::gridEdited()
         m_model->setCode(row, edited);
         return;
     }
-    try {
-        const auto stored = m_codes.save(edited);
-        if (!stored) {
-            m_grid->setFocus();
-            m_prompt.show(stored.error());
-            return;
-        }
+    if (const auto stored = attempt([&] { return m_codes.save(edited); }))
         m_model->setCode(row, *stored);
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
-    }
 }
 
 void TfrmSymp::currentRowChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -210,14 +193,10 @@ void TfrmSymp::btnDeleteClick()
         btnCancelClick();
         return;
     }
-    if (!m_prompt.question(QStringLiteral("Изтриване"), QStringLiteral("Изтриване на селекцията?")))
+    if (!prompt().question(QStringLiteral("Изтриване"), QStringLiteral("Изтриване на селекцията?")))
         return;
-    try {
-        m_codes.remove(m_model->code(row).id);
-    } catch (const store::DbError &e) {
-        m_prompt.error(QStringLiteral("Грешка"), e.message());
+    if (!attempt([&] { m_codes.remove(m_model->code(row).id); }))
         return;
-    }
     m_model->removeCode(row);
     // The grid goes to the row that followed the deleted one.
     if (m_model->rowCount() > 0)
@@ -227,13 +206,13 @@ void TfrmSymp::btnDeleteClick()
 void TfrmSymp::btnPrnClick()
 {
     if (browsing())
-        report::ui::GridReport(*m_grid, m_dialogs, m_prompt).print(windowTitle(), m_printFooter);
+        report::ui::GridReport(*m_grid, kit().dialogs, prompt()).print(windowTitle(), kit().print.footer());
 }
 
 void TfrmSymp::btnExpClick()
 {
     if (browsing() && m_model->rowCount() > 0)
-        report::ui::GridReport(*m_grid, m_dialogs, m_prompt).exportXlsx(report::ExportName::SymptomCodes);
+        report::ui::GridReport(*m_grid, kit().dialogs, prompt()).exportXlsx(report::ExportName::SymptomCodes);
 }
 
 void TfrmSymp::btnOkClick()

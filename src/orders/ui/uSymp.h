@@ -1,34 +1,30 @@
 #pragma once
 
+#include "common/ui/Screen.h"
 #include "orders/DefectCodes.h"
 
-#include <QDialog>
 #include <optional>
 
 class QPushButton;
 class QTableView;
 
-namespace core { class Prompt; }
-namespace report::ui { class DialogHost; }
-
 namespace orders {
 
 class DefectCodeModel;
-class DeviceCatalogue;
 class EditCommitDelegate;
+class Services;
 
 // The symptom codes in a grid that edits them in place: a new row is held until it is
 // stored (by "Запис" or by leaving it), and the screen cannot be left, nor anything
 // printed or picked, while one is. Reception picks a symptom from it.
-class TfrmSymp : public QDialog
+class TfrmSymp : public common::ui::Screen
 {
     Q_OBJECT
 
 public:
     enum class Mode { Catalogue, Picker };
 
-    TfrmSymp(DefectCodes &codes, DeviceCatalogue &devices, core::Prompt &prompt, report::ui::DialogHost &dialogs,
-             QString printFooter, Mode mode, QWidget *parent = nullptr);
+    TfrmSymp(Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent = nullptr);
     ~TfrmSymp() override;
 
     // The row picked, once the screen has ended with OK.
@@ -47,6 +43,10 @@ public Q_SLOTS:
     // Closing (the window's own button, Escape) is refused while a new row is in entry.
     void reject() override;
 
+protected:
+    // The twin screen of the fault codes keeps its own table.
+    TfrmSymp(DefectCodes &codes, Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent);
+
 private:
     void gridEdited();
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
@@ -55,9 +55,6 @@ private:
     void updateCommands();
 
     DefectCodes &m_codes;
-    core::Prompt &m_prompt;
-    report::ui::DialogHost &m_dialogs;
-    QString m_printFooter;
     std::optional<DefectCode> m_chosen;
     DefectCodeModel *m_model;
     QTableView *m_grid;

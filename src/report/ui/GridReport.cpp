@@ -2,7 +2,7 @@
 
 #include "report/GridExport.h"
 #include "report/GridPrintout.h"
-#include "report/ui/DialogHost.h"
+#include "common/ui/DialogHost.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -6,9 +6,11 @@
 
 class QAbstractItemView;
 
+namespace common::ui { class DialogHost; }
+
 namespace report::ui {
 
-class DialogHost;
+using common::ui::DialogHost;
 
 // The grid as the view shows it: its model and the columns not hidden, in the order
 // the user has put them in.

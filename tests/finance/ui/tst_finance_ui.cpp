@@ -1,10 +1,11 @@
-#include "finance/ExchangeRates.h"
+#include "finance/Services.h"
 #include "finance/ui/uCourse.h"
 #include "finance/ui/uCurrency.h"
 #include "store/Query.h"
-#include "FakePrompt.h"
 #include "TestDatabase.h"
+#include "TestKit.h"
 #include "TestMain.h"
+#include "Widgets.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <functional>
 
 using core::Rate;
+using testing::child;
 using finance::TsrCurrency;
 using store::DayRates;
 
@@ -41,24 +43,10 @@ qint64 rateRows(store::Database &db)
     return q.integer(0);
 }
 
-template<typename W>
-W *child(QWidget &parent, const char *name)
-{
-    W *w = parent.findChild<W *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
 // Fills in and answers the rate dialog once it is open modally.
 void whenTheDialogOpens(std::function<void(TsrCurrency &)> act, bool *opened)
 {
-    QTimer::singleShot(0, [act, opened] {
-        auto *dialog = qobject_cast<TsrCurrency *>(QApplication::activeModalWidget());
-        *opened = dialog != nullptr;
-        if (dialog)
-            act(*dialog);
-    });
+    testing::whenModalOpens<TsrCurrency>(std::move(act), opened);
 }
 
 } // namespace
@@ -71,10 +59,10 @@ private Q_SLOTS:
     void opensOnTheDayWithTheProposedRates()
     {
         testing::MigratedDatabase t;
-        finance::ExchangeRates rates(t.db());
-        testing::FakePrompt prompt;
+        finance::Services finance(t.db());
+        testing::TestKit k;
         {
-            TsrCurrency dialog(rates, prompt, kDay);
+            TsrCurrency dialog(finance, k.kit, kDay);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             QCOMPARE(child<QLabel>(dialog, "stDate")->text(), QStringLiteral("07.03.2026"));
@@ -85,7 +73,7 @@ private Q_SLOTS:
             QCOMPARE(usd->selectedText(), usd->text());
         }
         putRates(t.db(), kDay.addDays(-2), "1.81", "1.95583");
-        TsrCurrency dialog(rates, prompt, kDay);
+        TsrCurrency dialog(finance, k.kit, kDay);
         QCOMPARE(rate(child<QLineEdit>(dialog, "DBEdit1")->text()), rate("1.81"));
         QCOMPARE(rate(child<QLineEdit>(dialog, "DBEdit2")->text()), rate("1.95583"));
     }
@@ -93,9 +81,11 @@ private Q_SLOTS:
     void okRecordsTheTypedRates()
     {
         testing::MigratedDatabase t;
-        finance::ExchangeRates rates(t.db());
-        testing::FakePrompt prompt;
-        TsrCurrency dialog(rates, prompt, kDay);
+        finance::Services finance(t.db());
+        finance::ExchangeRates &rates = finance.rates;
+        testing::TestKit k;
+        testing::FakePrompt &prompt = k.prompt;
+        TsrCurrency dialog(finance, k.kit, kDay);
         dialog.show();
         child<QLineEdit>(dialog, "DBEdit1")->setText(QStringLiteral("1,8"));
         child<QLineEdit>(dialog, "DBEdit2")->setText(QStringLiteral(" 1.96 "));
@@ -125,9 +115,10 @@ private Q_SLOTS:
         QFETCH(QString, eur);
         QFETCH(QString, focused);
         testing::MigratedDatabase t;
-        finance::ExchangeRates rates(t.db());
-        testing::FakePrompt prompt;
-        TsrCurrency dialog(rates, prompt, kDay);
+        finance::Services finance(t.db());
+        testing::TestKit k;
+        testing::FakePrompt &prompt = k.prompt;
+        TsrCurrency dialog(finance, k.kit, kDay);
         dialog.show();
         child<QLineEdit>(dialog, "DBEdit1")->setText(usd);
         child<QLineEdit>(dialog, "DBEdit2")->setText(eur);
@@ -146,9 +137,9 @@ private Q_SLOTS:
     void cancelWritesNothing()
     {
         testing::MigratedDatabase t;
-        finance::ExchangeRates rates(t.db());
-        testing::FakePrompt prompt;
-        TsrCurrency dialog(rates, prompt, kDay);
+        finance::Services finance(t.db());
+        testing::TestKit k;
+        TsrCurrency dialog(finance, k.kit, kDay);
         dialog.show();
         child<QPushButton>(dialog, "BitBtn2")->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -159,15 +150,17 @@ private Q_SLOTS:
     void aFailureToRecordIsShownAndKeepsTheDialogOpen()
     {
         testing::MigratedDatabase t;
-        finance::ExchangeRates rates(t.db());
-        testing::FakePrompt prompt;
-        TsrCurrency dialog(rates, prompt, kDay);
+        finance::Services finance(t.db());
+        testing::TestKit k;
+        testing::FakePrompt &prompt = k.prompt;
+        TsrCurrency dialog(finance, k.kit, kDay);
         dialog.show();
         store::Query(t.db(), QStringLiteral("drop table valcourse")).exec();
         child<QPushButton>(dialog, "BitBtn1")->click();
         QCOMPARE(prompt.shown().size(), 1);
         QCOMPARE(prompt.shown()[0].caption, QStringLiteral("Грешка"));
-        QVERIFY(prompt.shown()[0].text.contains(QStringLiteral("valcourse")));
+        QVERIFY(!prompt.shown()[0].text.contains(QStringLiteral("valcourse"))); // no SQL for the user
+        QVERIFY(k.logText().contains(QStringLiteral("valcourse")));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.recorded(), std::nullopt);
     }
@@ -176,12 +169,13 @@ private Q_SLOTS:
     void ratesOfDayAsksOnlyForAMissingDay()
     {
         testing::MigratedDatabase t;
-        finance::ExchangeRates rates(t.db());
-        testing::FakePrompt prompt;
+        finance::Services finance(t.db());
+        testing::TestKit k;
+        testing::FakePrompt &prompt = k.prompt;
         bool opened = false;
 
         whenTheDialogOpens([](TsrCurrency &d) { child<QPushButton>(d, "BitBtn2")->click(); }, &opened);
-        QCOMPARE(TsrCurrency::ratesOfDay(rates, prompt, kDay), std::nullopt);
+        QCOMPARE(TsrCurrency::ratesOfDay(finance, k.kit, kDay), std::nullopt);
         QVERIFY(opened);
         QCOMPARE(rateRows(t.db()), qint64(0));
 
@@ -190,12 +184,12 @@ private Q_SLOTS:
             child<QLineEdit>(d, "DBEdit1")->setText(QStringLiteral("1.75"));
             child<QPushButton>(d, "BitBtn1")->click();
         }, &opened);
-        QCOMPARE(TsrCurrency::ratesOfDay(rates, prompt, kDay), (DayRates{rate("1.75"), rate("1.956")}));
+        QCOMPARE(TsrCurrency::ratesOfDay(finance, k.kit, kDay), (DayRates{rate("1.75"), rate("1.956")}));
         QVERIFY(opened);
 
         // Known now: no dialog.
         whenTheDialogOpens([](TsrCurrency &d) { d.reject(); }, &opened);
-        QCOMPARE(TsrCurrency::ratesOfDay(rates, prompt, kDay), (DayRates{rate("1.75"), rate("1.956")}));
+        QCOMPARE(TsrCurrency::ratesOfDay(finance, k.kit, kDay), (DayRates{rate("1.75"), rate("1.956")}));
         QCoreApplication::processEvents();
         QVERIFY(!opened);
         QCOMPARE(rateRows(t.db()), qint64(1));
@@ -213,8 +207,9 @@ private Q_SLOTS:
         testing::MigratedDatabase t;
         putRates(t.db(), kDay.addDays(-1), "1.7", "1.956");
         putRates(t.db(), kDay, "1.72", "1.95583");
-        finance::ExchangeRates rates(t.db());
-        finance::TsrCourse screen(rates);
+        finance::Services finance(t.db());
+        testing::TestKit k;
+        finance::TsrCourse screen(finance, k.kit);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
 

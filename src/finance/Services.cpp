@@ -1,0 +1,10 @@
+#include "finance/Services.h"
+
+namespace finance {
+
+Services::Services(store::Database &db)
+    : rates(db)
+{
+}
+
+} // namespace finance

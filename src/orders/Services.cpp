@@ -1,0 +1,42 @@
+#include "orders/Services.h"
+
+#include "company/CompanyInfo.h"
+#include "orders/BarcodeScanner.h"
+#include "orders/CardValues.h"
+#include "store/WorkstationSettings.h"
+
+namespace orders {
+
+Services::Services(store::Database &db, const core::Clock &clock, store::SettingsStore &settings,
+                   store::WorkstationSettings &workstation, company::CompanyInfo &company,
+                   const staff::Session &session)
+    : reception(db, clock, settings, session)
+    , devices(db)
+    , operations(db)
+    , symptoms(db, DefectCodes::Kind::Symptom)
+    , faults(db, DefectCodes::Kind::Fault)
+    , m_db(db)
+    , m_workstation(workstation)
+    , m_company(company)
+{
+}
+
+Services::~Services() = default;
+
+std::optional<printing::CardValues> Services::cardOfOrder(qint64 number)
+{
+    return cardValuesOfOrder(m_db, number, m_company.load().value_or(company::CompanyData{}));
+}
+
+bool Services::imeiLookUpPreferred() { return m_workstation.checkGsmByImei(); }
+void Services::rememberImeiLookUp(bool on) { m_workstation.setCheckGsmByImei(on); }
+
+std::unique_ptr<BarcodeScanner> Services::openScanner()
+{
+    if (!m_workstation.useBarcodeScanner())
+        return nullptr;
+    auto scanner = std::make_unique<BarcodeScanner>();
+    return scanner->open(m_workstation.raw()) ? std::move(scanner) : nullptr;
+}
+
+} // namespace orders

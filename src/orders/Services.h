@@ -1,0 +1,58 @@
+#pragma once
+
+#include "orders/DefectCodes.h"
+#include "orders/DeviceCatalogue.h"
+#include "orders/OperationCatalogue.h"
+#include "orders/Reception.h"
+#include "printing/ServiceCard.h"
+
+#include <memory>
+#include <optional>
+
+namespace company { class CompanyInfo; }
+namespace core { class Clock; }
+namespace staff { struct Session; }
+namespace store {
+class Database;
+class SettingsStore;
+class WorkstationSettings;
+} // namespace store
+
+namespace orders {
+
+class BarcodeScanner;
+
+// The services of the repair cycle, made once by the program and handed to its screens.
+class Services
+{
+public:
+    Services(store::Database &db, const core::Clock &clock, store::SettingsStore &settings,
+             store::WorkstationSettings &workstation, company::CompanyInfo &company, const staff::Session &session);
+    ~Services();
+    Services(const Services &) = delete;
+    Services &operator=(const Services &) = delete;
+
+    Reception reception;
+    DeviceCatalogue devices;
+    OperationCatalogue operations;
+    DefectCodes symptoms;
+    DefectCodes faults;
+
+    // The service card of a stored order, with the firm's data; empty when there is no
+    // such order.
+    std::optional<printing::CardValues> cardOfOrder(qint64 number);
+
+    // Whether the clerk at this workstation keeps the look-up by serial on.
+    bool imeiLookUpPreferred();
+    void rememberImeiLookUp(bool on);
+
+    // The workstation's barcode scanner, open, when it uses one and the port opens.
+    std::unique_ptr<BarcodeScanner> openScanner();
+
+private:
+    store::Database &m_db;
+    store::WorkstationSettings &m_workstation;
+    company::CompanyInfo &m_company;
+};
+
+} // namespace orders

@@ -1,0 +1,13 @@
+#include "shell/commands/Commands.h"
+
+namespace shell {
+
+void addCommands(CommandMap &map, ShellContext &c)
+{
+    addSystemCommands(map, c);
+    addOrdersCommands(map, c);
+    addFinanceCommands(map, c);
+    addHelpCommands(map, c);
+}
+
+} // namespace shell
