@@ -363,6 +363,32 @@ private Q_SLOTS:
 
     // An edit keeps the operation where it is, whatever node the screen has selected,
     // and may keep its own code.
+    void typedPrices_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("empty is no price") << "   " << true << "0";
+        QTest::newRow("comma") << "12,5" << true << "12.5";
+        QTest::newRow("point") << " 7.25 " << true << "7.25";
+        QTest::newRow("letters") << "12лв" << false << "";
+        QTest::newRow("two separators") << "1.2.3" << false << "";
+    }
+    void typedPrices()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, read);
+        QFETCH(QString, price);
+        const auto got = OperationCatalogue::typedPrice(typed, QStringLiteral("workerPrice"));
+        QCOMPARE(got.ok(), read);
+        if (read) {
+            QCOMPARE(*got, money(price.toUtf8().constData()));
+        } else {
+            QCOMPARE(got.error().text, QStringLiteral("Невалидна сума!"));
+            QCOMPARE(got.error().field, QStringLiteral("workerPrice"));
+        }
+    }
+
     void anEditKeepsItsPlaceAndMayKeepItsCode()
     {
         testing::MigratedDatabase t;

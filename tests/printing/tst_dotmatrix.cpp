@@ -201,3 +201,11 @@ void DotMatrixTest::reportsPrinterFailures()
     QVERIFY(!unset.ok());
     QCOMPARE(unset.error().text, QStringLiteral("Не е избран принтер за текстов печат."));
 }
+
+void DotMatrixTest::theSettingNamesAQueueOrADevice()
+{
+    QCOMPARE(RawPrinter::fromSetting(QStringLiteral("/dev/usb/lp0")).kind, RawPrinter::Kind::Device);
+    QCOMPARE(RawPrinter::fromSetting(QStringLiteral("/dev/usb/lp0")).name, QStringLiteral("/dev/usb/lp0"));
+    QCOMPARE(RawPrinter::fromSetting(QStringLiteral("LX300")).kind, RawPrinter::Kind::Queue);
+    QCOMPARE(RawPrinter::fromSetting(QString()).kind, RawPrinter::Kind::Queue);
+}

@@ -63,4 +63,5 @@ private Q_SLOTS:
     void printsCardBytesToDevice();
     void handsJobToQueueWithoutShell();
     void reportsPrinterFailures();
+    void theSettingNamesAQueueOrADevice();
 };

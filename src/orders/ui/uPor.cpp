@@ -478,7 +478,7 @@ void TsrPor::btnCheckClick()
         prompt().information(kMessage, QStringLiteral("Няма предишни ремонти"));
         return;
     }
-    TfrmPrevious viewer(*text, kit().print.footer(), this);
+    TfrmPrevious viewer(*text, kit(), this);
     viewer.exec();
 }
 

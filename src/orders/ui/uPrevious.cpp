@@ -1,7 +1,8 @@
 #include "orders/ui/uPrevious.h"
 
+#include "common/ui/DialogHost.h"
+
 #include <QHBoxLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextDocument>
@@ -10,10 +11,9 @@
 
 namespace orders {
 
-TfrmPrevious::TfrmPrevious(const QString &text, const QString &footer, QWidget *parent)
-    : QDialog(parent)
+TfrmPrevious::TfrmPrevious(const QString &text, common::ui::ScreenKit &kit, QWidget *parent)
+    : Screen(kit, parent)
     , m_text(new QTextEdit)
-    , m_footer(footer)
 {
     setObjectName(QStringLiteral("frmPrevious"));
     setWindowTitle(QStringLiteral("Предишни ремонти"));
@@ -41,12 +41,10 @@ TfrmPrevious::TfrmPrevious(const QString &text, const QString &footer, QWidget *
 void TfrmPrevious::btnPrnClick()
 {
     QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    printer.setDocName(windowTitle());
     QTextDocument document;
-    document.setPlainText(m_text->toPlainText() + QStringLiteral("\n\n") + m_footer);
-    document.print(&printer);
+    document.setPlainText(m_text->toPlainText() + QStringLiteral("\n\n") + kit().print.footer());
+    kit().dialogs.preview(this, printer, [&document](QPrinter &target) { document.print(&target); });
 }
 
 void TfrmPrevious::btnCloseClick()

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "common/ui/Screen.h"
 
 class QTextEdit;
 
 namespace orders {
 
 // The earlier repairs of a device, as reception found them, to read or print.
-class TfrmPrevious : public QDialog
+class TfrmPrevious : public common::ui::Screen
 {
     Q_OBJECT
 
 public:
-    TfrmPrevious(const QString &text, const QString &footer, QWidget *parent = nullptr);
+    TfrmPrevious(const QString &text, common::ui::ScreenKit &kit, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void btnPrnClick();
@@ -20,7 +20,6 @@ public Q_SLOTS:
 
 private:
     QTextEdit *m_text;
-    QString m_footer;
 };
 
 } // namespace orders
