@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("price");
         QTest::addColumn<Currency>("priceCurrency");
         QTest::addColumn<qint64>("pieces");
-        QTest::addColumn<QString>("profit"); // empty: no profit without the rates
+        QTest::addColumn<QString>("profit"); // empty: no profit without the rates; "overflow": throws
         QTest::newRow("leva") << "10" << Currency::Leva << "15" << Currency::Leva << qint64(3) << "15";
         QTest::newRow("loss") << "10" << Currency::Leva << "8.5" << Currency::Leva << qint64(2) << "-3";
         QTest::newRow("usd article sold in leva") << "10" << Currency::Usd << "20" << Currency::Leva << qint64(1) << "1.76";
@@ -194,6 +194,12 @@ private Q_SLOTS:
         QTest::newRow("half a cent to even, down") << "1" << Currency::Leva << "1.005" << Currency::Leva << qint64(1) << "0";
         QTest::newRow("half a cent to even, up") << "1" << Currency::Leva << "1.005" << Currency::Leva << qint64(3) << "0.02";
         QTest::newRow("loss rounds like profit") << "1.005" << Currency::Leva << "1" << Currency::Leva << qint64(3) << "-0.02";
+        QTest::newRow("2.5 cents to even, down") << "1" << Currency::Leva << "1.005" << Currency::Leva << qint64(5) << "0.02";
+        QTest::newRow("2.5 cents of loss to even") << "1.005" << Currency::Leva << "1" << Currency::Leva << qint64(5) << "-0.02";
+        QTest::newRow("half a cent of loss to zero") << "1.005" << Currency::Leva << "1" << Currency::Leva << qint64(1) << "0";
+        // 0.85 leva back at 1.7 leva to the dollar: exactly half a dollar cent per piece.
+        QTest::newRow("half a cent through a rate") << "1" << Currency::Usd << "1.7085" << Currency::Leva << qint64(1) << "0";
+        QTest::newRow("out of range") << "0" << Currency::Leva << "900000000000000" << Currency::Leva << qint64(100) << "overflow";
         QTest::newRow("no usd rate") << "10" << Currency::Usd << "20" << Currency::Leva << qint64(1) << "";
     }
 
@@ -206,9 +212,12 @@ private Q_SLOTS:
         QFETCH(qint64, pieces);
         QFETCH(QString, profit);
         const store::DayRates rates = profit.isEmpty() ? store::DayRates{Rate(), kRates.eur} : kRates;
-        const auto got = store::saleProfit({*Money::parse(cost), costCurrency, *Money::parse(price), priceCurrency, pieces},
-                                           rates);
-        QCOMPARE(got, profit.isEmpty() ? std::nullopt : Money::parse(profit));
+        const store::PartsSale sale{*Money::parse(cost), costCurrency, *Money::parse(price), priceCurrency, pieces};
+        if (profit == QLatin1String("overflow")) {
+            QVERIFY_THROWS_EXCEPTION(std::overflow_error, store::saleProfit(sale, rates));
+            return;
+        }
+        QCOMPARE(store::saleProfit(sale, rates), profit.isEmpty() ? std::nullopt : Money::parse(profit));
     }
 
     void conversionsGoThroughLeva()
