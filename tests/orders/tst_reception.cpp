@@ -12,6 +12,7 @@
 
 using namespace orders;
 using store::Query;
+using testing::scalar;
 
 namespace {
 
@@ -41,14 +42,6 @@ QVariantList orderRow(store::Database &db, qint64 number)
         return {};
     return {q.integer(0), q.date(1), q.text(2), q.text(3), q.boolean(4), q.boolean(5), q.integer(6), q.integer(7),
             q.integer(8), q.date(9), q.text(10), q.text(11), q.integer(12), q.integer(13), q.text(14)};
-}
-
-qint64 count(store::Database &db, const QString &table)
-{
-    Query q(db, QStringLiteral("select count(*) from ") + table);
-    q.exec();
-    q.next();
-    return q.integer(0);
 }
 
 } // namespace
@@ -134,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(saved.error().text, message);
         QCOMPARE(saved.error().field, field);
         QCOMPARE(saved.error().caption, QStringLiteral("Съобщение"));
-        QCOMPARE(count(t.db(), QStringLiteral("porychka")), qint64(0));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from porychka")), qint64(0));
     }
 
     void aTakenNumberMovesOnToTheNextFree()
@@ -167,7 +160,7 @@ private Q_SLOTS:
         other->start();
         work(0);
         other->wait();
-        QCOMPARE(count(t.db(), QStringLiteral("porychka")), qint64(21));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from porychka")), qint64(21));
         QSet<qint64> all;
         for (const auto &list : numbers)
             for (qint64 n : list)
@@ -207,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(ext.text(5), QStringLiteral("Варна"));
         // A workshop already in the catalogue is not added twice.
         QVERIFY(reception.sendOut(number, QStringLiteral("СЕРВИЗ БЕТА"), QString(), true).ok());
-        QCOMPARE(count(t.db(), QStringLiteral("OtherServices")), qint64(1));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from OtherServices")), qint64(1));
     }
 
     void theImeiPrefixIsLearntAndFound()
@@ -219,7 +212,7 @@ private Q_SLOTS:
         form.learnImeiPrefix = true;
         QVERIFY(reception.save(form, 1).ok());
         QVERIFY(reception.save(form, 1).ok()); // known already: nothing added, nothing refused
-        QCOMPARE(count(t.db(), QStringLiteral("Models_by_Imei")), qint64(1));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from Models_by_Imei")), qint64(1));
         for (const QString &serial : {QStringLiteral("35123"), QStringLiteral("3512345")})
             QVERIFY(!reception.lookUpImeiPrefix(serial).has_value());
         const auto found = reception.lookUpImeiPrefix(QStringLiteral(" 351234 "));
