@@ -2,6 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QString>
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -36,3 +40,41 @@ public:
 private:
     std::map<std::string, double> m_times;
 };
+
+namespace bench {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// A benchmark program: Qt's application and a temporary folder for the run's files live
+// as long as it does. Seed the data and register the benchmarks, then run().
+class Program
+{
+public:
+    Program(int &argc, char **argv)
+        : m_app(argc, argv)
+        , m_argc(argc)
+        , m_argv(argv)
+    {
+    }
+
+    QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    // Runs the registered benchmarks, then prints each pair's (ours, bare) ratio.
+    int run(const Pairs &pairs)
+    {
+        benchmark::Initialize(&m_argc, m_argv);
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.printRatios(pairs);
+        benchmark::Shutdown();
+        return 0;
+    }
+
+private:
+    QCoreApplication m_app;
+    QTemporaryDir m_dir;
+    int &m_argc;
+    char **m_argv;
+};
+
+} // namespace bench

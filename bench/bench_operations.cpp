@@ -1,16 +1,14 @@
 #include "BenchMain.h"
+#include "BenchSupport.h"
 
 #include "orders/OperationCatalogue.h"
 #include "orders/OperationListModel.h"
 #include "orders/OperationTreeModel.h"
 #include "store/Database.h"
-#include "store/Migrator.h"
 #include "store/Query.h"
 #include "store/Transaction.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -34,8 +32,7 @@ std::vector<QString> g_switches; // node paths in the order the benchmark visits
 
 void generate()
 {
-    auto db = store::Database::open(g_path);
-    store::Migrator(*db).migrate();
+    auto db = bench::openMigrated(g_path);
     orders::OperationCatalogue catalogue(*db);
     QRandomGenerator random(20261213);
     const QStringList groups{QStringLiteral("Дисплей"), QStringLiteral("Захранване"), QStringLiteral("Клавиатура"),
@@ -104,8 +101,7 @@ void Sqlite_NodeSwitch_Model(benchmark::State &state)
 // rows stepped and every column read.
 void Sqlite_NodeSwitch_Bare(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(g_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3 *db = bench::openBareSqlite(g_path, true);
     const char *sql =
         "select id, Classification, Code, Operation, clientPrice, warrantyPrice, workerPrice, fromGarant, idMarka, level "
         "from Operations where substr(Classification, 1, ?1) = ?2 "
@@ -153,8 +149,7 @@ void Sqlite_TreeLoad_Model(benchmark::State &state)
 
 void Sqlite_TreeLoad_Bare(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(g_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3 *db = bench::openBareSqlite(g_path, true);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "select id, Parent, Classification from opTree order by id", -1, &st, nullptr);
     for (auto _ : state) {
@@ -176,20 +171,13 @@ void Sqlite_TreeLoad_Bare(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_path = dir.filePath(QStringLiteral("operations.sv"));
+    bench::Program program(argc, argv);
+    g_path = program.file("operations.sv");
     generate();
 
     benchmark::RegisterBenchmark("Sqlite_NodeSwitch_Model", Sqlite_NodeSwitch_Model);
     benchmark::RegisterBenchmark("Sqlite_NodeSwitch_Bare", Sqlite_NodeSwitch_Bare);
     benchmark::RegisterBenchmark("Sqlite_TreeLoad_Model", Sqlite_TreeLoad_Model);
     benchmark::RegisterBenchmark("Sqlite_TreeLoad_Bare", Sqlite_TreeLoad_Bare);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({{"Sqlite_NodeSwitch_Model", "Sqlite_NodeSwitch_Bare"},
-                          {"Sqlite_TreeLoad_Model", "Sqlite_TreeLoad_Bare"}});
-    benchmark::Shutdown();
-    return 0;
+    return program.run({{"Sqlite_NodeSwitch_Model", "Sqlite_NodeSwitch_Bare"}, {"Sqlite_TreeLoad_Model", "Sqlite_TreeLoad_Bare"}});
 }

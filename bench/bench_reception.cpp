@@ -1,17 +1,14 @@
 #include "BenchMain.h"
+#include "BenchSupport.h"
 
 #include "core/Clock.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/Reception.h"
 #include "staff/Session.h"
 #include "store/Database.h"
-#include "store/Migrator.h"
 #include "store/Query.h"
 #include "store/SettingsStore.h"
 #include "store/Transaction.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -43,8 +40,7 @@ orders::ReceptionForm form()
 // A million orders of a thousand models, each serial a few times over.
 void seedSqlite(const QString &path)
 {
-    auto db = store::Database::open(path);
-    store::Migrator(*db).migrate();
+    auto db = bench::openMigrated(path);
     store::Transaction t(*db);
     store::Query insert(*db, QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, "
                                             "Defect, porState) values (:n, '2020-01-01', 'GSM', :marka, :model, :serial, "
@@ -62,8 +58,7 @@ void seedSqlite(const QString &path)
 
 void seedPostgres(const QString &url)
 {
-    auto db = store::Database::open(url);
-    store::Migrator(*db).migrate();
+    auto db = bench::openMigrated(url);
     store::Query(*db, QStringLiteral(
         "insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, Defect, porState) "
         "select i, date '2020-01-01', 'GSM', 'BRAND' || (i % 50), 'M' || (i % 1000), "
@@ -106,22 +101,17 @@ void Store_PreviousRepairs(benchmark::State &state, const QString &location)
 
 // ---- the bare engines: the same statements by hand ----------------------------------
 
-void check(sqlite3 *db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
+using bench::sqliteCheck;
+using bench::sqliteExec;
 
 void Sqlite_SaveOrder_Bare(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(g_sqlitePath.toUtf8().constData(), &db);
-    sqlite3_exec(db, "pragma journal_mode = wal; pragma synchronous = normal", nullptr, nullptr, nullptr);
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
     for (auto _ : state) {
-        check(db, sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr));
+        sqliteExec(db, "begin immediate");
         sqlite3_stmt *max = nullptr;
         sqlite3_prepare_v2(db, "select max(idPor) from porychka", -1, &max, nullptr);
-        check(db, sqlite3_step(max));
+        sqliteCheck(db, sqlite3_step(max));
         const sqlite3_int64 next = sqlite3_column_int64(max, 0) + 1;
         sqlite3_finalize(max);
         sqlite3_stmt *insert = nullptr;
@@ -131,9 +121,9 @@ void Sqlite_SaveOrder_Bare(benchmark::State &state)
                                "'Батерия; ', 'Не включва;', 0, 0, '', 0, 'Иван Петров', '-', '-', 0, '2026-12-15', 1, 0, 1)",
                            -1, &insert, nullptr);
         sqlite3_bind_int64(insert, 1, next);
-        check(db, sqlite3_step(insert));
+        sqliteCheck(db, sqlite3_step(insert));
         sqlite3_finalize(insert);
-        check(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr));
+        sqliteExec(db, "commit");
     }
     sqlite3_close(db);
 }
@@ -141,8 +131,7 @@ void Sqlite_SaveOrder_Bare(benchmark::State &state)
 // Our lower() is the engine's own here: the bare look-up uses the same index.
 void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(g_sqlitePath.toUtf8().constData(), &db);
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
     for (auto _ : state) {
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db, "select idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, "
@@ -169,7 +158,7 @@ void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
 
 void Postgres_PreviousRepairs_Bare(benchmark::State &state)
 {
-    PGconn *conn = PQconnectdb(g_pgUrl.toUtf8().constData());
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
     PQclear(PQprepare(conn, "prev",
                       "select idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, "
                       "TypeWarr, WarName, porState from porychka where lower(Art) = $1 and lower(Marka) = $2 and "
@@ -195,7 +184,7 @@ void Postgres_PreviousRepairs_Bare(benchmark::State &state)
 
 void Postgres_SaveOrder_Bare(benchmark::State &state)
 {
-    PGconn *conn = PQconnectdb(g_pgUrl.toUtf8().constData());
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
     for (auto _ : state) {
         PQclear(PQexec(conn, "begin"));
         PGresult *max = PQexec(conn, "select max(idPor) from porychka");
@@ -218,30 +207,25 @@ void Postgres_SaveOrder_Bare(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_sqlitePath = dir.filePath(QStringLiteral("million.sv"));
+    bench::Program program(argc, argv);
+    g_sqlitePath = program.file("million.sv");
     seedSqlite(g_sqlitePath);
-    g_pgUrl = qEnvironmentVariable("VEDRINA_BENCH_PG");
+    const auto postgres = bench::PostgresDatabase::onNamedServer();
 
     benchmark::RegisterBenchmark("Sqlite_SaveOrder_Store", Store_SaveOrder, g_sqlitePath);
     benchmark::RegisterBenchmark("Sqlite_SaveOrder_Bare", Sqlite_SaveOrder_Bare);
     benchmark::RegisterBenchmark("Sqlite_PreviousRepairs_Store", Store_PreviousRepairs, g_sqlitePath);
     benchmark::RegisterBenchmark("Sqlite_PreviousRepairs_Bare", Sqlite_PreviousRepairs_Bare);
-    if (!g_pgUrl.isEmpty()) {
+    if (postgres) {
+        g_pgUrl = postgres->url();
         seedPostgres(g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_SaveOrder_Store", Store_SaveOrder, g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_SaveOrder_Bare", Postgres_SaveOrder_Bare);
         benchmark::RegisterBenchmark("Postgres_PreviousRepairs_Store", Store_PreviousRepairs, g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_PreviousRepairs_Bare", Postgres_PreviousRepairs_Bare);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({{"Sqlite_SaveOrder_Store", "Sqlite_SaveOrder_Bare"},
-                          {"Sqlite_PreviousRepairs_Store", "Sqlite_PreviousRepairs_Bare"},
-                          {"Postgres_SaveOrder_Store", "Postgres_SaveOrder_Bare"},
-                          {"Postgres_PreviousRepairs_Store", "Postgres_PreviousRepairs_Bare"}});
-    benchmark::Shutdown();
-    return 0;
+    return program.run({{"Sqlite_SaveOrder_Store", "Sqlite_SaveOrder_Bare"},
+                        {"Sqlite_PreviousRepairs_Store", "Sqlite_PreviousRepairs_Bare"},
+                        {"Postgres_SaveOrder_Store", "Postgres_SaveOrder_Bare"},
+                        {"Postgres_PreviousRepairs_Store", "Postgres_PreviousRepairs_Bare"}});
 }

@@ -5,10 +5,8 @@
 #include "report/GridExport.h"
 
 #include <QAbstractTableModel>
-#include <QCoreApplication>
 #include <QDate>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -90,13 +88,13 @@ private:
     const std::vector<Row> &m_rows;
 };
 
-QTemporaryDir *g_dir = nullptr;
+const bench::Program *g_program = nullptr;
 const std::vector<Row> *g_rows = nullptr;
 
 void Xlsx_100kRows_Export(benchmark::State &state)
 {
     OrdersModel model(*g_rows);
-    const QString path = g_dir->filePath(QStringLiteral("ours.xlsx"));
+    const QString path = g_program->file("ours.xlsx");
     for (auto _ : state)
         if (!report::saveXlsx(report::Grid::allColumns(model), path))
             throw std::runtime_error("export failed");
@@ -113,7 +111,7 @@ void Xlsx_100kRows_Bare(benchmark::State &state)
     texts.reserve(g_rows->size());
     for (const Row &row : *g_rows)
         texts.push_back({row.client.toStdString(), row.device.toStdString(), row.state.toStdString(), row.note.toStdString()});
-    const std::string path = g_dir->filePath(QStringLiteral("bare.xlsx")).toStdString();
+    const std::string path = g_program->file("bare.xlsx").toStdString();
     const char *captions[] = {"№", "Дата", "Клиент", "Апарат", "Сума", "Брой", "Състояние", "Бележка"};
 
     for (auto _ : state) {
@@ -151,19 +149,13 @@ void Xlsx_100kRows_Bare(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_dir = &dir;
+    bench::Program program(argc, argv);
+    g_program = &program;
     const std::vector<Row> rows = generateRows();
     g_rows = &rows;
 
     for (auto *run : {benchmark::RegisterBenchmark("Xlsx_100kRows_Export", Xlsx_100kRows_Export),
                       benchmark::RegisterBenchmark("Xlsx_100kRows_Bare", Xlsx_100kRows_Bare)})
         run->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({{"Xlsx_100kRows_Export", "Xlsx_100kRows_Bare"}});
-    benchmark::Shutdown();
-    return 0;
+    return program.run({{"Xlsx_100kRows_Export", "Xlsx_100kRows_Bare"}});
 }

@@ -4,6 +4,7 @@
 #include "core/Rate.h"
 
 #include <QByteArray>
+#include <limits>
 #include <stdexcept>
 
 namespace core {
@@ -11,23 +12,23 @@ namespace core {
 namespace {
 constexpr int kDigits = 4;
 constexpr qint64 kUnitsPerCent = Money::kUnitsPerWhole / 100;
-
-qint64 checked(decimal::Wide value)
-{
-    if (value > decimal::Wide(std::numeric_limits<qint64>::max())
-        || value < decimal::Wide(std::numeric_limits<qint64>::min()))
-        throw std::overflow_error("amount out of range");
-    return qint64(value);
-}
-
-// numerator / denominator in units, rounded once as asked.
-qint64 quotient(decimal::Wide numerator, decimal::Wide denominator, Rounding rounding)
-{
-    if (rounding == Rounding::ToCents)
-        return checked(decimal::divideRoundHalfEven(numerator, denominator * kUnitsPerCent) * kUnitsPerCent);
-    return checked(decimal::divideRoundHalfEven(numerator, denominator));
-}
 } // namespace
+
+void Money::outOfRange()
+{
+    throw std::overflow_error("amount out of range");
+}
+
+Money Money::fromFraction(decimal::Wide numerator, decimal::Wide denominator, Rounding rounding)
+{
+    const decimal::Wide units = rounding == Rounding::ToCents
+        ? decimal::divideRoundHalfEven(numerator, denominator * kUnitsPerCent) * kUnitsPerCent
+        : decimal::divideRoundHalfEven(numerator, denominator);
+    if (units > decimal::Wide(std::numeric_limits<qint64>::max())
+        || units < decimal::Wide(std::numeric_limits<qint64>::min()))
+        outOfRange();
+    return Money(qint64(units));
+}
 
 std::optional<Money> Money::parse(QStringView text)
 {
@@ -38,24 +39,24 @@ std::optional<Money> Money::parse(QStringView text)
 
 Money Money::rounded() const
 {
-    return Money(quotient(m_units, 1, Rounding::ToCents));
+    return fromFraction(m_units, 1, Rounding::ToCents);
 }
 
 Money Money::times(const Rate &factor, Rounding rounding) const
 {
-    return Money(quotient(decimal::Wide(m_units) * factor.millionths(), Rate::kUnitsPerWhole, rounding));
+    return fromFraction(decimal::Wide(m_units) * factor.millionths(), Rate::kUnitsPerWhole, rounding);
 }
 
 Money Money::percent(const Rate &percentage, Rounding rounding) const
 {
-    return Money(quotient(decimal::Wide(m_units) * percentage.millionths(), Rate::kUnitsPerWhole * 100, rounding));
+    return fromFraction(decimal::Wide(m_units) * percentage.millionths(), Rate::kUnitsPerWhole * 100, rounding);
 }
 
 std::optional<Money> Money::dividedBy(const Rate &divisor, Rounding rounding) const
 {
     if (!divisor.isPositive())
         return std::nullopt;
-    return Money(quotient(decimal::Wide(m_units) * Rate::kUnitsPerWhole, divisor.millionths(), rounding));
+    return fromFraction(decimal::Wide(m_units) * Rate::kUnitsPerWhole, divisor.millionths(), rounding);
 }
 
 QString Money::toString(QChar decimalPoint) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Decimal.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
@@ -25,7 +27,11 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 units) { return Money(units); }
-    static constexpr Money fromWhole(qint64 whole) { return Money(whole * kUnitsPerWhole); }
+    static constexpr Money fromWhole(qint64 whole) { return Money(multiplied(whole, kUnitsPerWhole)); }
+
+    // numerator / denominator units (the denominator not zero), rounded once as asked:
+    // the one rounding of every product, quotient and rule that rounds money.
+    static Money fromFraction(decimal::Wide numerator, decimal::Wide denominator, Rounding rounding);
 
     // Accepts "1234.5", "1 234,50", "-0,0001", "+7": a sign, digits (spaces between them
     // are thousands separators), then "," or "." and at most four decimals.
@@ -47,16 +53,42 @@ public:
     // "-1234.50": always two decimals (rounded as above), no grouping.
     QString toString(QChar decimalPoint = u'.') const;
 
-    constexpr Money operator-() const { return Money(-m_units); }
-    constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
-    constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
-    constexpr Money operator*(qint64 count) const { return Money(m_units * count); }
-    constexpr Money &operator+=(Money o) { m_units += o.m_units; return *this; }
-    constexpr Money &operator-=(Money o) { m_units -= o.m_units; return *this; }
+    // Like the products above, these throw std::overflow_error rather than wrap.
+    constexpr Money operator-() const { return Money(subtracted(0, m_units)); }
+    constexpr Money operator+(Money o) const { return Money(added(m_units, o.m_units)); }
+    constexpr Money operator-(Money o) const { return Money(subtracted(m_units, o.m_units)); }
+    constexpr Money operator*(qint64 count) const { return Money(multiplied(m_units, count)); }
+    constexpr Money &operator+=(Money o) { return *this = *this + o; }
+    constexpr Money &operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
     constexpr explicit Money(qint64 units) : m_units(units) {}
+
+    // Throws std::overflow_error: an amount out of range is never wrapped or clamped.
+    [[noreturn]] static void outOfRange();
+    static constexpr qint64 added(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_add_overflow(a, b, &r))
+            outOfRange();
+        return r;
+    }
+    static constexpr qint64 subtracted(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_sub_overflow(a, b, &r))
+            outOfRange();
+        return r;
+    }
+    static constexpr qint64 multiplied(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_mul_overflow(a, b, &r))
+            outOfRange();
+        return r;
+    }
+
     qint64 m_units = 0;
 };
 

@@ -1,40 +1,33 @@
 #include "orders/OrderCard.h"
 
-#include "orders/OrderState.h"
-#include "orders/WarrantyType.h"
+#include "orders/OrderRow.h"
 #include "store/Query.h"
 
 namespace orders {
 
 std::optional<OrderCard> OrderCard::load(store::Database &db, qint64 number)
 {
+    const auto order = readOrder(db, number);
+    if (!order)
+        return std::nullopt;
     OrderCard card;
-    {
-        store::Query q(db, QStringLiteral(
-            "select p.idPor, p.PorDate, p.readyDate, p.payDate, p.Art, p.Marka, p.Model, p.Serial, p.clientNames, "
-            "p.Defect, p.porState, p.TypeWarr, c.Name, p.taksa, p.sumTrud, p.sumParts, p.sumAll "
-            "from porychka p left join clerks c on c.id = p.idClerk where p.idPor = :n"));
-        q.bind(QStringLiteral(":n"), number).exec();
-        if (!q.next())
-            return std::nullopt;
-        card.number = q.integer(0);
-        card.received = q.date(1);
-        card.ready = q.date(2);
-        card.paid = q.date(3);
-        card.device = q.text(4) + u' ' + q.text(5) + u' ' + q.text(6);
-        card.serial = q.text(7);
-        card.client = q.text(8);
-        card.defect = q.text(9);
-        if (const auto state = orderStateFromCode(q.integer(10)); state && !q.isNull(10))
-            card.state = orderStateCardText(*state);
-        if (const auto warranty = warrantyTypeFromCode(q.integer(11)))
-            card.warranty = warrantyListText(*warranty);
-        card.technician = q.text(12);
-        card.fee = q.money(13);
-        card.labour = q.money(14);
-        card.parts = q.money(15);
-        card.total = q.money(16);
-    }
+    card.number = order->number;
+    card.received = order->received;
+    card.ready = order->ready;
+    card.paid = order->paid;
+    card.device = order->device();
+    card.serial = order->serial;
+    card.client = order->clientName;
+    card.defect = order->defect.value_or(QString());
+    if (order->state)
+        card.state = orderStateCardText(*order->state);
+    if (order->warranty)
+        card.warranty = warrantyListText(*order->warranty);
+    card.technician = order->technician;
+    card.fee = order->fee;
+    card.labour = order->labour;
+    card.parts = order->parts;
+    card.total = order->total;
     {
         store::Query q(db, QStringLiteral("select Trud, Pr1 from Jobs_In_Por where idPor = :n order by id"));
         q.bind(QStringLiteral(":n"), number).exec();

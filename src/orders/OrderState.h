@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CodeTable.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -19,15 +21,26 @@ enum class OrderState {
     Annulled = 9,
 };
 
+// The texts: lists' (after "Статус: "; an annulled order has none, and no status line)
+// and the printed order card's shorter one (none for warranty refused and annulled).
+inline constexpr auto kOrderStateCodes = core::codeTable<OrderState, 2>({
+    {OrderState::Registered, 1, "Registered", {u"Регистрирана за ремонт", u"Регистрирана"}},
+    {OrderState::WaitingForParts, 2, "WaitingForParts", {u"Чака за части", u"Чака за части"}},
+    {OrderState::Repaired, 3, "Repaired", {u"Поправена", u"Поправена"}},
+    {OrderState::RepairedByReplacement, 4, "RepairedByReplacement", {u"Поправена със замяна", u"Поправена със замяна"}},
+    {OrderState::SentOut, 5, "SentOut", {u"Изпратена в друг сервиз", u"В друг сервиз"}},
+    {OrderState::RepairRefused, 6, "RepairRefused", {u"Отказан ремонт", u"Отказан ремонт"}},
+    {OrderState::BeyondRepair, 7, "BeyondRepair", {u"Непоправима", u"Непоправим дефект"}},
+    {OrderState::WarrantyRefused, 8, "WarrantyRefused", {u"Отказана гаранция", {}}},
+    {OrderState::Annulled, 9, "Annulled", {}},
+});
+
 // Empty for a null column or a number that is not a state.
-std::optional<OrderState> orderStateFromCode(qint64 value);
-constexpr int code(OrderState state) { return static_cast<int>(state); }
+inline std::optional<OrderState> orderStateFromCode(qint64 value) { return kOrderStateCodes.fromCode(value); }
+constexpr int code(OrderState state) { return int(kOrderStateCodes.codeOf(state)); }
 
-// The text lists show after "Статус: ". An annulled order has none (and no status line).
-QString orderStateText(OrderState state);
-
-// The shorter text of the printed order card; empty for warranty refused and annulled.
-QString orderStateCardText(OrderState state);
+inline QString orderStateText(OrderState state) { return kOrderStateCodes.textOf<0>(state); }
+inline QString orderStateCardText(OrderState state) { return kOrderStateCodes.textOf<1>(state); }
 
 // The outcomes a report can give, in the order its state list offers them.
 inline constexpr std::array<OrderState, 5> kReportOutcomes = {
@@ -35,6 +48,6 @@ inline constexpr std::array<OrderState, 5> kReportOutcomes = {
     OrderState::BeyondRepair, OrderState::WarrantyRefused};
 
 // Lets QCOMPARE print states by name.
-char *toString(OrderState state);
+inline char *toString(OrderState state) { return kOrderStateCodes.toString(state); }
 
 } // namespace orders

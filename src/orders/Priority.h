@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CodeTable.h"
+
 #include <QDate>
 #include <optional>
 
@@ -13,9 +15,15 @@ enum class Priority {
     Express = 2, // the same day
 };
 
+inline constexpr auto kPriorityCodes = core::codeTable<Priority, 0>({
+    {Priority::Normal, 0, "Normal"},
+    {Priority::Fast, 1, "Fast"},
+    {Priority::Express, 2, "Express"},
+});
+
 // Empty for a null column or a number that is not a priority.
-std::optional<Priority> priorityFromCode(qint64 value);
-constexpr int code(Priority priority) { return static_cast<int>(priority); }
+inline std::optional<Priority> priorityFromCode(qint64 value) { return kPriorityCodes.fromCode(value); }
+constexpr int code(Priority priority) { return int(kPriorityCodes.codeOf(priority)); }
 
 // Days from reception to the promised return.
 constexpr int promisedAfterDays(Priority priority) { return 2 - code(priority); }
@@ -28,6 +36,6 @@ QDate promisedDate(const QDate &receptionDay, Priority priority);
 QDate allowedPromisedDate(const QDate &chosen, const QDate &today);
 
 // Lets QCOMPARE print priorities by name.
-char *toString(Priority priority);
+inline char *toString(Priority priority) { return kPriorityCodes.toString(priority); }
 
 } // namespace orders

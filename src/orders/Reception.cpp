@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "orders/DeviceCatalogue.h"
+#include "orders/OrderRow.h"
 #include "orders/OrderState.h"
 #include "orders/ReceptionText.h"
 #include "store/Database.h"
@@ -42,26 +43,22 @@ bool orderExists(store::Database &db, qint64 number)
 QString line(const QString &text) { return text + u'\n'; }
 
 // One order's block of the previous-repairs text.
-QString repairBlock(store::Query &q, const QString &clientLabel, const QString &extra, const QString &rule)
+QString repairBlock(const OrderRow &order, const QString &clientLabel, const QString &extra, const QString &rule)
 {
     QString block;
-    block += line(QStringLiteral("Поръчка №: ") + q.text(0));
-    block += line(q.text(1) + u' ' + q.text(2) + u' ' + q.text(3) + QStringLiteral("; сер. номер ") + q.text(4));
-    block += line(QStringLiteral("Приета: ") + core::dateText(q.date(5)) + QStringLiteral("; Готова: ")
-                  + core::dateText(q.date(6)) + QStringLiteral("; Издадена: ") + core::dateText(q.date(7)));
-    block += line(q.isNull(8) ? QStringLiteral("Дефект: не е описан") : QStringLiteral("Дефект: ") + q.text(8));
-    block += line(clientLabel + q.text(9));
-    const auto warranty = warrantyTypeFromCode(q.integer(10));
-    block += line(warrantyDocumentText(warranty.value_or(WarrantyType::NonWarranty), q.text(11)));
-    if (const auto state = orderStateFromCode(q.integer(12)); state && *state != OrderState::Annulled && !q.isNull(12))
-        block += line(QStringLiteral("Статус: ") + orderStateText(*state));
+    block += line(QStringLiteral("Поръчка №: ") + QString::number(order.number));
+    block += line(order.device() + QStringLiteral("; сер. номер ") + order.serial);
+    block += line(QStringLiteral("Приета: ") + core::dateText(order.received) + QStringLiteral("; Готова: ")
+                  + core::dateText(order.ready) + QStringLiteral("; Издадена: ") + core::dateText(order.paid));
+    block += line(order.defect ? QStringLiteral("Дефект: ") + *order.defect : QStringLiteral("Дефект: не е описан"));
+    block += line(clientLabel + order.clientName);
+    block += line(warrantyDocumentText(order.warranty.value_or(WarrantyType::NonWarranty), order.guarantor));
+    if (order.state && *order.state != OrderState::Annulled)
+        block += line(QStringLiteral("Статус: ") + orderStateText(*order.state));
     block += extra;
     block += line(rule);
     return block;
 }
-
-const QString kOrderColumns = QStringLiteral(
-    "idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, TypeWarr, WarName, porState");
 
 } // namespace
 
@@ -354,31 +351,31 @@ QString Reception::previousRepairs(const QString &article, const QString &brand,
     QString text = line(heading) + line(rule);
     const QString headingText = text;
 
-    store::Query orders(m_db, QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from porychka where ")
-                                  + equalsCondition(QStringLiteral("Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
-                                  + equalsCondition(QStringLiteral("Marka"), QStringLiteral(":marka"))
-                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("Model"), QStringLiteral(":model"))
-                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("Serial"), QStringLiteral(":serial"))
-                                  + QStringLiteral(" order by idPor"));
+    store::Query orders(m_db, selectOrderRows() + QStringLiteral(" where ")
+                                  + equalsCondition(QStringLiteral("p.Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
+                                  + equalsCondition(QStringLiteral("p.Marka"), QStringLiteral(":marka"))
+                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("p.Model"), QStringLiteral(":model"))
+                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("p.Serial"), QStringLiteral(":serial"))
+                                  + QStringLiteral(" order by p.idPor"));
     orders.bind(QStringLiteral(":art"), folded(article))
         .bind(QStringLiteral(":marka"), folded(brand))
         .bind(QStringLiteral(":model"), folded(model))
         .bind(QStringLiteral(":serial"), folded(serial))
         .exec();
     while (orders.next())
-        text += repairBlock(orders, QStringLiteral("Клиент :"), {}, rule);
+        text += repairBlock(orderRow(orders), QStringLiteral("Клиент :"), {}, rule);
 
     // Orders where this device's serial was replaced, either way round.
-    store::Query replaced(m_db, QStringLiteral("select p.") + QString(kOrderColumns).replace(QStringLiteral(", "), QStringLiteral(", p."))
-                                    + QStringLiteral(", r.oldSN, r.newSN from replaceSN r join porychka p on p.idPor = r.idPor where ")
-                                    + equalsCondition(QStringLiteral("r.oldSN"), QStringLiteral(":s1")) + QStringLiteral(" or ")
-                                    + equalsCondition(QStringLiteral("r.newSN"), QStringLiteral(":s2"))
+    store::Query replaced(m_db, selectOrderRows(QStringLiteral("r.oldSN, r.newSN"),
+                                                QStringLiteral("replaceSN r join porychka p on p.idPor = r.idPor"))
+                                    + QStringLiteral(" where ") + equalsCondition(QStringLiteral("r.oldSN"), QStringLiteral(":s1"))
+                                    + QStringLiteral(" or ") + equalsCondition(QStringLiteral("r.newSN"), QStringLiteral(":s2"))
                                     + QStringLiteral(" order by r.id"));
     replaced.bind(QStringLiteral(":s1"), folded(serial)).bind(QStringLiteral(":s2"), folded(serial)).exec();
     while (replaced.next())
-        text += repairBlock(replaced, QStringLiteral("Клиент: "),
-                            line(QStringLiteral("Стар сериeн номер: ") + replaced.text(13)
-                                 + QStringLiteral("; нов сериен номер: ") + replaced.text(14)),
+        text += repairBlock(orderRow(replaced), QStringLiteral("Клиент: "),
+                            line(QStringLiteral("Стар сериeн номер: ") + replaced.value(QStringLiteral("oldSN")).toString()
+                                 + QStringLiteral("; нов сериен номер: ") + replaced.value(QStringLiteral("newSN")).toString()),
                             rule);
     return text == headingText ? QString() : text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CodeTable.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -13,19 +15,25 @@ enum class WarrantyType {
     Guarantor = 2,   // the guarantor named in `WarName` pays
 };
 
-// Empty for a null column or a number that is not a type.
-std::optional<WarrantyType> warrantyTypeFromCode(qint64 value);
-constexpr int code(WarrantyType type) { return static_cast<int>(type); }
+// The texts: the reception screen's warranty list, then order lists (which show no
+// guarantor name).
+inline constexpr auto kWarrantyTypeCodes = core::codeTable<WarrantyType, 2>({
+    {WarrantyType::NonWarranty, 0, "NonWarranty", {u"Негаранционен ремонт", u"Негаранционен ремонт"}},
+    {WarrantyType::Own, 1, "Own", {u"По собствена гаранция", u"Собствена гаранция"}},
+    {WarrantyType::Guarantor, 2, "Guarantor", {u"По външна гаранция", u"Външна гаранция"}},
+});
 
-// The item texts of the reception screen's warranty list.
-QString warrantyReceptionText(WarrantyType type);
+// Empty for a null column or a number that is not a type.
+inline std::optional<WarrantyType> warrantyTypeFromCode(qint64 value) { return kWarrantyTypeCodes.fromCode(value); }
+constexpr int code(WarrantyType type) { return int(kWarrantyTypeCodes.codeOf(type)); }
+
+inline QString warrantyReceptionText(WarrantyType type) { return kWarrantyTypeCodes.textOf<0>(type); }
 
 // What the reception list offers, in order: the guarantor's warranty only when some
 // supplier is a guarantor. The item's position is the stored type.
 QList<WarrantyType> receptionWarrantyTypes(bool guarantorExists);
 
-// The text of order lists, where no guarantor name is shown.
-QString warrantyListText(WarrantyType type);
+inline QString warrantyListText(WarrantyType type) { return kWarrantyTypeCodes.textOf<1>(type); }
 
 // The text of printed documents and the device's earlier repairs: the guarantor's
 // warranty names the guarantor, and falls back to the list text when the name is blank,
@@ -33,6 +41,6 @@ QString warrantyListText(WarrantyType type);
 QString warrantyDocumentText(WarrantyType type, const QString &warName);
 
 // Lets QCOMPARE print types by name.
-char *toString(WarrantyType type);
+inline char *toString(WarrantyType type) { return kWarrantyTypeCodes.toString(type); }
 
 } // namespace orders

@@ -6,7 +6,7 @@ QString clerkKindText(std::optional<qint64> worker)
 {
     if (!worker)
         return {};
-    return *worker == code(ClerkKind::Employee) ? QStringLiteral("Служител") : QStringLiteral("Техник");
+    return kClerkKindCodes.textOf(kClerkKindCodes.fromCode(*worker).value_or(ClerkKind::Technician));
 }
 
 QString clerkStatusText(bool active)

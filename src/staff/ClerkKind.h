@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CodeTable.h"
+
 #include <QString>
 #include <optional>
 
@@ -12,7 +14,13 @@ enum class ClerkKind {
     Employee = 1,
 };
 
-constexpr int code(ClerkKind kind) { return static_cast<int>(kind); }
+// The text is the kind's name in the clerk lists.
+inline constexpr auto kClerkKindCodes = core::codeTable<ClerkKind>({
+    {ClerkKind::Technician, 0, "Technician", {u"Техник"}},
+    {ClerkKind::Employee, 1, "Employee", {u"Служител"}},
+});
+
+constexpr int code(ClerkKind kind) { return int(kClerkKindCodes.codeOf(kind)); }
 
 // The kind text of the clerk lists: "Служител" for 1, "Техник" for any other number,
 // empty for a null column.

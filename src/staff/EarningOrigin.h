@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CodeTable.h"
+
 #include <QString>
 
 namespace staff {
@@ -15,10 +17,22 @@ enum class EarningOrigin {
     Bonus,              // positive, with the reason typed
 };
 
+// The text is the row's fixed `notes`. Origins are not stored as numbers: the codes
+// only key this table.
+inline constexpr auto kEarningOriginCodes = core::codeTable<EarningOrigin>({
+    {EarningOrigin::OrderReported, 0, "OrderReported", {u"От поръчка"}},
+    {EarningOrigin::QuickService, 1, "QuickService", {u"От услуги"}},
+    {EarningOrigin::OrderAnnulled, 2, "OrderAnnulled", {u"Анулирана поръчка"}},
+    {EarningOrigin::WarrantyCorrection, 3, "WarrantyCorrection", {u"Корекция гаранционна поръчка"}},
+    {EarningOrigin::Advance, 4, "Advance", {u"Аванс"}},
+    {EarningOrigin::Deduction, 5, "Deduction", {}},
+    {EarningOrigin::Bonus, 6, "Bonus", {}},
+});
+
 // The row's `notes`: a fixed text, or for deductions and bonuses the reason typed.
 QString earningNote(EarningOrigin origin, const QString &typedReason = {});
 
 // Lets QCOMPARE print origins by name.
-char *toString(EarningOrigin origin);
+inline char *toString(EarningOrigin origin) { return kEarningOriginCodes.toString(origin); }
 
 } // namespace staff

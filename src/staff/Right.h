@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CodeTable.h"
+
 #include <QString>
 #include <optional>
 
@@ -55,9 +57,56 @@ enum class Right {
     PaidSalariesReport = 42,
 };
 
-constexpr int position(Right right) { return static_cast<int>(right); }
+// The code of a right is its position.
+inline constexpr auto kRightCodes = core::codeTable<Right, 0>({
+    {Right::Unused1, 1, "Unused1"},
+    {Right::Settings, 2, "Settings"},
+    {Right::RestoreArchive, 3, "RestoreArchive"},
+    {Right::Unused4, 4, "Unused4"},
+    {Right::StaffRegister, 5, "StaffRegister"},
+    {Right::SupplierRegister, 6, "SupplierRegister"},
+    {Right::ClientRegister, 7, "ClientRegister"},
+    {Right::EditCatalogues, 8, "EditCatalogues"},
+    {Right::CompanyInformation, 9, "CompanyInformation"},
+    {Right::Unused10, 10, "Unused10"},
+    {Right::PartsCatalogue, 11, "PartsCatalogue"},
+    {Right::Deliveries, 12, "Deliveries"},
+    {Right::Sales, 13, "Sales"},
+    {Right::Unused14, 14, "Unused14"},
+    {Right::ChangePrices, 15, "ChangePrices"},
+    {Right::NewOrders, 16, "NewOrders"},
+    {Right::PartsToOrder, 17, "PartsToOrder"},
+    {Right::ReportOrder, 18, "ReportOrder"},
+    {Right::PayOrder, 19, "PayOrder"},
+    {Right::OutsideServices, 20, "OutsideServices"},
+    {Right::EditOrder, 21, "EditOrder"},
+    {Right::Unused22, 22, "Unused22"},
+    {Right::IssueInvoices, 23, "IssueInvoices"},
+    {Right::SalesWithoutInvoice, 24, "SalesWithoutInvoice"},
+    {Right::InvoiceRegister, 25, "InvoiceRegister"},
+    {Right::Unused26, 26, "Unused26"},
+    {Right::StockReport, 27, "StockReport"},
+    {Right::PartsInOrdersReport, 28, "PartsInOrdersReport"},
+    {Right::DeliveryReport, 29, "DeliveryReport"},
+    {Right::SalesReport, 30, "SalesReport"},
+    {Right::SupplierTransactions, 31, "SupplierTransactions"},
+    {Right::ClientDebts, 32, "ClientDebts"},
+    {Right::ReplacedSerialsReport, 33, "ReplacedSerialsReport"},
+    {Right::ExpensesAndIncomes, 34, "ExpensesAndIncomes"},
+    {Right::CashBook, 35, "CashBook"},
+    {Right::ProfitReport, 36, "ProfitReport"},
+    {Right::FinancialSummary, 37, "FinancialSummary"},
+    {Right::Unused38, 38, "Unused38"},
+    {Right::DeductionsAndBonuses, 39, "DeductionsAndBonuses"},
+    {Right::PayAdvances, 40, "PayAdvances"},
+    {Right::SalarySettlement, 41, "SalarySettlement"},
+    {Right::PaidSalariesReport, 42, "PaidSalariesReport"},
+});
+static_assert(kRightCodes.all().size() == kRightsLength);
+
+constexpr int position(Right right) { return int(kRightCodes.codeOf(right)); }
 // Empty outside 1..42.
-std::optional<Right> rightAt(int position);
+inline std::optional<Right> rightAt(int position) { return kRightCodes.fromCode(position); }
 
 // True only when position n lies in 1..42 and the string's character n is exactly "1".
 // A short or empty string refuses the positions it lacks.
@@ -65,6 +114,6 @@ bool hasRight(const QString &rights, int n);
 inline bool hasRight(const QString &rights, Right right) { return hasRight(rights, position(right)); }
 
 // Lets QCOMPARE print rights by name.
-char *toString(Right right);
+inline char *toString(Right right) { return kRightCodes.toString(right); }
 
 } // namespace staff

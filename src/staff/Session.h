@@ -11,8 +11,8 @@ namespace staff {
 struct Session
 {
     qint64 clerkId = 0;
-    QString clerkName;
-    QString rights;       // the clerk's rights string, as stored
+    QString clerkName = {};
+    QString rights = {}; // the clerk's rights string, as stored
     int firstUseMonth = 0; // "FirstTimeMonth" and "FirstTimeYear": the earliest salary period
     int firstUseYear = 0;
     bool zorvina = false; // the brand-specific fields of the reception and report screens

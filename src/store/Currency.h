@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CodeTable.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -14,18 +16,24 @@ enum class Currency {
     Eur = 3,
 };
 
-// Empty for a null column or a number that is not a currency.
-std::optional<Currency> currencyFromCode(qint64 value);
-constexpr int code(Currency currency) { return static_cast<int>(currency); }
+// The text is the sign an amount is shown with.
+inline constexpr auto kCurrencyCodes = core::codeTable<Currency>({
+    {Currency::Leva, 1, "Leva", {u"лв."}},
+    {Currency::Usd, 2, "Usd", {u"USD"}},
+    {Currency::Eur, 3, "Eur", {u"EUR"}},
+});
 
-// How an amount's currency is shown: "лв.", "USD", "EUR".
-QString currencySign(Currency currency);
+// Empty for a null column or a number that is not a currency.
+inline std::optional<Currency> currencyFromCode(qint64 value) { return kCurrencyCodes.fromCode(value); }
+constexpr int code(Currency currency) { return int(kCurrencyCodes.codeOf(currency)); }
+
+inline QString currencySign(Currency currency) { return kCurrencyCodes.textOf(currency); }
 
 // The currencies a picker offers, in order (its position + 1 is the code): leva alone
 // while the program keeps the local currency only.
 QList<Currency> offeredCurrencies(bool localCurrencyOnly);
 
 // Lets QCOMPARE print currencies by name.
-char *toString(Currency currency);
+inline char *toString(Currency currency) { return kCurrencyCodes.toString(currency); }
 
 } // namespace store

@@ -8,8 +8,6 @@
 #include "store/Transaction.h"
 
 #include <QByteArray>
-#include <limits>
-#include <stdexcept>
 
 namespace store {
 
@@ -214,16 +212,11 @@ std::optional<core::Money> saleProfit(const PartsSale &sale, const DayRates &rat
     if (!costRate || !priceRate)
         return std::nullopt;
     using core::decimal::Wide;
-    // In leva, scaled by a millionth: pieces × (price × priceRate − cost × costRate).
+    // In leva, scaled by a millionth: pieces × (price × priceRate − cost × costRate);
+    // back into the article's currency and rounded to cents once.
     const Wide profitInLeva = Wide(sale.pieces)
         * (Wide(sale.price.units()) * priceRate->millionths() - Wide(sale.cost.units()) * costRate->millionths());
-    // Back into the article's currency, rounded to cents.
-    constexpr qint64 kUnitsPerCent = core::Money::kUnitsPerWhole / 100;
-    const Wide units = core::decimal::divideRoundHalfEven(profitInLeva, Wide(costRate->millionths()) * kUnitsPerCent)
-        * kUnitsPerCent;
-    if (units > Wide(std::numeric_limits<qint64>::max()) || units < Wide(std::numeric_limits<qint64>::min()))
-        throw std::overflow_error("sale profit out of range");
-    return core::Money::fromUnits(qint64(units));
+    return core::Money::fromFraction(profitInLeva, costRate->millionths(), core::Rounding::ToCents);
 }
 
 } // namespace store

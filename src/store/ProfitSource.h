@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CodeTable.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -16,21 +18,28 @@ enum class ProfitSource {
     Contracts = 6,      // maintenance contract payments
 };
 
-inline constexpr std::array<ProfitSource, 6> kProfitSources = {
-    ProfitSource::PartsSale, ProfitSource::PartsInOrder, ProfitSource::LabourInOrder,
-    ProfitSource::FeeInOrder, ProfitSource::WarrantyOrders, ProfitSource::Contracts};
+// The texts: the profit report's name of a source, then the financial summary's line
+// name, which words most sources as profit.
+inline constexpr auto kProfitSourceCodes = core::codeTable<ProfitSource, 2>({
+    {ProfitSource::PartsSale, 0, "PartsSale", {u"От продажба части", u"Печалба от продажба части"}},
+    {ProfitSource::PartsInOrder, 1, "PartsInOrder", {u"От части в поръчка", u"Печалба от части в поръчки"}},
+    {ProfitSource::LabourInOrder, 2, "LabourInOrder", {u"От труд в поръчка", u"Печалба от труд в поръчки"}},
+    {ProfitSource::FeeInOrder, 3, "FeeInOrder", {u"От такса в поръчка", u"Печалба от такса в поръчки"}},
+    {ProfitSource::WarrantyOrders, 4, "WarrantyOrders", {u"От гаранционни поръчки", u"Печалба от гаранционни поръчки"}},
+    {ProfitSource::Contracts, 6, "Contracts", {u"От абонаментни договори", u"От абонаментни договори"}},
+});
+
+// In code order, as the financial summary walks them.
+inline constexpr std::array<ProfitSource, 6> kProfitSources = kProfitSourceCodes.values();
 
 // Empty for a null column or a number that is not a source (5 included).
-std::optional<ProfitSource> profitSourceFromCode(qint64 value);
-constexpr int code(ProfitSource source) { return static_cast<int>(source); }
+inline std::optional<ProfitSource> profitSourceFromCode(qint64 value) { return kProfitSourceCodes.fromCode(value); }
+constexpr int code(ProfitSource source) { return int(kProfitSourceCodes.codeOf(source)); }
 
-// The name the profit report shows for a source.
-QString profitSourceName(ProfitSource source);
-
-// The line name of the financial summary, which words most sources as profit.
-QString profitSourceSummaryName(ProfitSource source);
+inline QString profitSourceName(ProfitSource source) { return kProfitSourceCodes.textOf<0>(source); }
+inline QString profitSourceSummaryName(ProfitSource source) { return kProfitSourceCodes.textOf<1>(source); }
 
 // Lets QCOMPARE print sources by name.
-char *toString(ProfitSource source);
+inline char *toString(ProfitSource source) { return kProfitSourceCodes.toString(source); }
 
 } // namespace store

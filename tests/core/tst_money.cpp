@@ -2,6 +2,10 @@
 #include "core/Rate.h"
 #include "TestMain.h"
 
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
 using core::Money;
 using core::Rate;
 using core::Rounding;
@@ -123,6 +127,109 @@ private Q_SLOTS:
         QCOMPARE(m("1.25") * 3, m("3.75"));
         QVERIFY(m("-1") < Money());
         QVERIFY((-m("2")).isNegative());
+    }
+
+    // Amounts at the ends of the range: every operation throws as times() does rather
+    // than wrap around.
+    void arithmeticThrowsInsteadOfWrapping_data()
+    {
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+        constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<qint64>("b");
+        QTest::addColumn<bool>("overflows");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("+ up to the top") << "+" << kMax - 1 << qint64(1) << false << kMax;
+        QTest::newRow("+ past the top") << "+" << kMax << qint64(1) << true << qint64(0);
+        QTest::newRow("+ past the bottom") << "+" << kMin << qint64(-1) << true << qint64(0);
+        QTest::newRow("+= past the top") << "+=" << kMax << qint64(1) << true << qint64(0);
+        QTest::newRow("- down to the bottom") << "-" << kMin + 1 << qint64(1) << false << kMin;
+        QTest::newRow("- past the bottom") << "-" << kMin << qint64(1) << true << qint64(0);
+        QTest::newRow("- of a negative past the top") << "-" << kMax << qint64(-1) << true << qint64(0);
+        QTest::newRow("-= past the bottom") << "-=" << kMin << qint64(1) << true << qint64(0);
+        QTest::newRow("negating the bottom") << "negate" << kMin << qint64(0) << true << qint64(0);
+        QTest::newRow("negating the top") << "negate" << kMax << qint64(0) << false << -kMax;
+        QTest::newRow("* to the top") << "*" << kMax << qint64(1) << false << kMax;
+        QTest::newRow("* past the top") << "*" << kMax / 2 + 1 << qint64(2) << true << qint64(0);
+        QTest::newRow("* negative past the bottom") << "*" << kMax << qint64(-2) << true << qint64(0);
+        QTest::newRow("* the bottom by -1") << "*" << kMin << qint64(-1) << true << qint64(0);
+        QTest::newRow("whole amount too large") << "whole" << kMax / 10000 + 1 << qint64(0) << true << qint64(0);
+        QTest::newRow("largest whole amount") << "whole" << kMax / 10000 << qint64(0) << false << kMax / 10000 * 10000;
+        QTest::newRow("times a rate past the top") << "times 2" << kMax / 2 + 1 << qint64(0) << true << qint64(0);
+    }
+    void arithmeticThrowsInsteadOfWrapping()
+    {
+        QFETCH(QString, operation);
+        QFETCH(qint64, a);
+        QFETCH(qint64, b);
+        QFETCH(bool, overflows);
+        QFETCH(qint64, units);
+        const Money x = Money::fromUnits(a);
+        const Money y = Money::fromUnits(b);
+        const std::function<Money()> run = [&]() -> Money {
+            Money z = x;
+            if (operation == QLatin1String("+"))
+                return x + y;
+            if (operation == QLatin1String("+="))
+                return z += y;
+            if (operation == QLatin1String("-"))
+                return x - y;
+            if (operation == QLatin1String("-="))
+                return z -= y;
+            if (operation == QLatin1String("negate"))
+                return -x;
+            if (operation == QLatin1String("*"))
+                return x * b;
+            if (operation == QLatin1String("whole"))
+                return Money::fromWhole(a);
+            return x.times(r("2"));
+        };
+        if (overflows)
+            QVERIFY_THROWS_EXCEPTION(std::overflow_error, run());
+        else
+            QCOMPARE(run().units(), units);
+    }
+
+    // The one rounding: exact halves to the even neighbour, on either side of zero.
+    void fractionsRoundOnce_data()
+    {
+        QTest::addColumn<qint64>("numerator");
+        QTest::addColumn<qint64>("denominator");
+        QTest::addColumn<bool>("toCents");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("unit: half down to even") << qint64(5) << qint64(2) << false << qint64(2);
+        QTest::newRow("unit: half up to even") << qint64(7) << qint64(2) << false << qint64(4);
+        QTest::newRow("unit: negative half to even") << qint64(-5) << qint64(2) << false << qint64(-2);
+        QTest::newRow("unit: negative half up to even") << qint64(-7) << qint64(2) << false << qint64(-4);
+        QTest::newRow("unit: above half") << qint64(8) << qint64(3) << false << qint64(3);
+        QTest::newRow("unit: negative below half") << qint64(-4) << qint64(3) << false << qint64(-1);
+        QTest::newRow("unit: negative denominator") << qint64(7) << qint64(-2) << false << qint64(-4);
+        QTest::newRow("cents: 0.025 to 0.02") << qint64(250) << qint64(1) << true << qint64(200);
+        QTest::newRow("cents: 0.035 to 0.04") << qint64(350) << qint64(1) << true << qint64(400);
+        QTest::newRow("cents: -0.025 to -0.02") << qint64(-250) << qint64(1) << true << qint64(-200);
+        QTest::newRow("cents: -0.035 to -0.04") << qint64(-350) << qint64(1) << true << qint64(-400);
+        QTest::newRow("cents: -0.005 to zero") << qint64(-50) << qint64(1) << true << qint64(0);
+        QTest::newRow("cents: just above half") << qint64(251) << qint64(1) << true << qint64(300);
+        QTest::newRow("cents: negative just below half") << qint64(-249) << qint64(1) << true << qint64(-200);
+        QTest::newRow("cents: a third of 0.10") << qint64(1000) << qint64(3) << true << qint64(300);
+        QTest::newRow("cents: an exact half of a third") << qint64(750) << qint64(3) << true << qint64(200);
+    }
+    void fractionsRoundOnce()
+    {
+        QFETCH(qint64, numerator);
+        QFETCH(qint64, denominator);
+        QFETCH(bool, toCents);
+        QFETCH(qint64, units);
+        QCOMPARE(Money::fromFraction(numerator, denominator, toCents ? Rounding::ToCents : Rounding::ToUnit).units(), units);
+    }
+
+    void fractionsOutOfRangeThrow()
+    {
+        const core::decimal::Wide beyond = core::decimal::Wide(std::numeric_limits<qint64>::max()) + 1;
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money::fromFraction(beyond, 1, Rounding::ToUnit));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money::fromFraction(-beyond - 1, 1, Rounding::ToUnit));
+        QCOMPARE(Money::fromFraction(-beyond, 1, Rounding::ToUnit).units(), std::numeric_limits<qint64>::min());
     }
 
     void ratesParseAndPrintAsTyped_data()

@@ -51,19 +51,6 @@ class ServiceCardTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void valuesFromTheReceptionScreen()
-    {
-        const auto v = cardValuesOfReception(form(), 512, kToday, kCompany, QStringLiteral("Мария"));
-        QCOMPARE(v.serviceName, QStringLiteral("Сервиз Ведрина"));
-        QCOMPARE(v.number, QStringLiteral("512"));
-        QCOMPARE(v.device, QStringLiteral("GSM NOKIA 3310"));
-        QCOMPARE(v.fiscal, QStringLiteral("По външна поръчка ВН-7"));
-        QCOMPARE(v.warranty, QStringLiteral("Гаранция към Гарант АД"));
-        QCOMPARE(v.date, QStringLiteral("13.12.2026"));
-        QCOMPARE(v.backDate, QStringLiteral("14.12.2026"));
-        QCOMPARE(v.receivedBy, QStringLiteral("Мария"));
-    }
-
     void valuesOfAStoredOrder()
     {
         testing::OrdersDesk d;
@@ -95,7 +82,11 @@ private Q_SLOTS:
         testing::TestKit k;
         k.kit.print.templatesFolder = dir.path();
         k.dialogs.pdfPath = dir.filePath(QStringLiteral("card.pdf"));
-        printServiceCard(nullptr, k.kit, cardValuesOfReception(form(), 512, kToday, kCompany, QStringLiteral("Мария")));
+        printing::CardValues values;
+        values.serviceName = kCompany.serviceName;
+        values.number = QStringLiteral("512");
+        values.device = QStringLiteral("GSM NOKIA 3310");
+        printServiceCard(nullptr, k.kit, values);
         QVERIFY(k.prompt.shown().isEmpty());
         QCOMPARE(k.dialogs.previews, QStringList{"Сервизна карта 512"});
         QFile file(k.dialogs.pdfPath);

@@ -17,6 +17,7 @@ using orders::OperationCatalogue;
 using orders::OperationFields;
 using orders::OperationFilter;
 using orders::OperationNode;
+using testing::scalar;
 
 namespace {
 
@@ -54,14 +55,6 @@ QMap<qint64, QString> storedNodes(store::Database &db)
     while (q.next())
         names.insert(q.integer(0), q.text(1));
     return names;
-}
-
-qint64 count(store::Database &db, const QString &table)
-{
-    store::Query q(db, QStringLiteral("select count(*) from ") + table);
-    q.exec();
-    q.next();
-    return q.integer(0);
 }
 
 QList<qint64> listedIds(orders::OperationListModel &model)
@@ -301,10 +294,10 @@ private Q_SLOTS:
             QVERIFY(!deleted);
             QCOMPARE(deleted.error().text, refused);
         }
-        QCOMPARE(count(t.db(), QStringLiteral("opTree")), qint64(6));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from opTree")), qint64(6));
         QVERIFY(tree.catalogue.deleteNode(empty).ok());
         QVERIFY(!storedNodes(t.db()).contains(empty));
-        QCOMPARE(count(t.db(), QStringLiteral("opTree")), qint64(5));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from opTree")), qint64(5));
         QCOMPARE(tree.catalogue.deleteOperations({tree.onDisplays, tree.onDisplays, tree.onSony}), 2);
         QCOMPARE(storedPaths(t.db()).keys(), (QList<qint64>{tree.onDisplay, tree.onOriginal}));
         QVERIFY(tree.catalogue.deleteNode(tree.displays).ok());
@@ -413,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(priced.fields.workerPrice, money("4"));
         // Several operations may go without a code.
         ok(tree.catalogue.addOperation(tree.sony, fields(QStringLiteral("  "), QStringLiteral("Без код"))));
-        QCOMPARE(count(t.db(), QStringLiteral("Operations where Code = ''")), qint64(2));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from Operations where Code = ''")), qint64(2));
     }
 
     // Found in list order (by path: A before B); the grid goes to the first code that

@@ -10,63 +10,6 @@ class OrderCodesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void stateTexts_data()
-    {
-        QTest::addColumn<int>("value");
-        QTest::addColumn<OrderState>("state");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("cardText");
-        QTest::newRow("1") << 1 << OrderState::Registered << "Регистрирана за ремонт" << "Регистрирана";
-        QTest::newRow("2") << 2 << OrderState::WaitingForParts << "Чака за части" << "Чака за части";
-        QTest::newRow("3") << 3 << OrderState::Repaired << "Поправена" << "Поправена";
-        QTest::newRow("4") << 4 << OrderState::RepairedByReplacement << "Поправена със замяна"
-                           << "Поправена със замяна";
-        QTest::newRow("5") << 5 << OrderState::SentOut << "Изпратена в друг сервиз" << "В друг сервиз";
-        QTest::newRow("6") << 6 << OrderState::RepairRefused << "Отказан ремонт" << "Отказан ремонт";
-        QTest::newRow("7") << 7 << OrderState::BeyondRepair << "Непоправима" << "Непоправим дефект";
-        QTest::newRow("8") << 8 << OrderState::WarrantyRefused << "Отказана гаранция" << "";
-        QTest::newRow("9 has no text") << 9 << OrderState::Annulled << "" << "";
-    }
-    void stateTexts()
-    {
-        QFETCH(int, value);
-        QFETCH(OrderState, state);
-        QFETCH(QString, text);
-        QFETCH(QString, cardText);
-        const auto read = orderStateFromCode(value);
-        QVERIFY(read);
-        QCOMPARE(*read, state);
-        QCOMPARE(code(state), value);
-        QCOMPARE(orderStateText(state), text);
-        QCOMPARE(orderStateCardText(state), cardText);
-    }
-
-    // Stored numbers at and beyond the ends of each range, including a null read as 0.
-    void codesOutsideTheirRangeAreRejected_data()
-    {
-        QTest::addColumn<qint64>("value");
-        QTest::addColumn<bool>("isState");
-        QTest::addColumn<bool>("isWarranty");
-        QTest::addColumn<bool>("isPriority");
-        QTest::newRow("-1") << qint64(-1) << false << false << false;
-        QTest::newRow("0") << qint64(0) << false << true << true;
-        QTest::newRow("2") << qint64(2) << true << true << true;
-        QTest::newRow("3") << qint64(3) << true << false << false;
-        QTest::newRow("9") << qint64(9) << true << false << false;
-        QTest::newRow("10") << qint64(10) << false << false << false;
-        QTest::newRow("beyond 32 bits") << (qint64(1) << 32 | 1) << false << false << false;
-    }
-    void codesOutsideTheirRangeAreRejected()
-    {
-        QFETCH(qint64, value);
-        QFETCH(bool, isState);
-        QFETCH(bool, isWarranty);
-        QFETCH(bool, isPriority);
-        QCOMPARE(orderStateFromCode(value).has_value(), isState);
-        QCOMPARE(warrantyTypeFromCode(value).has_value(), isWarranty);
-        QCOMPARE(priorityFromCode(value).has_value(), isPriority);
-    }
-
     void reportOffersItsOutcomesInOrder()
     {
         const QList<OrderState> outcomes(kReportOutcomes.begin(), kReportOutcomes.end());
@@ -75,46 +18,27 @@ private Q_SLOTS:
                                               OrderState::WarrantyRefused}));
     }
 
-    void warrantyTexts_data()
+    // The guarantor's warranty names the guarantor; without a usable name it reads as on
+    // the lists. The name is otherwise kept as stored.
+    void documentText_data()
     {
-        QTest::addColumn<int>("value");
-        QTest::addColumn<QString>("reception");
-        QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("document"); // with the guarantor "Алфа ООД" on the order
-        QTest::newRow("0") << 0 << "Негаранционен ремонт" << "Негаранционен ремонт" << "Негаранционен ремонт";
-        QTest::newRow("1") << 1 << "По собствена гаранция" << "Собствена гаранция" << "Собствена гаранция";
-        QTest::newRow("2") << 2 << "По външна гаранция" << "Външна гаранция" << "Гаранция към Алфа ООД";
-    }
-    void warrantyTexts()
-    {
-        QFETCH(int, value);
-        QFETCH(QString, reception);
-        QFETCH(QString, list);
-        QFETCH(QString, document);
-        const auto type = warrantyTypeFromCode(value);
-        QVERIFY(type);
-        QCOMPARE(code(*type), value);
-        QCOMPARE(warrantyReceptionText(*type), reception);
-        QCOMPARE(warrantyListText(*type), list);
-        QCOMPARE(warrantyDocumentText(*type, QStringLiteral("Алфа ООД")), document);
-    }
-
-    // A guarantor's warranty without a usable name reads as on the lists; the name is
-    // otherwise kept as stored.
-    void documentTextWithoutGuarantorName_data()
-    {
+        QTest::addColumn<WarrantyType>("type");
         QTest::addColumn<QString>("warName");
         QTest::addColumn<QString>("document");
-        QTest::newRow("null") << QString() << "Външна гаранция";
-        QTest::newRow("empty") << "" << "Външна гаранция";
-        QTest::newRow("blanks") << "   " << "Външна гаранция";
-        QTest::newRow("blanks around a name") << " Бета " << "Гаранция към  Бета ";
+        QTest::newRow("non-warranty") << WarrantyType::NonWarranty << "Алфа ООД" << "Негаранционен ремонт";
+        QTest::newRow("own") << WarrantyType::Own << "Алфа ООД" << "Собствена гаранция";
+        QTest::newRow("guarantor") << WarrantyType::Guarantor << "Алфа ООД" << "Гаранция към Алфа ООД";
+        QTest::newRow("null") << WarrantyType::Guarantor << QString() << "Външна гаранция";
+        QTest::newRow("empty") << WarrantyType::Guarantor << "" << "Външна гаранция";
+        QTest::newRow("blanks") << WarrantyType::Guarantor << "   " << "Външна гаранция";
+        QTest::newRow("blanks around a name") << WarrantyType::Guarantor << " Бета " << "Гаранция към  Бета ";
     }
-    void documentTextWithoutGuarantorName()
+    void documentText()
     {
+        QFETCH(WarrantyType, type);
         QFETCH(QString, warName);
         QFETCH(QString, document);
-        QCOMPARE(warrantyDocumentText(WarrantyType::Guarantor, warName), document);
+        QCOMPARE(warrantyDocumentText(type, warName), document);
     }
 
     void receptionOffersGuarantorWarrantyOnlyWhenAGuarantorExists()

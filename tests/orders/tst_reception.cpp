@@ -14,6 +14,7 @@
 
 using namespace orders;
 using store::Query;
+using testing::scalar;
 
 namespace {
 
@@ -62,14 +63,6 @@ struct Desk
     }
 };
 
-qint64 count(store::Database &db, const QString &table)
-{
-    Query q(db, QStringLiteral("select count(*) from ") + table);
-    q.exec();
-    q.next();
-    return q.integer(0);
-}
-
 } // namespace
 
 class ReceptionTest : public QObject
@@ -80,7 +73,6 @@ private Q_SLOTS:
     void theFirstNumberIsAskedForThenRunsOn()
     {
         Desk d;
-        auto &t = d.t;
         Reception &reception = d.reception;
         QVERIFY(!reception.proposedNumber().has_value());
         QVERIFY(!Reception::parseStartNumber(QStringLiteral("12a")).ok());
@@ -159,13 +151,12 @@ private Q_SLOTS:
         QCOMPARE(saved.error().text, message);
         QCOMPARE(saved.error().field, field);
         QCOMPARE(saved.error().caption, QStringLiteral("Съобщение"));
-        QCOMPARE(count(t.db(), QStringLiteral("porychka")), qint64(0));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from porychka")), qint64(0));
     }
 
     void aTakenNumberMovesOnToTheNextFree()
     {
         Desk d;
-        auto &t = d.t;
         Reception &reception = d.reception;
         QCOMPARE(*reception.save(validForm()), qint64(100));
         QCOMPARE(*reception.save(validForm()), qint64(101)); // 100 was taken meanwhile
@@ -195,7 +186,7 @@ private Q_SLOTS:
         other->start();
         work(0);
         other->wait();
-        QCOMPARE(count(t.db(), QStringLiteral("porychka")), qint64(21));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from porychka")), qint64(21));
         QSet<qint64> all;
         for (const auto &list : numbers)
             for (qint64 n : list)
@@ -236,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(ext.text(5), QStringLiteral("Варна"));
         // A workshop already in the catalogue is not added twice.
         QVERIFY(reception.sendOut(number, QStringLiteral("СЕРВИЗ БЕТА"), QString()).ok());
-        QCOMPARE(count(t.db(), QStringLiteral("OtherServices")), qint64(1));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from OtherServices")), qint64(1));
     }
 
     void aSerialOfOtherLengthNeedsTheClerksYes()
@@ -252,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(asked.error().confirm, Reception::serialLengthKey());
         QCOMPARE(asked.error().field, QStringLiteral("serial"));
         QCOMPARE(asked.error().text, QStringLiteral("Въведеният сериен номер е различен от 15 цифри,\nЖелаете ли да продължите?"));
-        QCOMPARE(count(d.t.db(), QStringLiteral("porychka")), qint64(1));
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from porychka")), qint64(1));
         QVERIFY(d.reception.save(form, {Reception::serialLengthKey()}).ok());
         QVERIFY(d.reception.save(validForm()).ok()); // fifteen: nothing asked
         // The question comes after the required fields and before the defect.
@@ -310,13 +301,13 @@ private Q_SLOTS:
         ReceptionForm form = validForm();
         form.lookUpByImei = false;
         QVERIFY(d.reception.save(form).ok());
-        d.reception.save(form); // second order, same device
-        QCOMPARE(count(d.t.db(), QStringLiteral("Models_by_Imei")), qint64(0));
+        QVERIFY(d.reception.save(form).ok()); // second order, same device
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from Models_by_Imei")), qint64(0));
         DeviceCatalogue(d.t.db()).addArticle(QStringLiteral("Таблет"));
         form.article = QStringLiteral("Таблет");
         form.lookUpByImei = true;
         QVERIFY(d.reception.save(form).ok());
-        QCOMPARE(count(d.t.db(), QStringLiteral("Models_by_Imei")), qint64(0));
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from Models_by_Imei")), qint64(0));
     }
 
     void onlyAClerkWithTheRightSendsOutAtReception()
@@ -345,7 +336,7 @@ private Q_SLOTS:
         const qint64 number = *d.reception.save(form);
         QVERIFY(d.reception.sendOut(number, choice.name, choice.address).ok());
         QCOMPARE(orderRow(d.t.db(), number).value(6).toLongLong(), qint64(5));
-        QCOMPARE(count(d.t.db(), QStringLiteral("OtherServices")), qint64(0)); // not a workshop of the catalogue
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from OtherServices")), qint64(0)); // not a workshop of the catalogue
     }
 
     void theImeiPrefixIsLearntAndFound()
@@ -358,7 +349,7 @@ private Q_SLOTS:
         form.lookUpByImei = true;
         QVERIFY(reception.save(form).ok());
         QVERIFY(reception.save(form).ok()); // known already: nothing added, nothing refused
-        QCOMPARE(count(t.db(), QStringLiteral("Models_by_Imei")), qint64(1));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from Models_by_Imei")), qint64(1));
         for (const QString &serial : {QStringLiteral("35123"), QStringLiteral("3512345")})
             QVERIFY(!reception.lookUpImeiPrefix(serial).has_value());
         const auto found = reception.lookUpImeiPrefix(QStringLiteral(" 351234 "));
@@ -415,7 +406,6 @@ private Q_SLOTS:
     void externalNumbersAreCheckedWithoutRegardToCase()
     {
         Desk d;
-        auto &t = d.t;
         Reception &reception = d.reception;
         ReceptionForm form = validForm();
         form.fiscal = QStringLiteral("Аб-77");

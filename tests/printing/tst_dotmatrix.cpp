@@ -1,4 +1,5 @@
 #include "tst_printing.h"
+#include "TestFiles.h"
 
 #include "printing/DotMatrix.h"
 #include "printing/ServiceCard.h"
@@ -14,19 +15,12 @@ using printing::Sheet;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testing::readFile;
 
 void writeExecutable(const QString &path, const QByteArray &script)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(script);
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(testing::writeFile(path, script));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 // Puts a stand-in for the system's lp first on the search path while it lives; "@DIR@"
@@ -144,10 +138,8 @@ void DotMatrixTest::convertsToPrinterCodePage()
 void DotMatrixTest::printsCardBytesToDevice()
 {
     QTemporaryDir folder;
-    QFile templ(folder.filePath("serv_order.txt"));
-    QVERIFY(templ.open(QIODevice::WriteOnly));
-    templ.write(QStringEncoder("windows-1251").encode(QStringLiteral("%servicename%\r\n№ %nomer% Ая\r\n")));
-    templ.close();
+    QVERIFY(testing::writeFile(folder.filePath("serv_order.txt"),
+                               QStringEncoder("windows-1251").encode(QStringLiteral("%servicename%\r\n№ %nomer% Ая\r\n"))));
 
     printing::CardValues values;
     values.serviceName = "Сервиз";

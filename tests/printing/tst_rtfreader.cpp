@@ -1,8 +1,8 @@
 #include "tst_printing.h"
+#include "TestFiles.h"
 
 #include "printing/RtfReader.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
@@ -181,9 +181,9 @@ void RtfReaderTest::readsTablesIntoTextTables()
     QVERIFY(!card->find(QStringLiteral("Последен")).currentTable());
 
     // The shipped card: three bordered tables of data, and the signatures without borders.
-    QFile shipped(shippedTemplate(QStringLiteral("serv_order.rtf")));
-    QVERIFY(shipped.open(QIODevice::ReadOnly));
-    const auto document = read(shipped.readAll());
+    const QByteArray shipped = testing::readFile(shippedTemplate(QStringLiteral("serv_order.rtf")));
+    QVERIFY(!shipped.isEmpty());
+    const auto document = read(shipped);
     const QList<QTextTable *> cardParts = tables(*document);
     QCOMPARE(cardParts.size(), 4);
     QCOMPARE(cardParts[1]->rows(), 9);
@@ -272,10 +272,10 @@ void RtfReaderTest::refusesBadInput()
 
 void RtfReaderTest::survivesTruncatedAndDamagedFiles()
 {
-    QFile shipped(shippedTemplate(QStringLiteral("serv_order.rtf")));
-    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray shipped = testing::readFile(shippedTemplate(QStringLiteral("serv_order.rtf")));
+    QVERIFY(!shipped.isEmpty());
     const QList<QByteArray> files{fixture(QStringLiteral("card.rtf")), fixture(QStringLiteral("letter.rtf")),
-                                  fixture(QStringLiteral("wordpad.rtf")), shipped.readAll()};
+                                  fixture(QStringLiteral("wordpad.rtf")), shipped};
     QRandomGenerator random(20260214);
     for (const QByteArray &file : files) {
         const qsizetype closing = file.lastIndexOf('}');

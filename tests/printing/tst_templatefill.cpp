@@ -1,4 +1,5 @@
 #include "tst_printing.h"
+#include "TestFiles.h"
 
 #include "printing/DotMatrix.h"
 #include "printing/RtfReader.h"
@@ -19,18 +20,7 @@ using printing::PrinterKind;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testing::readFile;
 
 QByteArray cp1251(const QString &text)
 {
@@ -136,7 +126,8 @@ void TemplateFillTest::missingTemplateIsReportedWithItsPath()
     QFETCH(QString, file);
     QTemporaryDir folder;
     // The other kind's template being there does not help.
-    writeFile(folder.filePath(printer == PrinterKind::Matrix ? "serv_order.rtf" : "serv_order.txt"), "%servicename%");
+    const char *other = printer == PrinterKind::Matrix ? "serv_order.rtf" : "serv_order.txt";
+    QVERIFY(testing::writeFile(folder.filePath(other), "%servicename%"));
     const auto card = printing::prepareServiceCard(folder.path(), printer, markedValues());
     QVERIFY(!card.ok());
     QCOMPARE(card.error().text, "Не е намерен файла за печат на сервизната карта!\nФалът трябва да е "
@@ -148,7 +139,7 @@ void TemplateFillTest::missingTemplateIsReportedWithItsPath()
 void TemplateFillTest::templateWithoutServiceNameIsRefused()
 {
     QTemporaryDir folder;
-    writeFile(folder.filePath("serv_order.txt"), cp1251("Карта № %nomer%\r\n%servicename"));
+    QVERIFY(testing::writeFile(folder.filePath("serv_order.txt"), cp1251("Карта № %nomer%\r\n%servicename")));
     const auto card = printing::prepareServiceCard(folder.path(), PrinterKind::Matrix, markedValues());
     QVERIFY(!card.ok());
     QCOMPARE(card.error().text,
@@ -156,14 +147,14 @@ void TemplateFillTest::templateWithoutServiceNameIsRefused()
     QCOMPARE(card.error().caption, QStringLiteral("Съобщение"));
 
     // Any case will do, as for filling.
-    writeFile(folder.filePath("serv_order.txt"), "%ServiceName%");
+    QVERIFY(testing::writeFile(folder.filePath("serv_order.txt"), "%ServiceName%"));
     QVERIFY(printing::prepareServiceCard(folder.path(), PrinterKind::Matrix, markedValues()).ok());
 }
 
 void TemplateFillTest::brokenRichTextTemplateIsReported()
 {
     QTemporaryDir folder;
-    writeFile(folder.filePath("serv_order.rtf"), "{\\rtf1 %servicename% {\\b");
+    QVERIFY(testing::writeFile(folder.filePath("serv_order.rtf"), "{\\rtf1 %servicename% {\\b"));
     const auto card = printing::prepareServiceCard(folder.path(), PrinterKind::Windows, markedValues());
     QVERIFY(!card.ok());
     QVERIFY(card.error().text.contains(QDir::toNativeSeparators(folder.filePath("serv_order.rtf"))));
@@ -237,10 +228,10 @@ void TemplateFillTest::installsOnlyMissingTemplates()
 {
     QTemporaryDir shipped;
     QTemporaryDir database;
-    writeFile(shipped.filePath("serv_order.rtf"), "shipped rtf");
-    writeFile(shipped.filePath("serv_order.txt"), "shipped txt");
+    QVERIFY(testing::writeFile(shipped.filePath("serv_order.rtf"), "shipped rtf"));
+    QVERIFY(testing::writeFile(shipped.filePath("serv_order.txt"), "shipped txt"));
     QFile::setPermissions(shipped.filePath("serv_order.txt"), QFile::ReadOwner);
-    writeFile(database.filePath("serv_order.rtf"), "edited by the service");
+    QVERIFY(testing::writeFile(database.filePath("serv_order.rtf"), "edited by the service"));
 
     const auto first = printing::installMissingTemplates(shipped.path(), database.path());
     QVERIFY(first.ok());

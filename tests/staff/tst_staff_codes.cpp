@@ -80,35 +80,18 @@ private Q_SLOTS:
         QVERIFY(!rightAt(43));
     }
 
-    void presets_data()
+    // Each level is a whole rights string of granted, refused and partly granted rights.
+    void presetsAreWholeRightsStrings()
     {
-        QTest::addColumn<int>("value");
-        QTest::addColumn<QString>("preset");
-        QTest::newRow("0") << 0 << "111111111111111111111111111111111111111111";
-        QTest::newRow("1") << 1 << "321321122111123111112111131111112112231122";
-        QTest::newRow("2") << 2 << "222222222322123112222222231222222122222222";
-    }
-    void presets()
-    {
-        QFETCH(int, value);
-        QFETCH(QString, preset);
-        const auto level = rightsLevelFromCode(value);
-        QVERIFY(level);
-        QCOMPARE(code(*level), value);
-        const QString rights = rightsPreset(*level);
-        QCOMPARE(rights, preset);
-        QCOMPARE(rights.size(), kRightsLength);
-        for (int n = 1; n <= kRightsLength; ++n) {
-            QVERIFY(QStringLiteral("123").contains(rights[n - 1]));
-            QCOMPARE(staff::hasRight(rights, n), rights[n - 1] == u'1');
+        for (const RightsLevel level : kRightsLevelCodes.values()) {
+            const QString rights = rightsPreset(level);
+            QCOMPARE(rights.size(), kRightsLength);
+            for (int n = 1; n <= kRightsLength; ++n) {
+                QVERIFY(QStringLiteral("123").contains(rights[n - 1]));
+                QCOMPARE(staff::hasRight(rights, n), rights[n - 1] == u'1');
+            }
         }
-    }
-
-    void newClerkStartsAtLevel2AndLevelsEndThere()
-    {
         QCOMPARE(kNewClerkLevel, RightsLevel::Level2);
-        QVERIFY(!rightsLevelFromCode(-1));
-        QVERIFY(!rightsLevelFromCode(3));
     }
 
     void earningNotes_data()

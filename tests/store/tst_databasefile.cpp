@@ -6,9 +6,9 @@
 #include "store/Query.h"
 #include "store/Transaction.h"
 #include "store/WorkstationSettings.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -45,9 +45,7 @@ private Q_SLOTS:
         // A program folder where nothing can be created (here: a plain file stands in
         // its way, which stops even an administrator) falls back to the user's folder.
         const QString blocked = program.filePath(QStringLiteral("blocked"));
-        QFile file(blocked);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        QVERIFY(testing::writeFile(blocked, {}));
         QCOMPARE(df::defaultPath(blocked, user.path()),
                  QDir::cleanPath(user.path() + QStringLiteral("/DataBase/Velmora.sv")));
     }
@@ -95,20 +93,14 @@ private Q_SLOTS:
         store::Query(*other, QStringLiteral("insert into filler (body) values ('pending')")).exec();
         QCOMPARE(df::compact(path), df::Compaction::Failed);
         writing.commit();
-        store::Query q(*other, QStringLiteral("select count(*) from filler"));
-        q.exec();
-        q.next();
-        QCOMPARE(q.integer(0), qint64(2));
+        QCOMPARE(testing::scalar(*other, QStringLiteral("select count(*) from filler")), qint64(2));
     }
 
     void aFileThatIsNotADatabaseIsRefusedClearly()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("text.sv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'z'));
-        f.close();
+        QVERIFY(testing::writeFile(path, QByteArray(4096, 'z')));
         try {
             store::Database::open(path);
             QFAIL("opened");

@@ -15,6 +15,7 @@ using core::Rate;
 using store::Currency;
 using store::ProfitSource;
 using store::Query;
+using testing::scalar;
 
 namespace {
 
@@ -69,15 +70,10 @@ QStringList profitRows(store::Database &db)
     return rows(db, QStringLiteral("select Data, idNote, idVal, Pech from pech order by Data, idNote, idVal"), "diim");
 }
 
-qint64 count(store::Database &db, const QString &table)
-{
-    Query q(db, QStringLiteral("select count(*) from ") + table);
-    q.exec();
-    q.next();
-    return q.integer(0);
-}
-
-const QStringList kLedgerTables{"kasa", "payments", "payClient", "pech", "expenses", "typeexpenses", "prihodi", "typepr"};
+const QStringList kLedgerCounts{"select count(*) from kasa",         "select count(*) from payments",
+                                "select count(*) from payClient",    "select count(*) from pech",
+                                "select count(*) from expenses",     "select count(*) from typeexpenses",
+                                "select count(*) from prihodi",      "select count(*) from typepr"};
 
 } // namespace
 
@@ -104,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(supplierRows(t.db()),
                  QStringList{row({"2026-03-07", "10:15:30", units("-250.5"), "3", "O'Neil'); drop table payments; --", "3"})});
         QCOMPARE(clientRows(t.db()), QStringList{row({"2026-03-07", "10:15:30", units("80"), "1", "От поръчка №1024", "9"})});
-        QCOMPARE(count(t.db(), QStringLiteral("pech")), qint64(0));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from pech")), qint64(0));
     }
 
     void balancesAddUpPerCurrencyAndParty()
@@ -185,7 +181,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("price");
         QTest::addColumn<Currency>("priceCurrency");
         QTest::addColumn<qint64>("pieces");
-        QTest::addColumn<QString>("profit"); // empty: no profit without the rates
+        QTest::addColumn<QString>("profit"); // empty: no profit without the rates; "overflow": throws
         QTest::newRow("leva") << "10" << Currency::Leva << "15" << Currency::Leva << qint64(3) << "15";
         QTest::newRow("loss") << "10" << Currency::Leva << "8.5" << Currency::Leva << qint64(2) << "-3";
         QTest::newRow("usd article sold in leva") << "10" << Currency::Usd << "20" << Currency::Leva << qint64(1) << "1.76";
@@ -194,6 +190,12 @@ private Q_SLOTS:
         QTest::newRow("half a cent to even, down") << "1" << Currency::Leva << "1.005" << Currency::Leva << qint64(1) << "0";
         QTest::newRow("half a cent to even, up") << "1" << Currency::Leva << "1.005" << Currency::Leva << qint64(3) << "0.02";
         QTest::newRow("loss rounds like profit") << "1.005" << Currency::Leva << "1" << Currency::Leva << qint64(3) << "-0.02";
+        QTest::newRow("2.5 cents to even, down") << "1" << Currency::Leva << "1.005" << Currency::Leva << qint64(5) << "0.02";
+        QTest::newRow("2.5 cents of loss to even") << "1.005" << Currency::Leva << "1" << Currency::Leva << qint64(5) << "-0.02";
+        QTest::newRow("half a cent of loss to zero") << "1.005" << Currency::Leva << "1" << Currency::Leva << qint64(1) << "0";
+        // 0.85 leva back at 1.7 leva to the dollar: exactly half a dollar cent per piece.
+        QTest::newRow("half a cent through a rate") << "1" << Currency::Usd << "1.7085" << Currency::Leva << qint64(1) << "0";
+        QTest::newRow("out of range") << "0" << Currency::Leva << "900000000000000" << Currency::Leva << qint64(100) << "overflow";
         QTest::newRow("no usd rate") << "10" << Currency::Usd << "20" << Currency::Leva << qint64(1) << "";
     }
 
@@ -206,9 +208,12 @@ private Q_SLOTS:
         QFETCH(qint64, pieces);
         QFETCH(QString, profit);
         const store::DayRates rates = profit.isEmpty() ? store::DayRates{Rate(), kRates.eur} : kRates;
-        const auto got = store::saleProfit({*Money::parse(cost), costCurrency, *Money::parse(price), priceCurrency, pieces},
-                                           rates);
-        QCOMPARE(got, profit.isEmpty() ? std::nullopt : Money::parse(profit));
+        const store::PartsSale sale{*Money::parse(cost), costCurrency, *Money::parse(price), priceCurrency, pieces};
+        if (profit == QLatin1String("overflow")) {
+            QVERIFY_THROWS_EXCEPTION(std::overflow_error, store::saleProfit(sale, rates));
+            return;
+        }
+        QCOMPARE(store::saleProfit(sale, rates), profit.isEmpty() ? std::nullopt : Money::parse(profit));
     }
 
     void conversionsGoThroughLeva()
@@ -242,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(store::rateOfDay(t.db(), kDay.addDays(1)), std::nullopt);
         QCOMPARE(store::rateOfDay(t.db(), kDay.addDays(2)), std::nullopt);
         QCOMPARE(store::rateOfDay(t.db(), kDay.addDays(3)), std::nullopt);
-        QCOMPARE(count(t.db(), QStringLiteral("valcourse")), qint64(3));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from valcourse")), qint64(3));
     }
 
     void typedEntriesFindOrCreateTheirType()
@@ -304,12 +309,12 @@ private Q_SLOTS:
             QFAIL("the event did not fail");
         } catch (const store::DbError &) {
         }
-        for (const QString &table : kLedgerTables)
-            QVERIFY2(count(db, table) == 0, qPrintable(table));
+        for (const QString &count : kLedgerCounts)
+            QVERIFY2(scalar(db, count) == 0, qPrintable(count));
 
         // The connection goes on working after the rollback.
         postings[0]();
-        QCOMPARE(count(db, QStringLiteral("kasa")), qint64(1));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from kasa")), qint64(1));
     }
 
     // Called alone, a typed posting is its own event: the type it created goes with it.
@@ -319,7 +324,7 @@ private Q_SLOTS:
         Query(t.db(), QStringLiteral("drop table expenses")).exec();
         QVERIFY_THROWS_EXCEPTION(store::DbError, store::postTypedExpense(t.db(), {kDay, store::kOutsideWorkshopsExpense,
                                                                                   money("5"), QStringLiteral("x")}));
-        QCOMPARE(count(t.db(), QStringLiteral("typeexpenses")), qint64(0));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from typeexpenses")), qint64(0));
     }
 
     // Two workstations: the same profit row and the same new expense types at the same time.
@@ -354,8 +359,8 @@ private Q_SLOTS:
         // Σ(1 + i) + Σ(1000001 + i) for i < 500
         const qint64 total = 2 * (kAccruals * (kAccruals - 1) / 2) + kAccruals * 1 + kAccruals * 1000001LL;
         QCOMPARE(profitRows(t.db()), QStringList{row({"2026-03-07", "1", "1", QString::number(total)})});
-        QCOMPARE(count(t.db(), QStringLiteral("typeexpenses")), qint64(kAccruals / 10));
-        QCOMPARE(count(t.db(), QStringLiteral("expenses")), qint64(2 * kAccruals / 10));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from typeexpenses")), qint64(kAccruals / 10));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from expenses")), qint64(2 * kAccruals / 10));
         QCOMPARE(rows(t.db(), QStringLiteral("select count(*) from expenses e join typeexpenses y on y.id = e.TypeID"), "i"),
                  QStringList{QString::number(2 * kAccruals / 10)});
     }

@@ -8,6 +8,7 @@
 #include <QTest>
 
 using store::Query;
+using testing::scalar;
 
 namespace {
 
@@ -21,13 +22,6 @@ void exec(store::Database &db, const QString &sql, const QList<QPair<QString, QV
             q.bind(name, value.toString());
     }
     q.exec();
-}
-
-qint64 scalar(store::Database &db, const QString &sql)
-{
-    Query q(db, sql);
-    q.exec();
-    return q.next() ? q.integer(0) : -1;
 }
 
 bool refused(store::Database &db, const QString &sql, const QList<QPair<QString, QVariant>> &values = {})

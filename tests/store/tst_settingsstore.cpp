@@ -20,14 +20,6 @@ QString storedText(store::Database &db)
     q.exec();
     return q.next() ? q.text(0) : QString();
 }
-
-qint64 connectRows(store::Database &db)
-{
-    store::Query q(db, QStringLiteral("select count(*) from connect"));
-    q.exec();
-    q.next();
-    return q.integer(0);
-}
 } // namespace
 
 void SettingsStoreTest::firstFillUsesTheClocksMonthAndYear()
@@ -49,7 +41,7 @@ void SettingsStoreTest::firstFillUsesTheClocksMonthAndYear()
     QCOMPARE(settings.num(QStringLiteral("Taksa")), Money());
     QVERIFY(settings.rows()[6].num.has_value()); // "Taksa" uses the num column, the others not
     QVERIFY(!settings.rows()[0].num.has_value());
-    QCOMPARE(connectRows(t.db()), qint64(1));
+    QCOMPARE(testing::scalar(t.db(), QStringLiteral("select count(*) from connect")), qint64(1));
 
     // A later start finds the settings and fills nothing.
     core::FixedClock later(QDateTime(QDate(2027, 1, 2), QTime(8, 0)));
@@ -78,7 +70,7 @@ void SettingsStoreTest::everyWriteSavesAndSurvivesReopening()
     QCOMPARE(reopened.rows().size(), 10);
     QCOMPARE(reopened.str(QStringLiteral("Missing")), QString());
     QCOMPARE(reopened.integer(QStringLiteral("Missing")), qint64(0));
-    QCOMPARE(connectRows(t.db()), qint64(1));
+    QCOMPARE(testing::scalar(t.db(), QStringLiteral("select count(*) from connect")), qint64(1));
 
     // The maintenance grid edits and removes rows by id.
     SettingRow currency = reopened.rows()[8];

@@ -11,6 +11,7 @@
 using core::Money;
 using store::Query;
 using store::Transaction;
+using testing::scalar;
 namespace match = store::textmatch;
 
 namespace {
@@ -20,14 +21,6 @@ void createSample(store::Database &db)
         "create table sample (id {id}, name {text}, amount {money}, day {date}, at {time}, "
         "flag {bool} not null default false, rate {rate})")});
     store::Migrator::runDdl(db, {QStringLiteral("create unique index sample_name on sample (lower(name))")});
-}
-
-qint64 count(store::Database &db, const QString &table)
-{
-    Query q(db, QStringLiteral("select count(*) from ") + table);
-    q.exec();
-    q.next();
-    return q.integer(0);
 }
 
 void insertName(store::Database &db, const QString &name)
@@ -73,7 +66,7 @@ void QueryTest::valuesRoundTripExactly()
     QCOMPARE(q.rate(5), *core::Rate::parse(QStringLiteral("1.95583")));
     QCOMPARE(q.money(6), amount);
     QVERIFY(!q.next());
-    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(1));
+    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(1));
 }
 
 void QueryTest::nullsAndDefaultsReadAsEmpty()
@@ -182,7 +175,7 @@ void QueryTest::aDroppedConnectionIsOpenedAgainForTheNextEvent()
         insertName(t.db(), name);
         event.commit();
     }
-    QCOMPARE(count(*server, QStringLiteral("sample")), qint64(4));
+    QCOMPARE(scalar(*server, QStringLiteral("select count(*) from sample")), qint64(4));
 }
 
 void QueryTest::uniqueNamesIgnoreCaseInEveryScript()
@@ -199,7 +192,7 @@ void QueryTest::uniqueNamesIgnoreCaseInEveryScript()
             QVERIFY2(e.isUniqueViolation(), qPrintable(e.message()));
         }
     }
-    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(2));
 }
 
 void QueryTest::searchesMatchCaseInsensitivelyAndLiterally_data()
@@ -251,7 +244,7 @@ void QueryTest::transactionCommitsAllOrNothing()
         insertName(t.db(), QStringLiteral("second"));
         tx.commit();
     }
-    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(2));
 
     // A failure after the first row of an event leaves neither row.
     try {
@@ -263,11 +256,11 @@ void QueryTest::transactionCommitsAllOrNothing()
     } catch (const store::DbError &e) {
         QVERIFY(e.isUniqueViolation());
     }
-    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(2));
 
     // The connection is usable again after the rollback.
     insertName(t.db(), QStringLiteral("fourth"));
-    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(3));
+    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(3));
 }
 
 void QueryTest::nestedTransactionJoinsTheOuterOne()
@@ -285,10 +278,10 @@ void QueryTest::nestedTransactionJoinsTheOuterOne()
         }
         // not committed yet: a second connection sees nothing
         auto other = t.connectAgain();
-        QCOMPARE(count(*other, QStringLiteral("sample")), qint64(0));
+        QCOMPARE(scalar(*other, QStringLiteral("select count(*) from sample")), qint64(0));
         outer.commit();
     }
-    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(2));
 
     // An abandoned inner step undoes the whole event.
     {
@@ -300,7 +293,7 @@ void QueryTest::nestedTransactionJoinsTheOuterOne()
         }
         QVERIFY_THROWS_EXCEPTION(store::DbError, outer.commit());
     }
-    QCOMPARE(count(t.db(), QStringLiteral("sample")), qint64(2));
+    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(2));
 }
 
 void QueryTest::listsTables()

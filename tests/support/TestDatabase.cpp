@@ -3,6 +3,7 @@
 #include "store/DbError.h"
 #include "store/Location.h"
 #include "store/Migrator.h"
+#include "store/Query.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -88,6 +89,13 @@ void TestDatabase::reconnect()
 MigratedDatabase::MigratedDatabase()
 {
     store::Migrator(db()).migrate();
+}
+
+qint64 scalar(store::Database &db, const QString &sql)
+{
+    store::Query q(db, sql);
+    q.exec();
+    return q.next() ? q.integer(0) : -1;
 }
 
 } // namespace testing

@@ -46,4 +46,8 @@ public:
     MigratedDatabase();
 };
 
+// The integer in the first column of the statement's first row, -1 when there is no
+// row: scalar(db, QStringLiteral("select count(*) from kasa")), a fixed statement.
+qint64 scalar(store::Database &db, const QString &sql);
+
 } // namespace testing

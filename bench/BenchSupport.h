@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/Database.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct pg_conn;
+
+// What the database benchmarks share: our store opened with its schema, and the bare
+// engines opened as the store opens them, for the figures to compare.
+namespace bench {
+
+// Opens a database at the location (a SQLite file or a postgresql:// URL) with the
+// whole schema in place.
+std::unique_ptr<store::Database> openMigrated(const QString &location);
+
+// A fresh database for one run on the PostgreSQL server VEDRINA_BENCH_PG names, dropped
+// again at the end, so that every run seeds alike and leaves nothing behind.
+class PostgresDatabase
+{
+public:
+    // Empty when no server is named: the run is SQLite only.
+    static std::unique_ptr<PostgresDatabase> onNamedServer();
+    ~PostgresDatabase();
+    PostgresDatabase(const PostgresDatabase &) = delete;
+    PostgresDatabase &operator=(const PostgresDatabase &) = delete;
+
+    const QString &url() const { return m_url; }
+
+private:
+    PostgresDatabase(const QString &server, const QString &name);
+
+    QString m_server;
+    QString m_name;
+    QString m_url;
+};
+
+// The bare engines. Each throws std::runtime_error with the engine's message on failure.
+sqlite3 *openBareSqlite(const QString &path, bool readOnly = false); // WAL, as the store
+void sqliteExec(sqlite3 *db, const char *sql);
+void sqliteCheck(sqlite3 *db, int rc); // a result code of a step: row and done pass
+pg_conn *connectBarePostgres(const QString &url);
+
+} // namespace bench
