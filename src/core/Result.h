@@ -8,6 +8,8 @@
 namespace core {
 
 enum class PromptIcon { None, Information, Warning, Error, Question };
+// The answer a question gives when the user just presses Enter.
+enum class DefaultAnswer { Yes, No };
 
 // A refusal by a business rule: the message the user sees, with its caption, and the
 // field the screen should focus, named by the key of the service's own form (the screen
@@ -22,6 +24,7 @@ struct DomainError
     QString field = {};
     PromptIcon icon = PromptIcon::Error;
     QString confirm = {};
+    DefaultAnswer defaultAnswer = DefaultAnswer::Yes; // of a question
 
     bool operator==(const DomainError &) const = default;
 };

@@ -96,6 +96,23 @@ bool Reception::serialIsImei() const
     return m_settings.integer(QStringLiteral("Check IMEI")) == 1;
 }
 
+bool Reception::imeiCheckDigitWrong(const QString &serial)
+{
+    const QString digits = serial.trimmed();
+    if (digits.size() != 15)
+        return false;
+    int sum = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (!digits[i].isDigit() || digits[i].unicode() > u'9')
+            return false;
+        int d = digits[i].unicode() - u'0';
+        if (i % 2 == 1) // every second digit from the left, doubled
+            d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+        sum += d;
+    }
+    return sum % 10 != 0;
+}
+
 bool Reception::imeiLookUpApplies(const QString &article)
 {
     return article.trimmed() == QLatin1String("GSM");
@@ -193,7 +210,9 @@ core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answ
     if (serialIsImei() && form.serial.trimmed().size() != 15 && !answers.contains(serialLengthKey()))
         return core::DomainError{
             QStringLiteral("Въведеният сериен номер е различен от 15 цифри,\nЖелаете ли да продължите?"),
-            QStringLiteral("Съобщение"), QStringLiteral("serial"), core::PromptIcon::Question, serialLengthKey()};
+            QStringLiteral("Съобщение"), QStringLiteral("serial"), core::PromptIcon::Question, serialLengthKey(),
+            // Enter keeps the serial for correcting: a wrong one would follow the device everywhere.
+            core::DefaultAnswer::No};
     if (auto defect = checkDefect(form); !defect)
         return defect.error();
     QList<CatalogueEntry> newEntries;

@@ -99,6 +99,9 @@ public:
     // What the form offers, as the clerk types.
     // The serial must be a number of 15 digits ("Check IMEI").
     bool serialIsImei() const;
+    // Fifteen digits whose last one is not their Luhn check digit: most likely an IMEI
+    // mistyped. Only a hint: such serials exist and are saved as typed.
+    static bool imeiCheckDigitWrong(const QString &serial);
     // The look-up of brand and model by the serial's first digits is for mobile phones.
     static bool imeiLookUpApplies(const QString &article);
     // The delivery and reception-code lists belong to one brand at one firm.

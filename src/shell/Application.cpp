@@ -33,7 +33,6 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QScreen>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -85,7 +84,7 @@ void setUpApplication(QApplication &app, QTranslator &qtTexts)
 {
     QApplication::setOrganizationName(QStringLiteral("Quorvex"));
     QApplication::setApplicationName(QStringLiteral("Vedrina"));
-    QApplication::setApplicationDisplayName(kApplicationTitle);
+    // No display name: Qt would append it to every window's caption.
     QApplication::setApplicationVersion(versionText());
     // Dates as the users write them, whatever the workstation's own format.
     QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
@@ -203,11 +202,14 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
     window.setZorvinaCaption(session.zorvina);
     hourClock.start();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &TsrMain::bringToFront);
-    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() == 800)
+    // Maximised the first time; then where and as large as this workstation left it.
+    if (!window.restoreGeometry(workstation.mainWindowGeometry()))
         window.showMaximized();
     else
         window.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    workstation.setMainWindowGeometry(window.saveGeometry());
+    return exitCode;
 }
 
 } // namespace shell

@@ -25,11 +25,16 @@ void MessageBoxPrompt::message(core::PromptIcon icon, const QString &caption, co
     box.exec();
 }
 
-bool MessageBoxPrompt::ask(core::PromptIcon icon, const QString &caption, const QString &text)
+bool MessageBoxPrompt::ask(core::PromptIcon icon, const QString &caption, const QString &text, Buttons buttons,
+                           core::DefaultAnswer defaultAnswer)
 {
-    QMessageBox box(iconOf(icon), caption, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    const bool okCancel = buttons == Buttons::OkCancel;
+    const QMessageBox::StandardButton yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
+    const QMessageBox::StandardButton no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
+    QMessageBox box(iconOf(icon), caption, text, yes | no, QApplication::activeWindow());
+    box.setDefaultButton(defaultAnswer == core::DefaultAnswer::Yes ? yes : no);
+    box.setEscapeButton(no);
+    return box.exec() == yes;
 }
 
 } // namespace shell

@@ -11,7 +11,8 @@ class MessageBoxPrompt final : public core::Prompt
 {
 public:
     void message(core::PromptIcon icon, const QString &caption, const QString &text) override;
-    bool ask(core::PromptIcon icon, const QString &caption, const QString &text) override;
+    bool ask(core::PromptIcon icon, const QString &caption, const QString &text, Buttons buttons,
+             core::DefaultAnswer defaultAnswer) override;
 };
 
 } // namespace shell

@@ -23,7 +23,7 @@ struct MenuDef
     const char *caption;
 };
 constexpr MenuDef kMenus[] = {
-    {"mnSys", "&Система"}, {"mnPor", "&Поръчки"}, {"mnNom", "&Номенклатури"}, {"mnSpr", "&Справки"}, {"mnZapl", "&Заплати"}, {"mnHelp", "&Помощ"}};
+    {"mnSys", "&Система"}, {"mnPor", "&Поръчки"}, {"mnNom", "&Номенклатури"}, {"mnSpr", "&Справки"}, {"mnZapl", "&Заплати"}, {"mnHelp", "Помо&щ"}};
 } // namespace
 
 TsrMain::TsrMain(core::Prompt &prompt, CommandMap &commands, HourClock &clock, AskText askText, QWidget *parent)
@@ -32,6 +32,7 @@ TsrMain::TsrMain(core::Prompt &prompt, CommandMap &commands, HourClock &clock, A
     , m_commands(commands)
     , m_askText(std::move(askText))
     , m_userPanel(new QLabel)
+    , m_lastEvent(new QLabel)
     , m_clockPanel(new QLabel)
     , m_quickPanel(new QLabel)
 {
@@ -41,6 +42,8 @@ TsrMain::TsrMain(core::Prompt &prompt, CommandMap &commands, HourClock &clock, A
     m_userPanel->setObjectName(QStringLiteral("lbUser"));
     m_clockPanel->setObjectName(QStringLiteral("clock"));
     statusBar()->addWidget(m_userPanel, 1);
+    m_lastEvent->setObjectName(QStringLiteral("lbLastEvent"));
+    statusBar()->addPermanentWidget(m_lastEvent);
     statusBar()->addPermanentWidget(m_clockPanel);
     connect(&clock, &HourClock::timeText, m_clockPanel, &QLabel::setText);
 
@@ -118,6 +121,11 @@ void TsrMain::refreshCommands()
         for (QAction *action : findChildren<QAction *>(command.handler))
             action->setVisible(command.visible());
     }
+}
+
+void TsrMain::showLastEvent(const QString &text)
+{
+    m_lastEvent->setText(text);
 }
 
 void TsrMain::showUser(const QString &name)

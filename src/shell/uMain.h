@@ -33,6 +33,8 @@ public:
 
     // "Потребител: " + the clerk's name in the first panel of the status bar.
     void showUser(const QString &name);
+    // A line that stays in the status bar until the next one (the order just saved).
+    void showLastEvent(const QString &text);
     // The caption names the customer's edition in the brand-specific mode.
     void setZorvinaCaption(bool zorvina);
 
@@ -53,6 +55,7 @@ private:
     CommandMap &m_commands;
     AskText m_askText;
     QLabel *m_userPanel;
+    QLabel *m_lastEvent;
     QLabel *m_clockPanel;
     QLabel *m_quickPanel;
     QWidget *m_maintenance = nullptr;

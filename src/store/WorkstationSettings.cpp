@@ -21,6 +21,7 @@ const QString kDds = QStringLiteral("DDS registration");
 const QString kFactPlace = QStringLiteral("Fact place");
 const QString kAccessCode = QStringLiteral("Access code");
 const QString kMatrixPrinter = QStringLiteral("Matrix printer");
+const QString kMainWindow = QStringLiteral("Main window");
 
 bool asBool(const QVariant &v)
 {
@@ -116,6 +117,9 @@ void WorkstationSettings::setSearchOption(int number, bool on)
 
 QString WorkstationSettings::matrixPrinter() const { return stored(kMatrixPrinter).value_or(QString()).toString(); }
 void WorkstationSettings::setMatrixPrinter(const QString &queueOrDevice) { m_settings.setValue(kMatrixPrinter, queueOrDevice); }
+
+QByteArray WorkstationSettings::mainWindowGeometry() const { return m_settings.value(kMainWindow).toByteArray(); }
+void WorkstationSettings::setMainWindowGeometry(const QByteArray &geometry) { m_settings.setValue(kMainWindow, geometry); }
 
 QString WorkstationSettings::accessCode() { return valueOrDefault(kAccessCode, QStringLiteral("402637084")).toString(); }
 void WorkstationSettings::setAccessCode(const QString &code) { m_settings.setValue(kAccessCode, code); }

@@ -67,6 +67,10 @@ public:
     QString accessCode();
     void setAccessCode(const QString &code);
 
+    // Where the main window was left, as Qt saves it; empty before its first closing.
+    QByteArray mainWindowGeometry() const;
+    void setMainWindowGeometry(const QByteArray &geometry);
+
     QSettings &raw() { return m_settings; }
 
 private:

@@ -130,6 +130,12 @@ private Q_SLOTS:
         form.show();
         QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("eName"))->text(), QStringLiteral("Ведрина ООД"));
         form.findChild<QLineEdit *>(QStringLiteral("eName"))->setText(QStringLiteral("Друго име"));
+        // What was typed is not dropped without asking; Enter keeps it.
+        k.prompt.pressEnterNext();
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        QVERIFY(form.isVisible());
+        QCOMPARE(k.prompt.texts(), QStringList{"Да се откажа ли от въведените данни?"});
+        k.prompt.answerNext(true);
         QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(info.load()->name, QStringLiteral("Ведрина ООД"));

@@ -355,6 +355,54 @@ private Q_SLOTS:
         QVERIFY(!(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable));
     }
 
+    void aPriceCellLeftWithTabKeepsWhatWasTyped()
+    {
+        Fixture f;
+        const qint64 op = f.operation(f.node(-1, "NOKIA"), "D-1", "Смяна на дисплей");
+        auto s = f.screen();
+        QTableView *grid = gridOf(*s);
+        trigger(*s, "mnEditPrices");
+        const QModelIndex client = grid->model()->index(0, 3);
+        grid->setCurrentIndex(client);
+        grid->edit(client);
+        QLineEdit *editor = editorOf(grid);
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("50"));
+        QTest::keyClick(editor, Qt::Key_Tab); // the next cell's editor opens at once
+        QTRY_COMPARE(f.catalogue.operation(op)->fields.clientPrice, money("50"));
+        // Shift+Tab back, and closing the screen with the editor still open, keep theirs too.
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()) != editor);
+        editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("3"));
+        QTest::keyClick(editor, Qt::Key_Backtab);
+        QTRY_COMPARE(f.catalogue.operation(op)->fields.warrantyPrice, money("3"));
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()) != editor);
+        editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("60"));
+        s->reject();
+        QTRY_COMPARE(f.catalogue.operation(op)->fields.clientPrice, money("60"));
+        QVERIFY(f.prompt.shown().isEmpty());
+    }
+
+    void escClosesTheOpenPanelBeforeTheScreen()
+    {
+        Fixture f;
+        f.node(-1, "NOKIA");
+        auto s = f.screen();
+        trigger(*s, "opNew");
+        QVERIFY(field<QFrame>(*s, "addOp")->isVisible());
+        QTest::keyClick(field<QLineEdit>(*s, "eCode"), Qt::Key_Escape);
+        QVERIFY(!field<QFrame>(*s, "addOp")->isVisible());
+        QVERIFY(s->isVisible());
+        QTest::keyClick(s.get(), Qt::Key_Escape);
+        QVERIFY(!s->isVisible());
+    }
+
     void aNodeIsDeletedOnlyWhenEmpty()
     {
         Fixture f;
@@ -506,6 +554,39 @@ private Q_SLOTS:
         QCOMPARE(f.symptoms.all(), (QList<DefectCode>{first, stored[2]}));
         QCOMPARE(grid->currentIndex().row(), 1);
         QVERIFY(!f.symptoms.all().contains(last));
+    }
+
+    void thePickerWorksFromTheKeyboard()
+    {
+        Fixture f;
+        QVERIFY(f.symptoms.save({0, QStringLiteral("Не включва"), {}, QStringLiteral("S1"), 0}).ok());
+        TfrmSymp s(f.services, f.k.kit, TfrmSymp::Mode::Picker);
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        auto *grid = field<QTableView>(s, "grid");
+        grid->setFocus();
+
+        // A new code typed in is stored as the focus tabs out of the grid, with no "Запис".
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QLineEdit *editor = editorOf(grid);
+        QVERIFY(editor);
+        editor->insert(QStringLiteral("Не звъни")); // as typed
+        QTest::keyClick(editor, Qt::Key_Tab); // to the brand's cell, the text kept
+        QTRY_VERIFY(grid->model()->index(1, 1).data().toString() == QStringLiteral("Не звъни"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Tab); // out of the grid
+        QVERIFY(!grid->hasFocus());
+        QTRY_COMPARE(f.symptoms.all().size(), 2);
+        QCOMPARE(f.symptoms.all()[1].description, QStringLiteral("Не звъни"));
+
+        // Enter on a row chooses it.
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(s.result(), int(QDialog::Accepted));
+        QCOMPARE(s.chosen()->description, QStringLiteral("Не звъни"));
+        QVERIFY(f.prompt.shown().isEmpty());
     }
 
     void thePickerReturnsTheCurrentRow()

@@ -284,6 +284,25 @@ private Q_SLOTS:
         QVERIFY(!d.reception.save(form, {brand->confirm, model->confirm}).ok());
     }
 
+    void aMistypedImeiIsHinted_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("hinted");
+        QTest::newRow("valid check digit") << "490154203237518" << false;
+        QTest::newRow("one digit off") << "490154203237517" << true;
+        QTest::newRow("two digits swapped") << "490154203237581" << true;
+        QTest::newRow("spaces around") << " 356938035643809 " << false;
+        QTest::newRow("fourteen digits") << "49015420323751" << false;
+        QTest::newRow("not all digits") << "49015420323751A" << false;
+        QTest::newRow("other digits") << "٤90154203237518" << false;
+    }
+    void aMistypedImeiIsHinted()
+    {
+        QFETCH(QString, serial);
+        QFETCH(bool, hinted);
+        QCOMPARE(Reception::imeiCheckDigitWrong(serial), hinted);
+    }
+
     void whatTheFormOffersFollowsTheRules()
     {
         Desk d;

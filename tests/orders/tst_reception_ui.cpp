@@ -147,6 +147,64 @@ private Q_SLOTS:
         QCOMPARE(f.k.dialogs.previews, QStringList{"Сервизна карта 101"});
     }
 
+    void closingAFilledFormAsksFirst()
+    {
+        Fixture f;
+        {
+            auto s = f.screen();
+            QVERIFY(s->prepare());
+            QTest::keyClick(s.get(), Qt::Key_Escape); // nothing typed: closes at once
+            QVERIFY(!s->isVisible());
+            QVERIFY(f.prompt.shown().isEmpty());
+        }
+        f.k.dialogs.textAnswers = {QStringLiteral("100")};
+        auto s = f.screen();
+        QVERIFY(s->prepare());
+        field<QLineEdit>(*s, "eClientName")->insert(QStringLiteral("Петър")); // as typed
+        f.prompt.pressEnterNext();
+        QTest::keyClick(s.get(), Qt::Key_Escape);
+        QVERIFY(s->isVisible());
+        QCOMPARE(f.prompt.texts(), QStringList{"Да се откажа ли от въведените данни?"});
+        QCOMPARE(f.prompt.shown().last().defaultAnswer, core::DefaultAnswer::No);
+        QCOMPARE(field<QLineEdit>(*s, "eClientName")->text(), QStringLiteral("Петър"));
+        f.prompt.answerNext(true);
+        click(*s, "btnCancel");
+        QVERIFY(!s->isVisible());
+        QCOMPARE(orderCount(f.t.db()), qint64(0));
+    }
+
+    void theKeyboardAloneSavesTheOrder()
+    {
+        Fixture f;
+        auto s = f.screen();
+        QVERIFY(s->prepare());
+        fill(*s);
+        // A scanner ends its code with Enter: that saves nothing.
+        QLineEdit *serial = field<QLineEdit>(*s, "eSerial");
+        serial->setFocus();
+        QTest::keyClick(serial, Qt::Key_Return);
+        QCOMPARE(orderCount(f.t.db()), qint64(0));
+        QVERIFY(s->isVisible());
+        // Enter in the last field goes to "Запис"; Enter there saves.
+        QLineEdit *more = field<QLineEdit>(*s, "eDefectMore");
+        more->setFocus();
+        QTest::keyClick(more, Qt::Key_Return);
+        QCOMPARE(orderCount(f.t.db()), qint64(0));
+        QTRY_COMPARE(QApplication::focusWidget(), field<QPushButton>(*s, "btnRec"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(orderCount(f.t.db()), qint64(1));
+        QCOMPARE(s->result(), int(QDialog::Accepted));
+
+        // F2 saves from anywhere in the form.
+        f.k.dialogs.textAnswers.clear();
+        auto again = f.screen();
+        QVERIFY(again->prepare());
+        fill(*again);
+        QTest::keyClick(field<QLineEdit>(*again, "eNote"), Qt::Key_F2);
+        QCOMPARE(orderCount(f.t.db()), qint64(2));
+        QVERIFY(f.prompt.shown().isEmpty());
+    }
+
     void aShortImeiAsksFirst()
     {
         Fixture f;
@@ -157,8 +215,9 @@ private Q_SLOTS:
         QLineEdit *serial = field<QLineEdit>(*s, "eSerial");
         QTest::keyClicks(serial, QStringLiteral("ab")); // letters cannot be typed
         QCOMPARE(serial->text(), QStringLiteral("35123456789012"));
-        f.prompt.answerNext(false);
+        f.prompt.pressEnterNext(); // Enter keeps the serial for correcting
         click(*s, "btnRec");
+        QCOMPARE(f.prompt.shown().last().defaultAnswer, core::DefaultAnswer::No);
         QCOMPARE(f.prompt.texts(),
                  QStringList{"Въведеният сериен номер е различен от 15 цифри,\nЖелаете ли да продължите?"});
         QCOMPARE(QApplication::focusWidget(), serial);

@@ -9,15 +9,16 @@ void FakePrompt::message(core::PromptIcon icon, const QString &caption, const QS
     m_shown.append({icon, caption, text, false});
 }
 
-bool FakePrompt::ask(core::PromptIcon icon, const QString &caption, const QString &text)
+bool FakePrompt::ask(core::PromptIcon icon, const QString &caption, const QString &text, Buttons buttons,
+                     core::DefaultAnswer defaultAnswer)
 {
-    m_shown.append({icon, caption, text, true});
+    m_shown.append({icon, caption, text, true, defaultAnswer, buttons});
     if (m_answers.isEmpty()) {
         m_unexpected = true;
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return false;
     }
-    return m_answers.takeFirst();
+    return m_answers.takeFirst().value_or(defaultAnswer == core::DefaultAnswer::Yes);
 }
 
 QStringList FakePrompt::texts() const

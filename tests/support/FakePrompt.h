@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace testing {
 
@@ -18,12 +19,17 @@ public:
         QString caption;
         QString text;
         bool question;
+        core::DefaultAnswer defaultAnswer = core::DefaultAnswer::Yes; // of a question
+        Buttons buttons = Buttons::YesNo;
     };
 
     void answerNext(bool yes) { m_answers.append(yes); }
+    // The next question is answered with Enter: its default answer.
+    void pressEnterNext() { m_answers.append(std::nullopt); }
 
     void message(core::PromptIcon icon, const QString &caption, const QString &text) override;
-    bool ask(core::PromptIcon icon, const QString &caption, const QString &text) override;
+    bool ask(core::PromptIcon icon, const QString &caption, const QString &text, Buttons buttons,
+             core::DefaultAnswer defaultAnswer) override;
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -32,7 +38,7 @@ public:
 
 private:
     QList<Shown> m_shown;
-    QList<bool> m_answers;
+    QList<std::optional<bool>> m_answers;
     bool m_unexpected = false;
 };
 

@@ -44,7 +44,7 @@ void ScreenKit::refuse(const core::DomainError &error, const Fields &fields)
 
 bool ScreenKit::confirm(const core::DomainError &question)
 {
-    return prompt.question(question.caption, question.text, question.icon);
+    return prompt.question(question.caption, question.text, question.icon, question.defaultAnswer);
 }
 
 bool ScreenKit::guard(const std::function<void()> &work)

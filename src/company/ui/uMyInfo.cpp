@@ -64,6 +64,7 @@ TfrmMyInfo::TfrmMyInfo(CompanyInfo &service, common::ui::ScreenKit &kit, Mode mo
         m_eServAdres->setText(stored->serviceAddress);
         m_eServPhones->setText(stored->servicePhones);
     }
+    markInputSaved();
     m_eName->setFocus();
     resize(520, sizeHint().height());
 }
@@ -101,7 +102,7 @@ void TfrmMyInfo::reject()
 {
     // On the first start only a successful save closes the form.
     if (m_btnCancel->isEnabled())
-        QDialog::reject();
+        Screen::reject();
 }
 
 void TfrmMyInfo::closeEvent(QCloseEvent *event)

@@ -44,6 +44,7 @@ TsrCurrency::TsrCurrency(Services &services, common::ui::ScreenKit &kit, const Q
         m_usd->setText(rateText(proposed->usd));
         m_eur->setText(rateText(proposed->eur));
     }
+    markInputSaved();
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Дата:"), m_stDate);

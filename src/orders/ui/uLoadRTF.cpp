@@ -95,7 +95,7 @@ void TLX300::BitBtn1Click()
 {
     const QStringList lines = m_edit->toPlainText().split(u'\n');
     for (const printing::Sheet &sheet : printing::dotMatrixSheets(lines, pageHeight(), pageWidth())) {
-        if (!sheet.prompt.isEmpty() && !m_prompt.question(QStringLiteral("Печат"), sheet.prompt))
+        if (!sheet.prompt.isEmpty() && !m_prompt.okOrCancel(QStringLiteral("Печат"), sheet.prompt))
             return;
         if (const auto sent = printing::sendRaw(printing::sheetBytes(sheet), m_printer); !sent) {
             m_prompt.show(sent.error());

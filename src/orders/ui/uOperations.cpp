@@ -5,7 +5,7 @@
 #include "orders/Services.h"
 #include "orders/OperationListModel.h"
 #include "orders/OperationTreeModel.h"
-#include "orders/ui/EditCommitDelegate.h"
+#include "common/ui/EditCommitDelegate.h"
 #include "orders/ui/uFaults.h"
 #include "orders/ui/uSymp.h"
 #include "report/ui/GridReport.h"
@@ -89,7 +89,7 @@ TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode
     m_toolbar = new QToolBar(this);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
-    QMenu *groups = m_menu->addMenu(QStringLiteral("Групи"));
+    QMenu *groups = m_menu->addMenu(QStringLiteral("&Групи"));
     m_btnAdd = addAction(QStringLiteral("btnAdd"), QStringLiteral("Нова група"), &TfrmWorkOp::btnAddClick, Qt::Key_Insert);
     m_btnAddChild = addAction(QStringLiteral("btnAddChild"), QStringLiteral("Нова подгрупа"),
                               &TfrmWorkOp::btnAddChildClick, Qt::CTRL | Qt::Key_Insert);
@@ -107,7 +107,7 @@ TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode
     groups->addSeparator();
     groups->addAction(m_mnDrag);
 
-    QMenu *operations = m_menu->addMenu(QStringLiteral("Операции"));
+    QMenu *operations = m_menu->addMenu(QStringLiteral("&Операции"));
     m_opNew = addAction(QStringLiteral("opNew"), QStringLiteral("Нова операция"), &TfrmWorkOp::opNewClick, Qt::CTRL | Qt::Key_N);
     m_opEdit = addAction(QStringLiteral("opEdit"), QStringLiteral("Редакция"), &TfrmWorkOp::opEditClick, Qt::CTRL | Qt::Key_E);
     m_opDelete = addAction(QStringLiteral("opDelete"), QStringLiteral("Изтриване"), &TfrmWorkOp::opDeleteClick,
@@ -122,13 +122,13 @@ TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode
     operations->addSeparator();
     operations->addActions({m_mnEditPrices, search});
 
-    QMenu *print = m_menu->addMenu(QStringLiteral("Печат"));
+    QMenu *print = m_menu->addMenu(QStringLiteral("&Печат"));
     print->addAction(addAction(QStringLiteral("opPrint"), QStringLiteral("Печат на всички операции"), &TfrmWorkOp::opPrintClick));
     print->addAction(addAction(QStringLiteral("TBItem1"), QStringLiteral("Печат на текущата група"), &TfrmWorkOp::TBItem1Click));
     print->addSeparator();
     print->addAction(addAction(QStringLiteral("TBItem3"), QStringLiteral("Експорт на текущата група"), &TfrmWorkOp::TBItem3Click));
     print->addAction(addAction(QStringLiteral("TBItem2"), QStringLiteral("Експорт на всички операции"), &TfrmWorkOp::TBItem2Click));
-    QMenu *help = m_menu->addMenu(QStringLiteral("Помощ"));
+    QMenu *help = m_menu->addMenu(QStringLiteral("Помо&щ"));
     QAction *helpAction = addAction(QStringLiteral("Action2"), QStringLiteral("Помощ"), &TfrmWorkOp::Action2Execute, Qt::Key_F1);
     help->addAction(helpAction);
 
@@ -146,7 +146,7 @@ TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode
     m_tree->setModel(m_treeModel);
     m_tree->setHeaderHidden(true);
     m_tree->setDefaultDropAction(Qt::MoveAction);
-    m_treeDelegate = new EditCommitDelegate(m_tree);
+    m_treeDelegate = new common::ui::EditCommitDelegate(m_tree);
     m_tree->setItemDelegate(m_treeDelegate);
     connect(m_treeDelegate, &QAbstractItemDelegate::closeEditor, this, &TfrmWorkOp::DBTreeListEdited);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmWorkOp::chnNodeClick);
@@ -181,7 +181,7 @@ TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode
     m_grid->setColumnWidth(OperationListModel::LevelColumn, 60);
     for (int column = OperationListModel::ClientPriceColumn; column <= OperationListModel::FromGarantColumn; ++column)
         m_grid->setColumnWidth(column, std::max(80, m_grid->horizontalHeader()->sectionSizeHint(column)));
-    m_gridDelegate = new EditCommitDelegate(m_grid);
+    m_gridDelegate = new common::ui::EditCommitDelegate(m_grid);
     for (int column = OperationListModel::ClientPriceColumn; column <= OperationListModel::FromGarantColumn; ++column)
         m_gridDelegate->setValidator(column, kPricePattern);
     m_grid->setItemDelegate(m_gridDelegate);
@@ -375,6 +375,20 @@ void TfrmWorkOp::buildPanels()
     auto *sonyLayout = new QVBoxLayout(m_panSony);
     sonyLayout->addLayout(sonyForm);
     sonyLayout->addLayout(sonyButtons);
+}
+
+void TfrmWorkOp::reject()
+{
+    // Esc closes what is open on top first: the editor of a cell, then a panel.
+    commitOpenCellEditor();
+    if (m_addOp->isVisible())
+        btnCancelOpClick();
+    else if (m_addRoot->isVisible())
+        bCancelClick();
+    else if (m_panSony->isVisible())
+        CorelButton2Click();
+    else
+        Screen::reject();
 }
 
 void TfrmWorkOp::applyRights()

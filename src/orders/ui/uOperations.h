@@ -22,9 +22,10 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 
+namespace common::ui { class EditCommitDelegate; }
+
 namespace orders {
 
-class EditCommitDelegate;
 class OperationListModel;
 class OperationTreeModel;
 class Services;
@@ -67,6 +68,7 @@ public:
     void setPartPicker(PartPicker picker) { m_partPicker = std::move(picker); }
 
 public Q_SLOTS:
+    void reject() override;
     void chnNodeClick();
     void btnAddClick();
     void btnAddChildClick();
@@ -141,9 +143,9 @@ private:
     QWidget *m_panTree;
     QWidget *m_panOp;
     QTreeView *m_tree;
-    EditCommitDelegate *m_treeDelegate;
+    common::ui::EditCommitDelegate *m_treeDelegate;
     QTableView *m_grid;
-    EditCommitDelegate *m_gridDelegate;
+    common::ui::EditCommitDelegate *m_gridDelegate;
     QLineEdit *m_eSearch;
     QLabel *m_lbPath;
     QWidget *m_panButtons;

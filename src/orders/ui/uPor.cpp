@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -131,6 +133,7 @@ void TsrPor::buildForm()
     eNomer->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), eNomer));
     eDate = lineEdit("eDate");
     eDate->setReadOnly(true);
+    eDate->setFocusPolicy(Qt::NoFocus); // shown, not edited: no stop on the way through the form
     eDate->setText(core::dateText(kit().clock.today()));
     eClientName = lineEdit("eClientName");
     eClientAdres = lineEdit("eClientAdres");
@@ -143,7 +146,7 @@ void TsrPor::buildForm()
     eSerial = lineEdit("eSerial");
     if (m_reception.serialIsImei())
         eSerial->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), eSerial));
-    chkImei = new QCheckBox(QStringLiteral("Марка и модел по IMEI"));
+    chkImei = new QCheckBox(QStringLiteral("&Марка и модел по IMEI"));
     chkImei->setObjectName(QStringLiteral("chkImei"));
     eMaden = lineEdit("eMaden");
     eMaden->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\p{L}0-9-]*")), eMaden));
@@ -166,10 +169,10 @@ void TsrPor::buildForm()
     eDefect->setObjectName(QStringLiteral("eDefect"));
     eDefect->setReadOnly(true);
     eDefect->setMaximumHeight(70);
-    addDefect = button("addDefect", QStringLiteral("Добави симптом..."));
+    addDefect = button("addDefect", QStringLiteral("&Добави симптом..."));
     eDefectMore = lineEdit("eDefectMore");
     eFiscal = lineEdit("eFiscal");
-    BitBtn1 = button("BitBtn1", QStringLiteral("Провери"));
+    BitBtn1 = button("BitBtn1", QStringLiteral("Пров&ери"));
     eNote = lineEdit("eNote");
     cmbClerk = comboBox("cmbClerk", false);
     cmbWarr = comboBox("cmbWarr", false);
@@ -187,16 +190,21 @@ void TsrPor::buildForm()
     cmbWarClient->addItems(Reception::receptionCodes());
     lbDlv = new QLabel(QStringLiteral("Получена:"));
     lbWarClient = new QLabel(QStringLiteral("Код при приемане:"));
-    chkPrn = new QCheckBox(QStringLiteral("Печат на сервизна карта"));
+    chkPrn = new QCheckBox(QStringLiteral("Печат на &сервизна карта"));
     chkPrn->setObjectName(QStringLiteral("chkPrn"));
     chkPrn->setChecked(true);
-    chkExt = new QCheckBox(QStringLiteral("Изпращане към външен сервиз"));
+    chkExt = new QCheckBox(QStringLiteral("Изпращане към &външен сервиз"));
     chkExt->setObjectName(QStringLiteral("chkExt"));
     chkExt->setVisible(m_reception.maySendOut());
-    btnRec = button("btnRec", QStringLiteral("Запис"));
-    btnCancel = button("btnCancel", QStringLiteral("Отказ"));
-    btnCheck = button("btnCheck", QStringLiteral("Предишни ремонти"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("Зареди от файл..."));
+    btnRec = button("btnRec", QStringLiteral("&Запис (F2)"));
+    // Saved from the keyboard by its keys, or by Enter once the focus is on it; a
+    // scanner's Enter in a field saves nothing (no button is the default).
+    btnRec->setToolTip(QStringLiteral("F2 или Ctrl+S"));
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F2), QKeySequence(QKeySequence::Save)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, btnRec, &QPushButton::click);
+    btnCancel = button("btnCancel", QStringLiteral("&Отказ"));
+    btnCheck = button("btnCheck", QStringLiteral("&Предишни ремонти"));
+    BitBtn2 = button("BitBtn2", QStringLiteral("Зареди от &файл..."));
 
     auto *client = new QGroupBox(QStringLiteral("Клиент"));
     auto *clientForm = new QFormLayout(client);
@@ -213,9 +221,14 @@ void TsrPor::buildForm()
     serialRow->addWidget(eSerial, 1);
     serialRow->addWidget(chkImei);
     deviceForm->addRow(QStringLiteral("Сериен номер:"), serialRow);
+    lbImeiHint = new QLabel(QStringLiteral("Контролната цифра не отговаря на IMEI: проверете номера."));
+    lbImeiHint->setObjectName(QStringLiteral("lbImeiHint"));
+    lbImeiHint->setStyleSheet(QStringLiteral("color: #a04000;"));
+    lbImeiHint->hide();
+    deviceForm->addRow(QString(), lbImeiHint);
     deviceForm->addRow(QStringLiteral("Произведен:"), eMaden);
     deviceForm->addRow(QStringLiteral("Код за защита:"), eSaveCode);
-    deviceForm->addRow(QStringLiteral("Hardware ID:"), eHardID);
+    deviceForm->addRow(QStringLiteral("Хардуерен номер:"), eHardID);
     deviceForm->addRow(QStringLiteral("Софтуер / хардуер:"), [this] {
         auto *row = new QHBoxLayout;
         row->addWidget(eSoftVer);
@@ -252,8 +265,8 @@ void TsrPor::buildForm()
 
     eServName = comboBox("eServName", true);
     eServAdres = lineEdit("eServAdres");
-    bRecExp = button("bRecExp", QStringLiteral("Изпрати"));
-    bCancel = button("bCancel", QStringLiteral("Без изпращане"));
+    bRecExp = button("bRecExp", QStringLiteral("&Изпрати"));
+    bCancel = button("bCancel", QStringLiteral("&Без изпращане"));
     pExport = new QGroupBox(QStringLiteral("Изпращане към външен сервиз"));
     pExport->setObjectName(QStringLiteral("pExport"));
     auto *exportForm = new QFormLayout(pExport);
@@ -277,10 +290,16 @@ void TsrPor::buildForm()
     buttons->addStretch();
     buttons->addWidget(btnRec);
     buttons->addWidget(btnCancel);
+    // The form scrolls on a small screen; its buttons stay in sight.
+    auto *form = new QWidget;
+    auto *formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addLayout(grid);
+    formLayout->addWidget(pExport);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(pExport);
+    layout->addWidget(common::ui::scrolling(form));
     layout->addLayout(buttons);
+    setPreferredSize(form->sizeHint() + QSize(40, btnRec->sizeHint().height() + 40));
 
     connect(btnRec, &QPushButton::clicked, this, &TsrPor::btnRecClick);
     connect(btnCancel, &QPushButton::clicked, this, &TsrPor::btnCancelClick);
@@ -306,7 +325,19 @@ void TsrPor::buildForm()
     onLeave(eArt, [this] { confirmCatalogueName(eArt); });
     onLeave(eMarka, [this] { confirmCatalogueName(eMarka); });
     onLeave(eModels, [this] { confirmCatalogueName(eModels); });
-    setTabOrder(eClientName, eClientAdres);
+    // Enter in the last field goes to "Запис" (once the key is done with, so that it
+    // does not press it as well).
+    connect(eDefectMore, &QLineEdit::returnPressed, this, [this] {
+        QTimer::singleShot(0, btnRec, qOverload<>(&QWidget::setFocus));
+    });
+    const QList<QWidget *> tabOrder{eClientName, eClientAdres, eClientPhone, eArt,     eMarka,   eModels,  eSerial,
+                                 chkImei,     eMaden,       eSaveCode,    eHardID,  eSoftVer, eHardVer, eNomer,
+                                 eFiscal,     BitBtn1,      cmbClerk,     cmbWarr,  cmbGarant, cmbType, backDate,
+                                 cmbDlv,      cmbWarClient, eNote,        chkPrn,   chkExt,   eAksPop,  chkAcc,
+                                 addDefect,   eDefectMore,  btnRec,       btnCancel, btnCheck, BitBtn2, eServName,
+                                 eServAdres,  bRecExp,      bCancel};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     eClientName->setFocus();
 }
 
@@ -344,6 +375,7 @@ bool TsrPor::prepare()
         return false;
     if (*proposed) {
         eNomer->setText(QString::number(**proposed));
+        markInputSaved();
         return true;
     }
     for (;;) {
@@ -354,6 +386,7 @@ bool TsrPor::prepare()
         const auto number = Reception::parseStartNumber(*typed);
         if (number) {
             eNomer->setText(QString::number(*number));
+            markInputSaved();
             return true;
         }
         refuse(number.error());
@@ -411,6 +444,7 @@ void TsrPor::btnRecClick()
     if (f.sendOut && m_reception.maySendOut()) {
         chkExt->setEnabled(false);
         openSendOut();
+        markInputSaved(); // the order is stored; what follows is the send-out
     } else {
         accept();
     }
@@ -606,6 +640,7 @@ void TsrPor::priorityChanged()
 
 void TsrPor::serialChanged(const QString &text)
 {
+    lbImeiHint->setVisible(Reception::imeiCheckDigitWrong(text));
     if (!Reception::imeiLookUpApplies(eArt->currentText()) || !chkImei->isChecked())
         return;
     const auto found = attempt([&] { return m_reception.lookUpImeiPrefix(text); });

@@ -76,7 +76,7 @@ private:
     QLineEdit *eNomer, *eDate, *eClientName, *eClientAdres, *eClientPhone, *eSerial, *eMaden, *eSaveCode, *eHardID,
         *eSoftVer, *eHardVer, *eAksPop, *eDefectMore, *eFiscal, *eNote, *eServAdres;
     QComboBox *eArt, *eMarka, *eModels, *cmbClerk, *cmbWarr, *cmbGarant, *cmbType, *cmbDlv, *cmbWarClient, *eServName;
-    QLabel *lbDlv, *lbWarClient;
+    QLabel *lbDlv, *lbWarClient, *lbImeiHint;
     QDateEdit *backDate;
     QListWidget *chkAcc;
     QPlainTextEdit *eDefect;

@@ -3,10 +3,12 @@
 #include "common/ui/uHelp.h"
 #include "orders/DefectCodeModel.h"
 #include "orders/Services.h"
-#include "orders/ui/EditCommitDelegate.h"
+#include "common/ui/EditCommitDelegate.h"
 #include "report/ui/GridReport.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QPushButton>
@@ -35,6 +37,7 @@ TfrmSymp::TfrmSymp(DefectCodes &codes, Services &services, common::ui::ScreenKit
     : Screen(kit, parent)
     , m_codes(codes)
     , m_model(new DefectCodeModel(codes, this))
+    , m_mode(mode)
 {
     const bool symptoms = codes.kind() == DefectCodes::Kind::Symptom;
     setObjectName(QStringLiteral("frmSymp"));
@@ -47,7 +50,10 @@ TfrmSymp::TfrmSymp(DefectCodes &codes, Services &services, common::ui::ScreenKit
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
-    m_delegate = new EditCommitDelegate(m_grid);
+    // Tab leaves the grid for the buttons; Enter chooses (or stores the new row).
+    m_grid->setTabKeyNavigation(false);
+    m_grid->installEventFilter(this);
+    m_delegate = new common::ui::EditCommitDelegate(m_grid);
     // The brand column (`gridMarka`) picks from the brands; empty leaves it without one.
     m_delegate->setChoices(DefectCodeModel::MarkaColumn, QStringList{QString()} + services.devices.brands());
     m_grid->setItemDelegate(m_delegate);
@@ -66,7 +72,7 @@ TfrmSymp::TfrmSymp(DefectCodes &codes, Services &services, common::ui::ScreenKit
     m_btnPrn = button(QStringLiteral("btnPrn"), QStringLiteral("Печат"));
     m_btnExp = button(QStringLiteral("btnExp"), QStringLiteral("Експорт"));
     auto *help = button(QStringLiteral("btnHelp"), QStringLiteral("Помощ"));
-    m_btnOk = button(QStringLiteral("btnOk"), QStringLiteral("OK"));
+    m_btnOk = button(QStringLiteral("btnOk"), QStringLiteral("&Избор"));
     m_btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Изход"));
     m_btnOk->setVisible(mode == Mode::Picker);
     connect(insert, &QPushButton::clicked, this, &TfrmSymp::btnInsertClick);
@@ -145,6 +151,30 @@ bool TfrmSymp::postNew()
     m_model->newStored(*stored);
     updateCommands();
     return true;
+}
+
+bool TfrmSymp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_grid)
+        return Screen::eventFilter(watched, event);
+    // Keys the grid gets while a cell is edited come from the editor, which commits
+    // by itself.
+    if (event->type() == QEvent::KeyPress && QApplication::focusWidget() == m_grid) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (postNew() && m_mode == Mode::Picker)
+                btnOkClick();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Tabbing out of the grid stores the row being entered, as leaving the row does (a
+        // click goes to the button clicked, which does what it says).
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const QWidget *next = QApplication::focusWidget();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !(next && m_grid->isAncestorOf(next)))
+            postNew();
+    }
+    return Screen::eventFilter(watched, event);
 }
 
 void TfrmSymp::btnPostClick()
@@ -231,8 +261,9 @@ void TfrmSymp::btnExitClick()
 
 void TfrmSymp::reject()
 {
+    commitOpenCellEditor();
     if (browsing())
-        QDialog::reject();
+        Screen::reject();
 }
 
 void TfrmSymp::Action2Execute()

@@ -8,10 +8,11 @@
 class QPushButton;
 class QTableView;
 
+namespace common::ui { class EditCommitDelegate; }
+
 namespace orders {
 
 class DefectCodeModel;
-class EditCommitDelegate;
 class Services;
 
 // The symptom codes in a grid that edits them in place: a new row is held until it is
@@ -44,6 +45,7 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The twin screen of the fault codes keeps its own table.
     TfrmSymp(DefectCodes &codes, Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent);
 
@@ -57,8 +59,9 @@ private:
     DefectCodes &m_codes;
     std::optional<DefectCode> m_chosen;
     DefectCodeModel *m_model;
+    Mode m_mode;
     QTableView *m_grid;
-    EditCommitDelegate *m_delegate;
+    common::ui::EditCommitDelegate *m_delegate;
     QPushButton *m_btnPost;
     QPushButton *m_btnCancel;
     QPushButton *m_btnPrn;

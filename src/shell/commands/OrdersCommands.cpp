@@ -15,8 +15,12 @@ void openReception(ShellContext &c)
 {
     c.kit.guard([&c] {
         orders::TsrPor screen(c.orders, c.kit, &c.window);
-        if (screen.prepare())
-            screen.exec();
+        if (!screen.prepare())
+            return;
+        screen.exec();
+        // The number stays in sight, printed card or not, until the next order.
+        if (screen.savedNumber() > 0)
+            c.window.showLastEvent(QStringLiteral("Поръчка № %1 е записана").arg(screen.savedNumber()));
     });
 }
 
@@ -28,7 +32,8 @@ void addOrdersCommands(CommandMap &map, ShellContext &c)
              .caption = QStringLiteral("Нова поръчка"),
              .menu = QStringLiteral("mnPor"),
              .right = staff::Right::NewOrders,
-             .open = [&c] { openReception(c); }});
+             .open = [&c] { openReception(c); },
+             .shortcut = QKeySequence(Qt::Key_F3)});
     map.add({.handler = QStringLiteral("TBItem11Click"),
              .caption = QStringLiteral("Работни операции"),
              .menu = QStringLiteral("mnNom"),

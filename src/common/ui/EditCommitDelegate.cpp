@@ -1,10 +1,10 @@
-#include "orders/ui/EditCommitDelegate.h"
+#include "common/ui/EditCommitDelegate.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-namespace orders {
+namespace common::ui {
 
 void EditCommitDelegate::setChoices(int column, const QStringList &choices)
 {
@@ -18,12 +18,13 @@ void EditCommitDelegate::setValidator(int column, const QString &pattern)
 
 std::optional<EditCommitDelegate::Committed> EditCommitDelegate::takeCommitted()
 {
-    return std::exchange(m_committed, std::nullopt);
+    if (m_committed.isEmpty())
+        return std::nullopt;
+    return m_committed.takeFirst();
 }
 
 QWidget *EditCommitDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    m_committed.reset();
     if (m_choices.contains(index.column())) {
         auto *pick = new QComboBox(parent);
         pick->addItems(m_choices.value(index.column()));
@@ -47,9 +48,9 @@ void EditCommitDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 void EditCommitDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
     if (auto *pick = qobject_cast<QComboBox *>(editor))
-        m_committed = Committed{index, pick->currentText()};
+        m_committed.append({index, pick->currentText()});
     else if (auto *edit = qobject_cast<QLineEdit *>(editor))
-        m_committed = Committed{index, edit->text()};
+        m_committed.append({index, edit->text()});
 }
 
-} // namespace orders
+} // namespace common::ui
