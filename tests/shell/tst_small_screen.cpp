@@ -1,0 +1,123 @@
+#include "company/CompanyInfo.h"
+#include "finance/Services.h"
+#include "shell/CommandMap.h"
+#include "shell/HourClock.h"
+#include "shell/commands/Commands.h"
+#include "shell/uMain.h"
+#include "OrdersDesk.h"
+#include "TestMain.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// What must hold of a window at 1024×600: all of it on the screen, and every button that
+// is not inside a scrolling form within the window.
+QStringList misfits(const QWidget &window)
+{
+    QStringList found;
+    const QRect screen(0, 0, 1024, 600);
+    if (!screen.contains(window.frameGeometry()))
+        found << QStringLiteral("%1 is %2×%3 at %4,%5")
+                     .arg(window.objectName())
+                     .arg(window.frameGeometry().width())
+                     .arg(window.frameGeometry().height())
+                     .arg(window.frameGeometry().x())
+                     .arg(window.frameGeometry().y());
+    for (const QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (!button->isVisibleTo(&window))
+            continue;
+        bool scrolls = false;
+        for (const QWidget *w = button->parentWidget(); w && w != &window; w = w->parentWidget())
+            scrolls = scrolls || qobject_cast<const QScrollArea *>(w);
+        const QRect at(button->mapTo(&window, QPoint(0, 0)), button->size());
+        if (!scrolls && !window.rect().contains(at))
+            found << window.objectName() + QStringLiteral(": ") + button->text() + QStringLiteral(" is cut off");
+    }
+    return found;
+}
+
+} // namespace
+
+class SmallScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyCommandsWindowFitsTheScreen()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 600));
+        testing::OrdersDesk d;
+        QVERIFY(d.company.save({QStringLiteral("Ведрина ООД"), QStringLiteral("1234567890"), QStringLiteral("123456789"),
+                                QStringLiteral("София"), QStringLiteral("Иван"), QStringLiteral("Сервиз Ведрина"),
+                                QStringLiteral("София"), QStringLiteral("02 123")})
+                    .ok());
+        d.settings.load();
+        finance::Services finance(d.t.db());
+        shell::CommandMap map(d.k.session);
+        shell::HourClock hourClock(d.k.clock);
+        shell::TsrMain window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; });
+        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, d.settings, d.workstation};
+        shell::addCommands(map, context);
+        window.buildCommands();
+        window.showMaximized();
+
+        QStringList problems;
+        int windows = 0;
+        for (const shell::Command &command : map.commands()) {
+            // Those that open no window of the program's own.
+            if (command.handler == u"mnExitClick" || command.handler == u"TBItem4Click"
+                || command.handler == u"Action1Execute")
+                continue;
+            d.k.dialogs.textAnswers = {QStringLiteral("100")}; // the first order's number
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    problems << misfits(*dialog);
+                    dialog->done(QDialog::Rejected);
+                }
+            });
+            QVERIFY2(map.run(command.handler), qPrintable(command.handler));
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top == &window || !top->isVisible())
+                    continue;
+                opened = true; // a window of its own, beside the main one (help)
+                problems << misfits(*top);
+                top->close();
+            }
+            QVERIFY2(opened, qPrintable(command.handler + QStringLiteral(" opened nothing")));
+            ++windows;
+        }
+        QVERIFY(windows >= 7);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        problems = misfits(window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY(d.k.prompt.shown().isEmpty());
+    }
+};
+
+// The offscreen display is 1024×600, as on the smallest counter's netbook.
+int main(int argc, char **argv)
+{
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 600,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+               < 0)
+        return 2;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    QApplication app(argc, argv);
+    return runTests<SmallScreenTest>(argc, argv);
+}
+
+#include "tst_small_screen.moc"
