@@ -14,6 +14,7 @@
 #include "shell/commands/Commands.h"
 #include "shell/DatabaseStartup.h"
 #include "shell/HourClock.h"
+#include "shell/MenuLocks.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupChecks.h"
@@ -196,6 +197,8 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
     finance::Services financeServices(db);
     ShellContext context{window, kit, companyInfo, ordersServices, financeServices, *opened->settings, workstation};
     addCommands(commands, context);
+    window.setLocks([&kit] { return lockedMenus(kit.openScreens); });
+    QObject::connect(&kit.openScreens, &common::ui::OpenScreens::changed, &window, &TsrMain::refreshCommands);
     window.buildCommands();
     window.setMaintenancePanel(new MaintenancePanel(*opened->settings, session));
     window.showUser(session.clerkName);

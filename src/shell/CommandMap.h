@@ -24,6 +24,7 @@ struct Command
     std::function<bool()> checks = {};    // before opening; false stops (having said why, where it must)
     std::function<void()> open;           // what the command opens
     std::function<bool()> visible = {};   // shown only while this holds
+    std::function<bool()> enabled = {};   // usable only while this holds (shown greyed otherwise)
     QKeySequence shortcut = {};
 };
 

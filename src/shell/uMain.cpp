@@ -115,12 +115,17 @@ void TsrMain::buildCommands()
 
 void TsrMain::refreshCommands()
 {
+    const QStringList locked = m_locked ? m_locked() : QStringList();
     for (const Command &command : m_commands.commands()) {
-        if (!command.visible)
-            continue;
-        for (QAction *action : findChildren<QAction *>(command.handler))
-            action->setVisible(command.visible());
+        const bool enabled = !locked.contains(command.handler) && (!command.enabled || command.enabled());
+        for (QAction *action : findChildren<QAction *>(command.handler)) {
+            if (command.visible)
+                action->setVisible(command.visible());
+            action->setEnabled(enabled);
+        }
     }
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        menu->menuAction()->setEnabled(!locked.contains(menu->objectName()));
 }
 
 void TsrMain::showLastEvent(const QString &text)

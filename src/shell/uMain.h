@@ -28,6 +28,8 @@ public:
 
     // Builds the menus, the toolbar and the panel from the commands now in the map.
     void buildCommands();
+    // The menus and commands (by name) to show disabled, asked again on each refresh.
+    void setLocks(std::function<QStringList()> locked) { m_locked = std::move(locked); }
     // Shows or hides the commands whose visibility depends on settings.
     void refreshCommands();
 
@@ -56,6 +58,7 @@ private:
     AskText m_askText;
     QLabel *m_userPanel;
     QLabel *m_lastEvent;
+    std::function<QStringList()> m_locked;
     QLabel *m_clockPanel;
     QLabel *m_quickPanel;
     QWidget *m_maintenance = nullptr;

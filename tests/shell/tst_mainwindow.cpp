@@ -1,6 +1,8 @@
 #include "core/Clock.h"
 #include "shell/CommandMap.h"
+#include "common/ui/OpenScreens.h"
 #include "shell/HourClock.h"
+#include "shell/MenuLocks.h"
 #include "shell/SettingsModel.h"
 #include "shell/uAbout.h"
 #include "shell/uMain.h"
@@ -10,6 +12,7 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -99,6 +102,51 @@ private Q_SLOTS:
         action->trigger();
         QCOMPARE(opened, 1);
         QVERIFY(!window.findChild<QMenu *>(QStringLiteral("mnZapl"))->menuAction()->isVisible()); // empty menu
+    }
+
+    void openModelessScreensLockTheirMenus()
+    {
+        staff::Session session;
+        session.rights = QString(42, u'1');
+        CommandMap map(session);
+        bool salesAllowed = true;
+        map.add({.handler = QStringLiteral("mnAvansClick"), .caption = QStringLiteral("Аванси"),
+                 .menu = QStringLiteral("mnZapl"), .open = [] {}});
+        map.add({.handler = QStringLiteral("mnPorClick"), .caption = QStringLiteral("Поръчки"),
+                 .menu = QStringLiteral("mnSpr"), .open = [] {}});
+        map.add({.handler = QStringLiteral("btSalePartsClick"), .caption = QStringLiteral("Продажба"),
+                 .menu = QStringLiteral("mnPor"), .open = [] {}, .enabled = [&] { return salesAllowed; }});
+        shell::HourClock clock(kClock);
+        testing::FakePrompt prompt;
+        shell::TsrMain window(prompt, map, clock, {});
+        common::ui::OpenScreens open;
+        window.setLocks([&open] { return shell::lockedMenus(open); });
+        QObject::connect(&open, &common::ui::OpenScreens::changed, &window, &shell::TsrMain::refreshCommands);
+        window.buildCommands();
+        const auto menu = [&](const char *name) { return window.findChild<QMenu *>(QLatin1String(name))->menuAction(); };
+        QVERIFY(menu("mnZapl")->isEnabled() && menu("mnSpr")->isEnabled());
+
+        auto sale = std::make_unique<QDialog>();
+        sale->show();
+        open.add(common::ui::ModelessScreen::CounterSale, sale.get());
+        QVERIFY(!menu("mnZapl")->isEnabled());
+        QVERIFY(menu("mnSpr")->isEnabled());
+        QVERIFY(open.isOpen(common::ui::ModelessScreen::CounterSale));
+        sale->hide(); // closed
+        QVERIFY(menu("mnZapl")->isEnabled());
+        QVERIFY(!open.isOpen(common::ui::ModelessScreen::CounterSale));
+
+        auto delivery = std::make_unique<QDialog>();
+        delivery->show();
+        open.add(common::ui::ModelessScreen::Delivery, delivery.get());
+        QVERIFY(!menu("mnSpr")->isEnabled());
+        delivery.reset(); // gone
+        QVERIFY(menu("mnSpr")->isEnabled());
+
+        // A command may be greyed by its own rule.
+        salesAllowed = false;
+        window.refreshCommands();
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("btSalePartsClick"))->isEnabled());
     }
 
     void theClockSignalsEachNewHour()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ui/OpenScreens.h"
 #include "core/Prompt.h"
 #include "core/Result.h"
 #include "printing/PrintSettings.h"
@@ -49,6 +50,7 @@ public:
     const core::Clock &clock;
     const staff::Session &session;
     printing::PrintSettings print;
+    OpenScreens openScreens;
 
     // Runs a screen's call into its services and tells whether it went through:
     //  - a call returning core::Result<void> or nothing gives true or false;
