@@ -29,6 +29,11 @@ std::optional<qint64> parse(QStringView text, int scaleDigits)
     int fractionDigits = 0;
     bool inFraction = false;
     bool lastWasDigit = false;
+    // Grouping spaces make groups of three digits, the first of one to three: "1 00"
+    // is refused, never read as 100.
+    bool grouped = false;
+    int groupDigits = 0;
+    const auto groupClosed = [&] { return !grouped || groupDigits == 3; };
     const Wide limit = Wide(std::numeric_limits<qint64>::max());
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
@@ -40,24 +45,31 @@ std::optional<qint64> parse(QStringView text, int scaleDigits)
                 fraction = fraction * 10 + d;
             } else {
                 ++wholeDigits;
+                ++groupDigits;
                 whole = whole * 10 + d;
                 if (whole > limit)
                     return std::nullopt;
             }
             lastWasDigit = true;
         } else if ((c == u',' || c == u'.') && !inFraction) {
+            if (!groupClosed())
+                return std::nullopt;
             inFraction = true;
             lastWasDigit = false;
         } else if ((c == u' ' || c == QChar(0x00A0)) && !inFraction && lastWasDigit) {
             // grouping space: the next character must be a digit
             if (i + 1 >= t.size() || !t[i + 1].isDigit())
                 return std::nullopt;
+            if (grouped ? groupDigits != 3 : groupDigits > 3)
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
             lastWasDigit = false;
         } else {
             return std::nullopt;
         }
     }
-    if (wholeDigits == 0 && fractionDigits == 0)
+    if ((wholeDigits == 0 && fractionDigits == 0) || (!inFraction && !groupClosed()))
         return std::nullopt;
     for (int k = fractionDigits; k < scaleDigits; ++k)
         fraction *= 10;

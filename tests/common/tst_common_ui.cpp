@@ -3,11 +3,13 @@
 #include "TestKit.h"
 #include "TestMain.h"
 
+#include "common/ui/MoneyEdit.h"
 #include "core/Failure.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using common::TsrDate;
 
@@ -95,6 +97,52 @@ private Q_SLOTS:
         QCOMPARE(dialog.date(), QDate(2026, 12, 13)); // every showing starts at today
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+};
+
+class MoneyEditTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void takesOnlyAnAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("amount"); // empty: none
+        QTest::newRow("comma") << "12,5" << false << "12,5" << false << "12.50";
+        QTest::newRow("point") << "12.25" << false << "12.25" << false << "12.25";
+        QTest::newRow("a third decimal") << "12,345" << false << "12,34" << true << "12.34";
+        QTest::newRow("letters") << "12a" << false << "12" << true << "12";
+        QTest::newRow("grouped") << "1 234,5" << false << "1 234,5" << false << "1234.50";
+        QTest::newRow("badly grouped") << "1 23" << false << "1 23" << false << "";
+        QTest::newRow("minus where no minus") << "-5" << false << "5" << true << "5";
+        QTest::newRow("minus where one may be") << "-5" << true << "-5" << false << "-5";
+    }
+    void takesOnlyAnAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, negative);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        QFETCH(QString, amount);
+        common::ui::MoneyEdit edit(negative ? common::ui::MoneyEdit::Sign::MayBeNegative
+                                            : common::ui::MoneyEdit::Sign::PositiveOnly);
+        QSignalSpy rejected(&edit, &QLineEdit::inputRejected);
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), shown);
+        QCOMPARE(!rejected.isEmpty(), refused);
+        QCOMPARE(edit.amount(), amount.isEmpty() ? std::nullopt : core::Money::parse(amount));
+    }
+
+    void showsTheBulgarianForm()
+    {
+        common::ui::MoneyEdit edit;
+        edit.setAmount(*core::Money::parse(u"-1234.5"));
+        QCOMPARE(edit.text(), QStringLiteral("-1234,50"));
+        QCOMPARE(edit.alignment() & Qt::AlignRight, Qt::AlignRight);
     }
 };
 
@@ -195,6 +243,6 @@ private Q_SLOTS:
     }
 };
 
-VEDRINA_WIDGET_TEST_MAIN(CommonDialogsTest, BoundaryTest)
+VEDRINA_WIDGET_TEST_MAIN(CommonDialogsTest, MoneyEditTest, BoundaryTest)
 
 #include "tst_common_ui.moc"

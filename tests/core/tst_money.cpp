@@ -38,6 +38,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << false << qint64(0);
         QTest::newRow("sign only") << "-" << false << qint64(0);
         QTest::newRow("dangling group space") << "12 ,5" << false << qint64(0);
+        QTest::newRow("groups of three") << "12 345 678,5" << true << qint64(123456785000);
+        QTest::newRow("thousand, no-break space") << "1\u00a0000" << true << qint64(10000000);
+        QTest::newRow("a group of two") << "1 00" << false << qint64(0);
+        QTest::newRow("a group of four") << "1 0000" << false << qint64(0);
+        QTest::newRow("a first group of four") << "1234 567" << false << qint64(0);
+        QTest::newRow("a short group before the point") << "1 23,5" << false << qint64(0);
         QTest::newRow("too large") << "99999999999999999" << false << qint64(0);
     }
     void parses()

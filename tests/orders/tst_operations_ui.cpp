@@ -168,7 +168,7 @@ private Q_SLOTS:
                                                 std::tuple{"D-11", "Смяна на тъч", "18"}}) {
             trigger(*s, "opNew");
             QVERIFY(field<QFrame>(*s, "addOp")->isVisible());
-            QCOMPARE(field<QLineEdit>(*s, "eWorkerPrice")->text(), QStringLiteral("0.00"));
+            QCOMPARE(field<QLineEdit>(*s, "eWorkerPrice")->text(), QStringLiteral("0,00"));
             field<QLineEdit>(*s, "eCode")->setText(QString::fromUtf8(code));
             field<QLineEdit>(*s, "eOperation")->setText(QString::fromUtf8(name));
             field<QLineEdit>(*s, "eClientPrice")->setText(QString::fromUtf8(price));

@@ -6,6 +6,7 @@
 #include "orders/OperationListModel.h"
 #include "orders/OperationTreeModel.h"
 #include "common/ui/EditCommitDelegate.h"
+#include "common/ui/MoneyEdit.h"
 #include "orders/ui/uFaults.h"
 #include "orders/ui/uSymp.h"
 #include "report/ui/GridReport.h"
@@ -40,14 +41,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("Работни операции");
 // What a price field accepts while typing; the amount is read when saved.
-const QString kPricePattern = QStringLiteral("[-+]?[0-9 ]*([.,][0-9]{0,4})?");
 
+// A price typed below zero reaches the catalogue, which says why it refuses it.
 QLineEdit *priceEdit(const QString &objectName)
 {
-    auto *edit = new QLineEdit;
+    auto *edit = new common::ui::MoneyEdit(common::ui::MoneyEdit::Sign::MayBeNegative);
     edit->setObjectName(objectName);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(kPricePattern), edit));
     return edit;
 }
 
@@ -183,7 +182,7 @@ TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode
         m_grid->setColumnWidth(column, std::max(80, m_grid->horizontalHeader()->sectionSizeHint(column)));
     m_gridDelegate = new common::ui::EditCommitDelegate(m_grid);
     for (int column = OperationListModel::ClientPriceColumn; column <= OperationListModel::FromGarantColumn; ++column)
-        m_gridDelegate->setValidator(column, kPricePattern);
+        m_gridDelegate->setValidator(column, common::ui::MoneyEdit::pattern(common::ui::MoneyEdit::Sign::MayBeNegative));
     m_grid->setItemDelegate(m_gridDelegate);
     connect(m_gridDelegate, &QAbstractItemDelegate::closeEditor, this, &TfrmWorkOp::gridOpEdited);
     connect(m_grid, &QTableView::doubleClicked, this, &TfrmWorkOp::gridOpDblClick);
@@ -655,10 +654,10 @@ void TfrmWorkOp::fillOperationPanel(const OperationFields &fields)
     m_eCode->setText(fields.code);
     m_cmbNivo->setCurrentIndex(fields.level >= 0 && fields.level < m_cmbNivo->count() ? fields.level : 0);
     m_eOperation->setText(fields.name);
-    m_eClientPrice->setText(priceText(fields.clientPrice));
-    m_eWarrantyPrice->setText(priceText(fields.warrantyPrice));
-    m_eWorkerPrice->setText(priceText(fields.workerPrice));
-    m_eFromGarant->setText(priceText(fields.fromGarant));
+    m_eClientPrice->setText(fields.clientPrice.toString(u','));
+    m_eWarrantyPrice->setText(fields.warrantyPrice.toString(u','));
+    m_eWorkerPrice->setText(fields.workerPrice.toString(u','));
+    m_eFromGarant->setText(fields.fromGarant.toString(u','));
 }
 
 void TfrmWorkOp::opNewClick()
