@@ -4,12 +4,12 @@
 #include "core/DateText.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OrderRow.h"
+#include "orders/OrderNumbers.h"
 #include "orders/OrderState.h"
 #include "orders/ReceptionText.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "staff/Session.h"
-#include "store/NumberSeries.h"
 #include "store/Query.h"
 #include "store/SettingsStore.h"
 #include "store/TextMatch.h"
@@ -24,20 +24,6 @@ namespace {
 core::DomainError warning(const QString &text, const QString &field = {})
 {
     return core::DomainError{text, QStringLiteral("Съобщение"), field, core::PromptIcon::Warning};
-}
-
-qint64 highestNumber(store::Database &db)
-{
-    store::Query q(db, QStringLiteral("select max(idPor) from porychka"));
-    q.exec();
-    return q.next() ? q.integer(0) : 0;
-}
-
-bool orderExists(store::Database &db, qint64 number)
-{
-    store::Query q(db, QStringLiteral("select 1 from porychka where idPor = :n"));
-    q.bind(QStringLiteral(":n"), number).exec();
-    return q.next();
 }
 
 QString line(const QString &text) { return text + u'\n'; }
@@ -73,12 +59,7 @@ Reception::Reception(store::Database &db, const core::Clock &clock, store::Setti
 
 std::optional<qint64> Reception::proposedNumber()
 {
-    // The greatest number alone is an index hit; counting the orders would read them all.
-    store::Query q(m_db, QStringLiteral("select max(idPor) from porychka"));
-    q.exec();
-    if (!q.next() || q.isNull(0))
-        return std::nullopt;
-    return q.integer(0) + 1;
+    return OrderNumbers(m_db).proposed();
 }
 
 core::Result<qint64> Reception::parseStartNumber(const QString &text)
@@ -223,37 +204,21 @@ core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answ
             newEntries << entry;
         }
     }
-    // Another workstation may take the number between our check and our insert; the
-    // unique number then refuses ours and the next free one is tried.
-    qint64 wanted = form.number;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            store::Transaction t(m_db);
-            DeviceCatalogue catalogue(m_db);
-            for (CatalogueEntry entry : newEntries) {
-                if (entry == CatalogueEntry::Article)
-                    catalogue.addArticle(form.article.trimmed());
-                else if (entry == CatalogueEntry::Brand)
-                    catalogue.addBrand(form.brand.trimmed());
-                else
-                    catalogue.addModel(form.brand.trimmed(), form.model.trimmed());
-            }
-            store::lockNumberSeries(m_db, store::NumberSeries::Orders);
-            qint64 number = wanted;
-            if (number <= 0 || orderExists(m_db, number))
-                number = highestNumber(m_db) + 1;
-            const qint64 stored = insertOrder(form, number);
-            t.commit();
-            return stored;
-        } catch (const store::DbError &e) {
-            if (!e.isUniqueViolation() || attempt >= 4)
-                throw;
-            wanted = 0;
+    return OrderNumbers(m_db).store(form.number, [&](qint64 number) {
+        DeviceCatalogue catalogue(m_db);
+        for (CatalogueEntry entry : newEntries) {
+            if (entry == CatalogueEntry::Article)
+                catalogue.addArticle(form.article.trimmed());
+            else if (entry == CatalogueEntry::Brand)
+                catalogue.addBrand(form.brand.trimmed());
+            else
+                catalogue.addModel(form.brand.trimmed(), form.model.trimmed());
         }
-    }
+        insertOrder(form, number);
+    });
 }
 
-qint64 Reception::insertOrder(const ReceptionForm &form, qint64 number)
+void Reception::insertOrder(const ReceptionForm &form, qint64 number)
 {
     const QDate today = m_clock.today();
     const QString serial = form.serial.trimmed();
@@ -305,7 +270,6 @@ qint64 Reception::insertOrder(const ReceptionForm &form, qint64 number)
         .bind(QStringLiteral(":priority"), code(form.priority))
         .bind(QStringLiteral(":priel"), m_session.clerkId)
         .exec();
-    return number;
 }
 
 SendOutChoice Reception::sendOutChoice(WarrantyType warranty, const QString &guarantor)

@@ -152,7 +152,7 @@ public:
     QString workshopAddress(const QString &name);
 
 private:
-    qint64 insertOrder(const ReceptionForm &form, qint64 number);
+    void insertOrder(const ReceptionForm &form, qint64 number);
     QString guarantorInfo(const QString &name);
     QStringList workshops();
     store::Database &m_db;

@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "orders/BarcodeAssembler.h"
 #include "orders/DeviceCatalogue.h"
+#include "orders/OrderNumbers.h"
 #include "orders/Reception.h"
 #include "orders/ReceptionText.h"
 #include "orders/ServiceOrderFile.h"
@@ -163,6 +164,25 @@ private Q_SLOTS:
         ReceptionForm low = validForm();
         low.number = 50;
         QCOMPARE(*reception.save(low), qint64(50)); // free, kept as typed
+    }
+
+    void aNumberIsTakenOnlyWithItsOrder()
+    {
+        Desk d;
+        OrderNumbers numbers(d.t.db());
+        const auto insert = [&](qint64 number) {
+            Query(d.t.db(), QStringLiteral("insert into porychka (idPor) values (:n)")).bind(QStringLiteral(":n"), number).exec();
+        };
+        QVERIFY(!numbers.proposed().has_value());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, numbers.store(7, [&](qint64 number) {
+            insert(number);
+            throw std::runtime_error("failed half-way");
+        }));
+        QVERIFY(!numbers.proposed().has_value()); // nothing of the event stayed
+        QCOMPARE(numbers.store(7, insert), qint64(7));
+        QCOMPARE(numbers.store(7, insert), qint64(8)); // taken: the next after the highest
+        QCOMPARE(numbers.store(0, insert), qint64(9));
+        QCOMPARE(numbers.proposed(), std::optional<qint64>(10));
     }
 
     void twoWorkstationsNeverShareANumber()

@@ -1,0 +1,55 @@
+#include "orders/OrderNumbers.h"
+
+#include "store/DbError.h"
+#include "store/NumberSeries.h"
+#include "store/Query.h"
+#include "store/Transaction.h"
+
+namespace orders {
+
+namespace {
+
+bool orderExists(store::Database &db, qint64 number)
+{
+    store::Query q(db, QStringLiteral("select 1 from porychka where idPor = :n"));
+    q.bind(QStringLiteral(":n"), number).exec();
+    return q.next();
+}
+
+} // namespace
+
+OrderNumbers::OrderNumbers(store::Database &db)
+    : m_db(db)
+{
+}
+
+std::optional<qint64> OrderNumbers::proposed()
+{
+    // The greatest number alone is an index hit; counting the orders would read them all.
+    store::Query q(m_db, QStringLiteral("select max(idPor) from porychka"));
+    q.exec();
+    if (!q.next() || q.isNull(0))
+        return std::nullopt;
+    return q.integer(0) + 1;
+}
+
+qint64 OrderNumbers::store(qint64 wanted, const std::function<void(qint64)> &write)
+{
+    constexpr int kTries = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            store::Transaction t(m_db);
+            store::lockNumberSeries(m_db, store::NumberSeries::Orders);
+            const qint64 number = wanted > 0 && !orderExists(m_db, wanted) ? wanted : proposed().value_or(1);
+            write(number);
+            t.commit();
+            return number;
+        } catch (const store::DbError &e) {
+            if (!e.isUniqueViolation() || attempt >= kTries)
+                throw;
+            wanted = 0;
+        }
+    }
+}
+
+} // namespace orders

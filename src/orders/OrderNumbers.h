@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace store { class Database; }
+
+namespace orders {
+
+// The numbers of new orders, for every way an order is made (reception, batch
+// reception, air-conditioner orders): unique across workstations, given inside the
+// event's write transaction under the series lock, backed by the unique order number.
+class OrderNumbers
+{
+public:
+    explicit OrderNumbers(store::Database &db);
+
+    // The number to propose: one after the highest; empty while there is no order at all.
+    std::optional<qint64> proposed();
+
+    // Writes one new order in one transaction: under the number asked for when it is
+    // still free, else the next after the highest (another workstation may have taken
+    // it meanwhile; a clash on the unique number tries the next). `write` writes the
+    // event's rows for the number it is given and may be called again after a clash.
+    // Returns the number stored.
+    qint64 store(qint64 wanted, const std::function<void(qint64 number)> &write);
+
+private:
+    store::Database &m_db;
+};
+
+} // namespace orders
