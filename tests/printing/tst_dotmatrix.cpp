@@ -152,9 +152,9 @@ void DotMatrixTest::printsCardBytesToDevice()
     printing::CardValues values;
     values.serviceName = "Сервиз";
     values.number = "7";
-    const auto card = printing::prepareServiceCard(folder.path(), printing::PrinterKind::Matrix, values);
+    const auto card = printing::fillTemplate(folder.path(), printing::serviceCardJob(values, printing::PrinterKind::Matrix));
     QVERIFY(card.ok());
-    const QList<Sheet> sheets = printing::dotMatrixSheets(printing::documentLines(**card), 0, 0);
+    const QList<Sheet> sheets = printing::dotMatrixSheets(printing::documentLines(*card->text), 0, 0);
     QCOMPARE(sheets.size(), 1);
 
     // A device file receives the sheets one after another.

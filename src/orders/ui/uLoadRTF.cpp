@@ -3,12 +3,11 @@
 #include "core/Prompt.h"
 #include "common/ui/DialogHost.h"
 #include "common/ui/ScreenKit.h"
+#include "printing/PrintDocument.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -24,28 +23,6 @@ int sizeOf(const QLineEdit *field)
     bool ok = false;
     const int value = field->text().trimmed().toInt(&ok);
     return ok && value > 0 ? value : 0;
-}
-
-// Prints the rich text page by page with the footer at the bottom of each page.
-void paintDocument(QTextDocument &document, const QString &footer, QPrinter &printer)
-{
-    QPainter painter(&printer);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const qreal footerHeight = painter.fontMetrics().height() * 2;
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setPageSize(QSizeF(page.width(), page.height() - footerHeight));
-    const int pages = document.pageCount();
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0)
-            printer.newPage();
-        painter.save();
-        painter.translate(0, -p * (page.height() - footerHeight));
-        document.drawContents(&painter, QRectF(0, p * (page.height() - footerHeight), page.width(),
-                                               page.height() - footerHeight));
-        painter.restore();
-        painter.drawText(QRectF(0, page.height() - footerHeight / 2, page.width(), footerHeight / 2),
-                         Qt::AlignLeft | Qt::AlignVCenter, footer);
-    }
 }
 } // namespace
 
@@ -107,12 +84,12 @@ void TLX300::BitBtn1Click()
 void printServiceCard(QWidget *parent, common::ui::ScreenKit &kit, const printing::CardValues &values)
 {
     const printing::PrintSettings &how = kit.print;
-    auto card = printing::prepareServiceCard(how.templatesFolder, how.printer, values);
+    const auto card = printing::fillTemplate(how.templatesFolder, printing::serviceCardJob(values, how.printer));
     if (!card) {
         kit.prompt.show(card.error());
         return;
     }
-    QTextDocument &document = **card;
+    const QTextDocument &document = *card->text;
     if (how.printer == printing::PrinterKind::Matrix) {
         TLX300 window(printing::documentLines(document), how.matrix, kit.prompt, parent);
         window.exec();
@@ -120,8 +97,9 @@ void printServiceCard(QWidget *parent, common::ui::ScreenKit &kit, const printin
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Сервизна карта ") + values.number);
+    card->page.applyTo(printer);
     const QString footer = how.footer();
-    kit.dialogs.preview(parent, printer, [&](QPrinter &target) { paintDocument(document, footer, target); });
+    kit.dialogs.preview(parent, printer, [&](QPrinter &target) { printing::printDocument(document, footer, target); });
 }
 
 } // namespace orders
