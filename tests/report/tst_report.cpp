@@ -8,11 +8,13 @@
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -554,16 +556,53 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         common::ui::WidgetDialogHost dialogs;
-        onNextModal([](QWidget *modal) { QVERIFY(qobject_cast<QFileDialog *>(modal)); static_cast<QDialog *>(modal)->accept(); });
-        const QString chosen = dialogs.saveFileName(nullptr, dir.filePath(QStringLiteral("Clients")),
-                                                    QStringLiteral("Microsoft Excel Worksheet (*.xlsx)"), QStringLiteral("xlsx"));
-        QCOMPARE(chosen, dir.filePath(QStringLiteral("Clients.xlsx")));
+        onNextModal([](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(files);
+            files->selectNameFilter(QStringLiteral("Web page (*.html)"));
+            static_cast<QDialog *>(files)->accept();
+        });
+        const auto chosen = dialogs.saveFileName(nullptr, dir.filePath(QStringLiteral("Clients")),
+                                                 QStringLiteral("Microsoft Excel Worksheet (*.xlsx);;Web page (*.html)"),
+                                                 QStringLiteral("xlsx"));
+        QVERIFY(chosen);
+        QCOMPARE(chosen->path, dir.filePath(QStringLiteral("Clients.xlsx")));
+        QCOMPARE(chosen->filter, QStringLiteral("Web page (*.html)"));
 
+        // Closed without printing: only the preview's own pages were painted.
         int paints = 0;
         QPrinter printer;
         onNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
-        dialogs.preview(nullptr, printer, [&](QPrinter &) { ++paints; });
+        QCOMPARE(dialogs.preview(nullptr, printer, [&](QPrinter &) { ++paints; }), common::ui::PrintOutcome::Cancelled);
         QVERIFY(paints >= 1);
+    }
+
+    void realPreviewTellsItPrinted()
+    {
+        QTemporaryDir dir;
+        common::ui::WidgetDialogHost dialogs;
+        QPrinter printer;
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(pdf);
+        // The preview's print button, then its print dialog confirmed.
+        onNextModal([](QWidget *preview) {
+            QAction *print = nullptr;
+            for (QAction *action : preview->findChildren<QAction *>())
+                if (action->text() == QStringLiteral("Print"))
+                    print = action;
+            QVERIFY(print);
+            onNextModal([](QWidget *printDialog) {
+                QVERIFY(qobject_cast<QPrintDialog *>(printDialog));
+                static_cast<QDialog *>(printDialog)->accept();
+            });
+            print->trigger();
+        });
+        const auto outcome = dialogs.preview(nullptr, printer, [](QPrinter &target) {
+            QPainter painter(&target);
+            painter.drawText(100, 100, QStringLiteral("Страница"));
+        });
+        QCOMPARE(outcome, common::ui::PrintOutcome::Printed);
+        QVERIFY(contents(pdf).startsWith("%PDF"));
     }
 };
 

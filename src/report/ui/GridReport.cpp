@@ -64,11 +64,11 @@ void GridReport::print(const QString &title, const QString &footer, WhenEmpty wh
 
 void GridReport::exportXlsx(ExportName name)
 {
-    const QString path = m_dialogs.saveFileName(m_view.window(), proposedPath(name), kXlsxFilter, QStringLiteral("xlsx"));
-    if (path.isEmpty())
+    const auto target = m_dialogs.saveFileName(m_view.window(), proposedPath(name), kXlsxFilter, QStringLiteral("xlsx"));
+    if (!target)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto saved = saveXlsx(gridOf(m_view), path);
+    const auto saved = saveXlsx(gridOf(m_view), target->path);
     QGuiApplication::restoreOverrideCursor();
     if (!saved)
         m_prompt.show(saved.error());
