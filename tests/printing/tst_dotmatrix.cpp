@@ -1,4 +1,5 @@
 #include "tst_printing.h"
+#include "Files.h"
 
 #include "printing/DotMatrix.h"
 #include "printing/ServiceCard.h"
@@ -13,12 +14,6 @@ using printing::RawPrinter;
 using printing::Sheet;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeExecutable(const QString &path, const QByteArray &script)
 {
@@ -162,7 +157,7 @@ void DotMatrixTest::printsCardBytesToDevice()
     QVERIFY(printing::sendRaw(printing::sheetBytes(sheets[0]), device).ok());
     QVERIFY(printing::sendRaw(printing::sheetBytes(sheets[0]), device).ok());
     const QByteArray sheet = QByteArray::fromHex("0e91a5b0a2a8a7140d0a" "d5203720 80bf0d0a");
-    QCOMPARE(readFile(device.name).toHex(' '), QByteArray(sheet + sheet).toHex(' '));
+    QCOMPARE(testing::readFile(device.name).toHex(' '), QByteArray(sheet + sheet).toHex(' '));
 }
 
 void DotMatrixTest::handsJobToQueueWithoutShell()
@@ -174,10 +169,10 @@ void DotMatrixTest::handsJobToQueueWithoutShell()
     const auto sent = printing::sendRaw(bytes, {RawPrinter::Kind::Queue, queue});
     QVERIFY2(sent.ok(), sent.ok() ? "" : qPrintable(sent.error().text));
 
-    const QStringList args = QString::fromUtf8(readFile(lp.filePath("args"))).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList args = QString::fromUtf8(testing::readFile(lp.filePath("args"))).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(args.size(), 5);
     QCOMPARE(args.mid(0, 4), (QStringList{"-d", queue, "-o", "raw"}));
-    QCOMPARE(readFile(lp.filePath("job")), bytes);
+    QCOMPARE(testing::readFile(lp.filePath("job")), bytes);
     QVERIFY2(!QFile::exists(args[4]), "the job file is removed once lp has it");
     QVERIFY(!QFile::exists(QDir::current().filePath("pwned")));
 }

@@ -1,4 +1,5 @@
 #include "tst_printing.h"
+#include "Files.h"
 
 #include "printing/DotMatrix.h"
 #include "printing/PrintDocument.h"
@@ -24,19 +25,6 @@ using printing::Placeholder;
 using printing::PrinterKind;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray cp1251(const QString &text)
 {
@@ -147,7 +135,7 @@ void TemplateFillTest::missingTemplateIsReportedWithItsPath()
     QFETCH(QString, file);
     QTemporaryDir folder;
     // The other kind's template being there does not help.
-    writeFile(folder.filePath(printer == PrinterKind::Matrix ? "serv_order.rtf" : "serv_order.txt"), "%servicename%");
+    testing::writeFile(folder.filePath(printer == PrinterKind::Matrix ? "serv_order.rtf" : "serv_order.txt"), "%servicename%");
     const auto card = prepareCard(folder.path(), printer, markedValues());
     QVERIFY(!card.ok());
     QCOMPARE(card.error().text, "Не е намерен файла за печат на сервизната карта!\nФалът трябва да е "
@@ -159,7 +147,7 @@ void TemplateFillTest::missingTemplateIsReportedWithItsPath()
 void TemplateFillTest::templateWithoutServiceNameIsRefused()
 {
     QTemporaryDir folder;
-    writeFile(folder.filePath("serv_order.txt"), cp1251("Карта № %nomer%\r\n%servicename"));
+    testing::writeFile(folder.filePath("serv_order.txt"), cp1251("Карта № %nomer%\r\n%servicename"));
     const auto card = prepareCard(folder.path(), PrinterKind::Matrix, markedValues());
     QVERIFY(!card.ok());
     QCOMPARE(card.error().text,
@@ -167,14 +155,14 @@ void TemplateFillTest::templateWithoutServiceNameIsRefused()
     QCOMPARE(card.error().caption, QStringLiteral("Съобщение"));
 
     // Any case will do, as for filling.
-    writeFile(folder.filePath("serv_order.txt"), "%ServiceName%");
+    testing::writeFile(folder.filePath("serv_order.txt"), "%ServiceName%");
     QVERIFY(prepareCard(folder.path(), PrinterKind::Matrix, markedValues()).ok());
 }
 
 void TemplateFillTest::brokenRichTextTemplateIsReported()
 {
     QTemporaryDir folder;
-    writeFile(folder.filePath("serv_order.rtf"), "{\\rtf1 %servicename% {\\b");
+    testing::writeFile(folder.filePath("serv_order.rtf"), "{\\rtf1 %servicename% {\\b");
     const auto card = prepareCard(folder.path(), PrinterKind::Windows, markedValues());
     QVERIFY(!card.ok());
     QVERIFY(card.error().text.contains(QDir::toNativeSeparators(folder.filePath("serv_order.rtf"))));
@@ -319,16 +307,16 @@ void TemplateFillTest::installsOnlyMissingTemplates()
 {
     QTemporaryDir shipped;
     QTemporaryDir database;
-    writeFile(shipped.filePath("serv_order.rtf"), "shipped rtf");
-    writeFile(shipped.filePath("serv_order.txt"), "shipped txt");
+    testing::writeFile(shipped.filePath("serv_order.rtf"), "shipped rtf");
+    testing::writeFile(shipped.filePath("serv_order.txt"), "shipped txt");
     QFile::setPermissions(shipped.filePath("serv_order.txt"), QFile::ReadOwner);
-    writeFile(database.filePath("serv_order.rtf"), "edited by the service");
+    testing::writeFile(database.filePath("serv_order.rtf"), "edited by the service");
 
     const auto first = printing::installMissingTemplates(shipped.path(), database.path());
     QVERIFY(first.ok());
     QCOMPARE(*first, QStringList{"serv_order.txt"});
-    QCOMPARE(readFile(database.filePath("serv_order.rtf")), QByteArray("edited by the service"));
-    QCOMPARE(readFile(database.filePath("serv_order.txt")), QByteArray("shipped txt"));
+    QCOMPARE(testing::readFile(database.filePath("serv_order.rtf")), QByteArray("edited by the service"));
+    QCOMPARE(testing::readFile(database.filePath("serv_order.txt")), QByteArray("shipped txt"));
     QVERIFY(QFile::permissions(database.filePath("serv_order.txt")) & QFile::WriteOwner);
 
     const auto second = printing::installMissingTemplates(shipped.path(), database.path());

@@ -5,6 +5,7 @@
 #include "common/ui/WidgetDialogHost.h"
 #include "FakeDialogHost.h"
 #include "FakePrompt.h"
+#include "Files.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
@@ -40,19 +41,6 @@ const QStringList kReorderedCaptions{QStringLiteral("Клиент"), QStringLite
 Grid reordered(QStandardItemModel &model) { return Grid{&model, {0, 2, 1, 3, 4}}; }
 
 qint64 dateSerial(const QDate &day) { return QDate(1899, 12, 30).daysTo(day); }
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A text string as a PDF keeps it: UTF-16BE after a byte-order mark (for texts with no
 // byte that needs escaping).
@@ -190,7 +178,7 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(QStringLiteral("clients.html"));
         QVERIFY(report::saveHtml(reordered(*m_model), path, QStringLiteral("Справка <клиенти>")).ok());
-        const QByteArray page = contents(path);
+        const QByteArray page = testing::readFile(path);
         QVERIFY(page.contains("<meta charset=\"utf-8\"/>"));
         QVERIFY(page.contains("<title>Справка &lt;клиенти&gt;</title>"));
         QVERIFY(page.contains("&lt;b&gt;&quot;Тест&quot; &amp; 'x'&lt;/b&gt;"));
@@ -212,7 +200,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("clients.xml"));
         QVERIFY(report::saveXml(reordered(*m_model), path).ok());
         QString error;
-        const QByteArray document = contents(path);
+        const QByteArray document = testing::readFile(path);
         const QList<QStringList> columns = markupRows(document, u"columns", u"column", &error);
         const QList<QStringList> rows = markupRows(document, u"row", u"cell", &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -246,7 +234,7 @@ private Q_SLOTS:
         const QString folder = missingFolder ? dir.filePath(QStringLiteral("няма")) : dir.path();
         const QString path = QDir(folder).filePath(QStringLiteral("out.") + format);
         if (!missingFolder)
-            put(path, "old contents");
+            testing::writeFile(path, "old contents");
 
         QStandardItemModel model(0, 1);
         for (int r = 0; r < 3; ++r)
@@ -264,7 +252,7 @@ private Q_SLOTS:
         if (missingFolder) {
             QVERIFY(!QFileInfo::exists(folder));
         } else {
-            QCOMPARE(contents(path), QByteArray("old contents"));
+            QCOMPARE(testing::readFile(path), QByteArray("old contents"));
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("out.xlsx")}));
         }
     }
@@ -434,7 +422,7 @@ private Q_SLOTS:
         QPdfWriter writer(path);
         QVERIFY(printout.print(writer));
         const int pages = printout.layOut(writer, QSizeF(writer.width(), writer.height()));
-        const QByteArray pdf = contents(path);
+        const QByteArray pdf = testing::readFile(path);
         QVERIFY(pdf.startsWith("%PDF"));
         QVERIFY(pdf.size() > 5000);
         QCOMPARE(pdfPages(pdf), pages);
@@ -539,7 +527,7 @@ private Q_SLOTS:
         dialogs.pdfPath = dir.filePath(QStringLiteral("clients.pdf"));
         report.print(QStringLiteral("Справка клиенти"), QStringLiteral("Сервиз"));
         QCOMPARE(dialogs.previews.last(), QStringLiteral("Справка клиенти"));
-        const QByteArray pdf = contents(dialogs.pdfPath);
+        const QByteArray pdf = testing::readFile(dialogs.pdfPath);
         QVERIFY(pdf.startsWith("%PDF"));
         QVERIFY(pdf.size() > 5000);
         const QByteArray title = "/Title (" + pdfText(QStringLiteral("Справка клиенти")) + ')';
@@ -602,7 +590,7 @@ private Q_SLOTS:
             painter.drawText(100, 100, QStringLiteral("Страница"));
         });
         QCOMPARE(outcome, common::ui::PrintOutcome::Printed);
-        QVERIFY(contents(pdf).startsWith("%PDF"));
+        QVERIFY(testing::readFile(pdf).startsWith("%PDF"));
     }
 };
 
