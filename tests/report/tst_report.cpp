@@ -102,6 +102,18 @@ std::unique_ptr<QStandardItemModel> cashBook(int rows)
     return model;
 }
 
+// The grouped clients in a table, printed and saved through scripted dialogs.
+struct ClientsReport
+{
+    std::unique_ptr<QStandardItemModel> model = testing::groupedClients();
+    QTableView table;
+    testing::FakeDialogHost dialogs;
+    testing::FakePrompt prompt;
+    GridReport report{table, dialogs, prompt};
+
+    ClientsReport() { table.setModel(model.get()); }
+};
+
 } // namespace
 
 class GridExportTest : public QObject
@@ -384,6 +396,39 @@ private Q_SLOTS:
         QVERIFY(find(device, QStringLiteral("07.03.2026")));
     }
 
+    void headerLinesStandAboveTheGrid()
+    {
+        const auto model = testing::groupedClients();
+        QFont large = report::PageHeader::titleFont();
+        large.setPointSizeF(16);
+        const QFont text = report::PageHeader::textFont();
+        report::PageHeader header;
+        header.centre = {{QStringLiteral("Протокол №5 / 13.12.2026"), large}, {QStringLiteral(" "), text}};
+        header.left = {{QStringLiteral(" "), text}, {QStringLiteral(" "), text},
+                       {QStringLiteral("Издател: Ведрина ООД; София"), text}, {QStringLiteral("Клиент: Петров ООД"), text}};
+        GridPrintout printout(Grid::allColumns(*model), header, QString());
+        TextRecorder device(kA4, kDpi);
+        QCOMPARE(paintAll(printout, device, kA4), 1);
+        const auto *title = find(device, QStringLiteral("Протокол №5 / 13.12.2026"));
+        const auto *issuer = find(device, QStringLiteral("Издател: Ведрина ООД; София"));
+        const auto *client = find(device, QStringLiteral("Клиент: Петров ООД"));
+        const auto *caption = find(device, QStringLiteral("Бележка"));
+        QVERIFY(title && issuer && client && caption);
+        // The title centred in its own font; the left block at the margin, under its blank lines.
+        QVERIFY(qAbs(title->at.x() + title->width / 2 - kA4.width() / 2.0) < 2);
+        QCOMPARE(title->font.pointSizeF(), 16.0);
+        QVERIFY(title->font.bold());
+        QCOMPARE(issuer->at.x(), 0.0);
+        QCOMPARE(issuer->font.pointSizeF(), text.pointSizeF());
+        QVERIFY(!issuer->font.bold());
+        const QFontMetricsF titleMetrics(QFont(large, &device), &device);
+        const QFontMetricsF textMetrics(QFont(text, &device), &device);
+        QVERIFY(issuer->at.y() - textMetrics.ascent() >= title->at.y() + titleMetrics.descent() - 1);
+        QVERIFY(client->at.y() > issuer->at.y());
+        // The grid starts below the taller of the two blocks.
+        QVERIFY(caption->at.y() > client->at.y());
+    }
+
     void narrowPageCutsTheWidestColumns()
     {
         const auto model = testing::groupedClients();
@@ -486,12 +531,8 @@ private Q_SLOTS:
     void exportCancelledOrRefused()
     {
         QTemporaryDir dir;
-        const auto model = testing::groupedClients();
-        QTableView table;
-        table.setModel(model.get());
-        testing::FakeDialogHost dialogs;
-        testing::FakePrompt prompt;
-        GridReport report(table, dialogs, prompt);
+        ClientsReport clients;
+        auto &[model, table, dialogs, prompt, report] = clients;
 
         report.exportXlsx(ExportName::ClientRegister);
         QVERIFY(prompt.shown().isEmpty());
@@ -538,6 +579,43 @@ private Q_SLOTS:
         report.print(QStringLiteral("Справка клиенти"), QStringLiteral("Сервиз"));
         QCOMPARE(prompt.texts(), QStringList({QStringLiteral("Отпечатването не бе успешно.")}));
         QCOMPARE(prompt.shown()[0].caption, QStringLiteral("Печат"));
+    }
+
+    void printOptionsReachThePrinter()
+    {
+        QTemporaryDir dir;
+        ClientsReport clients;
+        auto &[model, table, dialogs, prompt, report] = clients;
+        dialogs.pdfPath = dir.filePath(QStringLiteral("protocol.pdf"));
+        GridReport::Options how{.header = report::PageHeader::titled(QStringLiteral(" \nПротокол №5")),
+                                .footer = QStringLiteral("Сервиз"),
+                                .topMargin = 30,
+                                .orientation = QPageLayout::Landscape};
+
+        QCOMPARE(report.print(how), report::ui::PrintOutcome::Printed);
+        QCOMPARE(dialogs.previews, QStringList{"Протокол №5"});
+        const QPageLayout page = dialogs.pages.value(0);
+        QCOMPARE(page.orientation(), QPageLayout::Landscape);
+        const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+        QCOMPARE(qRound(margins.top()), 30);
+        QCOMPARE(qRound(margins.left()), 12);
+        QCOMPARE(qRound(margins.bottom()), 12);
+
+        dialogs.previewAnswer = report::ui::PrintOutcome::Cancelled;
+        QCOMPARE(report.print(how), report::ui::PrintOutcome::Cancelled);
+
+        // The second and later copies of a batch: no preview.
+        how.mode = report::ui::PrintMode::Direct;
+        QCOMPARE(report.print(how), report::ui::PrintOutcome::Printed);
+        QCOMPARE(dialogs.prints, QStringList{"Протокол №5"});
+        QCOMPARE(dialogs.previews.size(), 2);
+        QVERIFY(testing::readFile(dialogs.pdfPath).startsWith("%PDF"));
+        QVERIFY(prompt.shown().isEmpty());
+
+        QStandardItemModel empty(0, 2);
+        table.setModel(&empty);
+        QCOMPARE(report.print(how), report::ui::PrintOutcome::Cancelled);
+        QCOMPARE(dialogs.prints.size(), 1);
     }
 
     void realDialogsAnswer()

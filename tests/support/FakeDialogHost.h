@@ -30,6 +30,7 @@ public:
     QStringList textsAsked; // the label of every text input shown
     QStringList previews;   // the document name of every preview shown
     QStringList prints;     // the document name of every print without a preview
+    QList<QPageLayout> pages; // the printer's page layout at every preview and print
 
     std::optional<common::ui::SaveTarget> saveFileName(QWidget *, const QString &proposed, const QString &filters,
                                                        const QString &defaultSuffix) override
@@ -53,6 +54,7 @@ public:
     common::ui::PrintOutcome preview(QWidget *, QPrinter &printer, const std::function<void(QPrinter &)> &paint) override
     {
         previews.append(printer.docName());
+        pages.append(printer.pageLayout());
         toPdf(printer);
         paint(printer);
         return previewAnswer;
@@ -61,6 +63,7 @@ public:
     void print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override
     {
         prints.append(printer.docName());
+        pages.append(printer.pageLayout());
         toPdf(printer);
         paint(printer);
     }
