@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printing/DotMatrix.h"
-#include "printing/ServiceCard.h"
+#include "printing/PrinterKind.h"
 
 #include <QString>
 #include <functional>

@@ -9,6 +9,7 @@
 #include <QTextTable>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace printing {
@@ -17,13 +18,17 @@ namespace {
 
 constexpr int kMaxDepth = 500;          // word processors nest a few dozen groups at most
 constexpr int kMaxColumns = 63;         // the widest table a word processor makes
+constexpr int kMaxNesting = 16;         // tables inside table cells, deeper than anyone goes
 constexpr int kDefaultFontSize = 24;    // half-points
 constexpr int kMaxFontSize = 3276;      // half-points
 constexpr int kMaxTwips = 31680;        // 22 inches
 constexpr int kMaxUnicodeSkip = 16;
 constexpr qreal kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inch
+constexpr qreal kTwipsPerPoint = 20.0;
 
-enum class Destination { Text, FontTable, ColorTable, Skip };
+// Starred: after `\*`, until the word naming the destination says whether it is one
+// this reader knows.
+enum class Destination { Text, FontTable, ColorTable, Starred, NestedTableProperties, Skip };
 
 struct CharState
 {
@@ -37,6 +42,7 @@ struct CharState
     int color = 0;    // colour-table indexes; 0 is "automatic"
     int background = 0;
     int highlight = 0;
+    bool hidden = false;
 
     bool operator==(const CharState &) const = default;
 };
@@ -49,7 +55,7 @@ struct ParaState
     int first = 0;
     int before = 0;
     int after = 0;
-    bool inTable = false;
+    int nesting = 0; // 0 outside tables, 1 in a table, 2 in a table inside a cell, ...
 };
 
 struct Group
@@ -59,6 +65,27 @@ struct Group
     ParaState para;
     int unicodeSkip = 1;
 };
+
+// What a row's definition says about its table.
+struct RowDefinition
+{
+    QList<int> cellx; // right edge of each cell, in twips
+    bool borders = false;
+    bool borderSide = false; // a border of a side is being described
+};
+
+// A table the text is in, the outermost first.
+struct OpenTable
+{
+    QTextTable *table = nullptr;
+    int row = 0;
+    int column = 0;
+    bool rowOpen = false;
+    bool inCell = false;
+};
+
+// The page words, as the document and as its first section give them, in twips.
+enum PageWord { PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom, PageWords };
 
 struct Font
 {
@@ -75,6 +102,8 @@ const QSet<QByteArray> &skippedDestinations()
         "revtbl", "rsidtbl", "xmlnstbl", "themedata", "colorschememapping", "datastore", "latentstyles",
         "pgdsctbl", "filetbl", "nonshppict", "shpinst", "userprops", "docvar", "atnid", "atnauthor", "xe",
         "tc", "txe", "bkmkstart", "bkmkend", "template", "pn", "private", "mmathPr", "generator",
+        // The plain copy of nested tables for readers that cannot show them.
+        "nonesttables",
     };
     return names;
 }
@@ -149,14 +178,14 @@ public:
     {
     }
 
-    core::Result<std::unique_ptr<QTextDocument>> read()
+    core::Result<Document> read()
     {
         try {
             parse();
         } catch (const Failure &failure) {
             return core::DomainError{failure.text};
         }
-        return std::move(m_document);
+        return Document{std::move(m_document), pageSetup()};
     }
 
 private:
@@ -166,6 +195,52 @@ private:
     }
 
     Group &state() { return m_groups.back(); }
+
+    std::optional<int> pageWord(PageWord word) const
+    {
+        return m_sectionPage[word] ? m_sectionPage[word] : m_documentPage[word];
+    }
+
+    PageSetup pageSetup() const
+    {
+        PageSetup page;
+        const auto width = pageWord(PaperWidth);
+        const auto height = pageWord(PaperHeight);
+        if (width && height)
+            page.paper = QSizeF(*width / kTwipsPerPoint, *height / kTwipsPerPoint);
+        const auto margin = [this](PageWord word, qreal fallback) {
+            const auto twips = pageWord(word);
+            return twips ? *twips / kTwipsPerPoint : fallback;
+        };
+        page.margins = QMarginsF(margin(MarginLeft, page.margins.left()), margin(MarginTop, page.margins.top()),
+                                 margin(MarginRight, page.margins.right()),
+                                 margin(MarginBottom, page.margins.bottom()));
+        return page;
+    }
+
+    // A page word of the document or of a section; true when `name` is one. Of the
+    // sections only the first counts: it is the page the text starts on.
+    bool readPageWord(const QByteArray &name, int param)
+    {
+        static const QHash<QByteArray, PageWord> documentWords{
+            {"paperw", PaperWidth}, {"paperh", PaperHeight}, {"margl", MarginLeft},
+            {"margr", MarginRight}, {"margt", MarginTop},    {"margb", MarginBottom},
+        };
+        static const QHash<QByteArray, PageWord> sectionWords{
+            {"pgwsxn", PaperWidth},    {"pghsxn", PaperHeight}, {"marglsxn", MarginLeft},
+            {"margrsxn", MarginRight}, {"margtsxn", MarginTop}, {"margbsxn", MarginBottom},
+        };
+        const bool ofSection = sectionWords.contains(name);
+        if (!ofSection && !documentWords.contains(name))
+            return false;
+        const PageWord word = ofSection ? sectionWords.value(name) : documentWords.value(name);
+        const int least = word == PaperWidth || word == PaperHeight ? 1 : 0;
+        if (ofSection && !m_pastFirstSection)
+            m_sectionPage[word] = std::clamp(param, least, kMaxTwips);
+        else if (!ofSection)
+            m_documentPage[word] = std::clamp(param, least, kMaxTwips);
+        return true;
+    }
 
     void parse()
     {
@@ -291,7 +366,7 @@ private:
     void symbol(char c)
     {
         if (c == '*') {
-            state().destination = Destination::Skip;
+            state().destination = Destination::Starred;
             return;
         }
         if (m_skip > 0) {
@@ -382,12 +457,12 @@ private:
             m_fontName += text;
             return;
         }
-        if (g.destination != Destination::Text)
+        if (g.destination != Destination::Text || g.chars.hidden)
             return;
         if (!m_pending.isEmpty() && !(m_pendingChars == g.chars))
             flushText();
         if (m_pending.isEmpty()) {
-            placeFor(g.para.inTable);
+            placeFor(g.para.nesting);
             m_pendingChars = g.chars;
         }
         m_pending += text;
@@ -467,78 +542,86 @@ private:
     // before a table or at the end of the file leaves no empty line behind.
     void paragraph()
     {
-        placeFor(state().para.inTable);
+        placeFor(state().para.nesting);
         endParagraph();
         m_paragraphPending = true;
     }
 
-    // Moves the cursor to where content goes: into its table cell or out of the table,
-    // and into a new paragraph when a mark came before it.
-    void placeFor(bool tableText)
+    // Moves the cursor to where content of this table nesting goes: into the cell of each
+    // table down to it, or out of the tables deeper than it; and into a new paragraph when
+    // a mark came before it.
+    void placeFor(int nesting)
     {
-        if (tableText)
-            enterCell();
-        else if (m_table)
+        while (int(m_tables.size()) > nesting)
             leaveTable();
+        for (int level = 0; level < nesting; ++level) {
+            if (level == int(m_tables.size()))
+                openTable();
+            enterCell(m_tables[size_t(level)]);
+        }
         if (m_paragraphPending) {
             m_cursor.insertBlock();
             m_paragraphPending = false;
         }
     }
 
-    void enterCell()
+    void openTable()
     {
-        if (m_inCell)
+        // A table inside a cell learns its borders only after its first row.
+        const bool outermost = m_tables.empty();
+        const int columns = outermost ? std::max<int>(1, int(m_rowDefinition.cellx.size())) : 1;
+        if (columns > kMaxColumns)
+            fail(QStringLiteral("Таблица във файла RTF има повече от 63 колони"));
+        // A table follows the paragraph before it directly.
+        OpenTable table;
+        table.table = m_cursor.insertTable(1, columns, tableFormat(outermost ? m_rowDefinition : RowDefinition{},
+                                                                   outermost));
+        table.rowOpen = true;
+        m_tables.push_back(table);
+        m_paragraphPending = false;
+        m_tableAbove = nullptr;
+    }
+
+    void enterCell(OpenTable &t)
+    {
+        if (t.inCell)
             return;
-        if (!m_table) {
-            const int columns = std::max<int>(1, int(m_cellx.size()));
-            if (columns > kMaxColumns)
-                fail(QStringLiteral("Таблица във файла RTF има повече от 63 колони"));
-            // A table follows the paragraph before it directly.
-            m_table = m_cursor.insertTable(1, columns, tableFormat());
-            m_paragraphPending = false;
-            m_tableAbove = nullptr;
-            m_row = 0;
-            m_column = 0;
-            m_rowOpen = true;
-        } else if (!m_rowOpen) {
-            m_table->appendRows(1);
-            ++m_row;
-            m_column = 0;
-            m_rowOpen = true;
+        if (!t.rowOpen) {
+            t.table->appendRows(1);
+            ++t.row;
+            t.column = 0;
+            t.rowOpen = true;
         }
-        if (m_column >= m_table->columns()) {
-            if (m_table->columns() >= kMaxColumns)
+        if (t.column >= t.table->columns()) {
+            if (t.table->columns() >= kMaxColumns)
                 fail(QStringLiteral("Таблица във файла RTF има повече от 63 колони"));
-            m_table->appendColumns(m_column + 1 - m_table->columns());
+            t.table->appendColumns(t.column + 1 - t.table->columns());
         }
-        m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
-        m_inCell = true;
+        m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
+        t.inCell = true;
     }
 
     void leaveTable()
     {
-        m_cursor = m_table->lastCursorPosition();
+        m_cursor = m_tables.back().table->lastCursorPosition();
         m_cursor.movePosition(QTextCursor::NextBlock);
-        m_tableAbove = m_table;
-        m_table = nullptr;
-        m_inCell = false;
-        m_rowOpen = false;
+        m_tableAbove = m_tables.back().table;
+        m_tables.pop_back();
         m_paragraphPending = false;
     }
 
-    QTextTableFormat tableFormat() const
+    QTextTableFormat tableFormat(const RowDefinition &row, bool withWidths) const
     {
         QTextTableFormat format;
         format.setCellSpacing(0);
         format.setCellPadding(3);
         format.setBorderCollapse(true);
-        format.setBorder(m_rowBorders ? 1 : 0);
+        format.setBorder(row.borders ? 1 : 0);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderBrush(Qt::black);
         QList<QTextLength> widths;
         int left = 0;
-        for (int right : m_cellx) {
+        for (int right : withWidths ? row.cellx : QList<int>()) {
             if (right <= left) {
                 widths.clear();
                 break;
@@ -550,21 +633,59 @@ private:
         return format;
     }
 
-    void endCell()
+    // Ends the cell of the table at this nesting (1 the outermost).
+    void endCell(int nesting)
     {
-        placeFor(true);
+        placeFor(nesting);
         endParagraph();
-        ++m_column;
-        m_inCell = false;
+        OpenTable &t = m_tables[size_t(nesting - 1)];
+        ++t.column;
+        t.inCell = false;
     }
 
-    void endRow()
+    // Ends the row of the table at this nesting; the tables inside its cells end with it.
+    void endRow(int nesting)
     {
         flushText();
-        if (!m_table)
+        if (int(m_tables.size()) < nesting)
             return;
-        m_rowOpen = false;
-        m_inCell = false;
+        while (int(m_tables.size()) > nesting)
+            leaveTable();
+        m_tables.back().rowOpen = false;
+        m_tables.back().inCell = false;
+    }
+
+    // A nested table's row ends inside its properties, which follow the row's cells.
+    void endNestedRow(int nesting)
+    {
+        endRow(nesting);
+        if (int(m_tables.size()) == nesting) {
+            // Its column widths are measured from a cell of the outer table: left to the layout.
+            QTextTableFormat format = tableFormat(m_nestedRowDefinition, false);
+            format.setBottomMargin(m_tables.back().table->format().bottomMargin());
+            m_tables.back().table->setFormat(format);
+        }
+    }
+
+    // The words that define a table row; true when `name` is one.
+    bool readRowWord(RowDefinition &row, const QByteArray &name, int param)
+    {
+        if (name == "trowd") {
+            row = RowDefinition{};
+        } else if (name == "cellx") {
+            if (row.cellx.size() > kMaxColumns)
+                fail(QStringLiteral("Таблица във файла RTF има повече от 63 колони"));
+            row.cellx.append(std::clamp(param, 0, kMaxTwips));
+        } else if (name.startsWith("clbrdr") || name.startsWith("trbrdr")) {
+            row.borderSide = true;
+        } else if (name == "brdrnone") {
+            row.borderSide = false;
+        } else if (borderStyles().contains(name)) {
+            row.borders = row.borders || row.borderSide;
+        } else {
+            return false;
+        }
+        return true;
     }
 
     void word(const QByteArray &name, bool hasParam, int param)
@@ -572,8 +693,20 @@ private:
         Group &g = state();
         const bool on = !hasParam || param != 0;
 
+        if (g.destination == Destination::Starred) {
+            g.destination =
+                name == "nesttableprops" ? Destination::NestedTableProperties : Destination::Skip;
+            return;
+        }
         if (g.destination == Destination::Skip)
             return;
+        if (g.destination == Destination::NestedTableProperties) {
+            if (name == "nestrow")
+                endNestedRow(std::max(2, g.para.nesting));
+            else
+                readRowWord(m_nestedRowDefinition, name, param);
+            return;
+        }
         if (name == "fonttbl") {
             g.destination = Destination::FontTable;
             return;
@@ -611,10 +744,19 @@ private:
             return;
         }
 
+        if (readRowWord(m_rowDefinition, name, param) || (hasParam && readPageWord(name, param)))
+            return;
         CharState &c = g.chars;
         ParaState &p = g.para;
-        if (name == "par" || name == "sect")
+        if (name == "par") {
+            // A hidden mark is not printed: its paragraph runs on into the next.
+            if (!c.hidden)
+                paragraph();
+        }
+        else if (name == "sect") {
             paragraph();
+            m_pastFirstSection = true;
+        }
         else if (name == "page") {
             paragraph();
             m_pageBreak = true;
@@ -675,26 +817,20 @@ private:
             p.before = std::clamp(param, 0, kMaxTwips);
         else if (name == "sa")
             p.after = std::clamp(param, 0, kMaxTwips);
+        else if (name == "v")
+            c.hidden = on;
         else if (name == "intbl")
-            p.inTable = true;
-        else if (name == "trowd") {
-            m_cellx.clear();
-            m_rowBorders = false;
-            m_borderSide = false;
-        } else if (name == "cellx") {
-            if (m_cellx.size() > kMaxColumns)
-                fail(QStringLiteral("Таблица във файла RTF има повече от 63 колони"));
-            m_cellx.append(std::clamp(param, 0, kMaxTwips));
-        } else if (name.startsWith("clbrdr") || name.startsWith("trbrdr"))
-            m_borderSide = true;
-        else if (name == "brdrnone")
-            m_borderSide = false;
-        else if (borderStyles().contains(name))
-            m_rowBorders = m_rowBorders || m_borderSide;
+            p.nesting = std::max(p.nesting, 1);
+        else if (name == "itap")
+            p.nesting = std::clamp(param, 0, kMaxNesting);
         else if (name == "cell")
-            endCell();
+            endCell(1);
         else if (name == "row")
-            endRow();
+            endRow(1);
+        else if (name == "nestcell")
+            endCell(std::max(2, p.nesting));
+        else if (name == "nestrow")
+            endNestedRow(std::max(2, p.nesting));
         else if (name == "deff")
             m_defaultFont = param;
         else if (name == "ansicpg")
@@ -758,20 +894,19 @@ private:
     bool m_pageBreak = false;
     bool m_paragraphPending = false;
 
-    QTextTable *m_table = nullptr;
+    std::vector<OpenTable> m_tables;
     QTextTable *m_tableAbove = nullptr; // the table just left, until the paragraph after it ends
-    QList<int> m_cellx;
-    bool m_rowBorders = false;
-    bool m_borderSide = false;
-    int m_row = 0;
-    int m_column = 0;
-    bool m_rowOpen = false;
-    bool m_inCell = false;
+    RowDefinition m_rowDefinition;
+    RowDefinition m_nestedRowDefinition;
+
+    std::optional<int> m_documentPage[PageWords];
+    std::optional<int> m_sectionPage[PageWords];
+    bool m_pastFirstSection = false;
 };
 
 } // namespace
 
-core::Result<std::unique_ptr<QTextDocument>> readRtf(const QByteArray &rtf)
+core::Result<Document> readRtf(const QByteArray &rtf)
 {
     return Reader(rtf).read();
 }

@@ -1,15 +1,6 @@
 #include "printing/ServiceCard.h"
 
-#include "printing/Templates.h"
-
-#include <QDir>
-#include <QFileInfo>
-
 namespace printing {
-
-namespace {
-const QString kServiceName = QStringLiteral("%servicename%");
-}
 
 QString cardTemplateName(PrinterKind printer)
 {
@@ -22,7 +13,7 @@ QList<Placeholder> cardPlaceholders(const CardValues &v, PrinterKind printer)
         ? QChar(14) + v.serviceName.left(kTemplateValueLimit - 2) + QChar(20)
         : v.serviceName;
     return {
-        {kServiceName, serviceName},
+        {serviceNameRequired().name, serviceName},
         {QStringLiteral("%serviceaddress%"), v.serviceAddress},
         {QStringLiteral("%servicephone%"), v.servicePhone},
         {QStringLiteral("%nomer%"), v.number},
@@ -46,25 +37,20 @@ QList<Placeholder> cardPlaceholders(const CardValues &v, PrinterKind printer)
     };
 }
 
-core::Result<std::unique_ptr<QTextDocument>> prepareServiceCard(const QString &folder, PrinterKind printer,
-                                                                const CardValues &values)
+TemplateJob serviceCardJob(const CardValues &values, PrinterKind printer)
 {
-    const QString path = QDir(folder).filePath(cardTemplateName(printer));
-    if (!QFileInfo(path).isFile())
-        return core::DomainError{QStringLiteral("Не е намерен файла за печат на сервизната карта!\nФалът трябва да е ")
-                                     + QDir::toNativeSeparators(path),
-                                 QStringLiteral("Грешка")};
-
-    auto document = loadTemplate(path);
-    if (!document)
-        return document;
-    if (!containsPlaceholder(**document, kServiceName))
-        return core::DomainError{
-            QStringLiteral("Не е намерена променливата за името на сервиза!\nНе можете да отпечатате сервизна карта"),
-            QStringLiteral("Съобщение"), {}, core::PromptIcon::Warning};
-
-    fillPlaceholders(**document, cardPlaceholders(values, printer));
-    return document;
+    return {
+        .fileName = cardTemplateName(printer),
+        .printer = printer,
+        .placeholders = cardPlaceholders(values, printer),
+        .missing = [](const QString &path) {
+            return core::DomainError{
+                QStringLiteral("Не е намерен файла за печат на сервизната карта!\nФалът трябва да е ") + path,
+                QStringLiteral("Грешка")};
+        },
+        .required = serviceNameRequired(),
+        .title = QStringLiteral("Сервизна карта ") + values.number,
+    };
 }
 
 } // namespace printing

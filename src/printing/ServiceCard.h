@@ -1,18 +1,12 @@
 #pragma once
 
-#include "core/Result.h"
-#include "printing/TemplateFill.h"
+#include "printing/PrinterKind.h"
+#include "printing/TemplateJob.h"
 
 #include <QList>
 #include <QString>
-#include <QTextDocument>
-#include <memory>
 
 namespace printing {
-
-// The workstation's printer: a dot-matrix printer in text mode ("Matrix") or any
-// printer of the system, fed with rich text.
-enum class PrinterKind { Windows, Matrix };
 
 // The texts a service card shows, one per placeholder, as the caller made them from the
 // reception screen or from a stored order. A null text prints as nothing.
@@ -49,10 +43,9 @@ QString cardTemplateName(PrinterKind printer);
 // and cut short enough that the closing one always survives the length limit.
 QList<Placeholder> cardPlaceholders(const CardValues &values, PrinterKind printer);
 
-// Loads the card template of `printer` from `folder` (the database's folder) and fills
-// it. A missing template, or one without "%servicename%", gives the message the user
-// sees; the card is then not printed, and whatever the caller saved stays saved.
-core::Result<std::unique_ptr<QTextDocument>> prepareServiceCard(const QString &folder, PrinterKind printer,
-                                                                const CardValues &values);
+// The service card of `printer`: its template, placeholders and messages. A missing
+// template, or one without "%servicename%", gives the message the user sees; the card is
+// then not printed, and whatever the caller saved stays saved.
+TemplateJob serviceCardJob(const CardValues &values, PrinterKind printer);
 
 } // namespace printing

@@ -20,7 +20,7 @@ QString decodeTextTemplate(const QByteArray &bytes)
     return text;
 }
 
-core::Result<std::unique_ptr<QTextDocument>> loadTemplate(const QString &path)
+core::Result<Document> loadTemplate(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -29,8 +29,8 @@ core::Result<std::unique_ptr<QTextDocument>> loadTemplate(const QString &path)
     const QByteArray bytes = file.readAll();
 
     if (QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0) {
-        auto document = std::make_unique<QTextDocument>();
-        document->setPlainText(decodeTextTemplate(bytes));
+        Document document{std::make_unique<QTextDocument>(), {}};
+        document.text->setPlainText(decodeTextTemplate(bytes));
         return document;
     }
     auto document = readRtf(bytes);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/Result.h"
+#include "printing/Document.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTextDocument>
-#include <memory>
 
 namespace printing {
 
@@ -15,8 +14,9 @@ namespace printing {
 // as UTF-8. One line break at the very end is not a line of its own.
 QString decodeTextTemplate(const QByteArray &bytes);
 
-// Loads a template: "*.rtf" through the RTF reader, any other file as a text template.
-core::Result<std::unique_ptr<QTextDocument>> loadTemplate(const QString &path);
+// Loads a template: "*.rtf" through the RTF reader, any other file as a text template
+// (on the printer's paper with the default margins).
+core::Result<Document> loadTemplate(const QString &path);
 
 // The templates delivered with the program: the "templates" folder beside it.
 QString shippedTemplatesFolder();

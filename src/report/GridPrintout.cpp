@@ -3,7 +3,6 @@
 #include "core/DateText.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -12,19 +11,9 @@
 namespace report {
 
 namespace {
-constexpr double kBodyPoints = 9;
-constexpr double kHeadingPoints = 12;
 constexpr double kSmallPoints = 8;
 const QColor kCaptionFill(0xe8, 0xe8, 0xe8);
 const QColor kRule(0xa0, 0xa0, 0xa0);
-
-QFont sized(double points, bool bold)
-{
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // A cell is one line on paper.
 QString oneLine(const QString &text) { return text.simplified(); }
@@ -35,8 +24,13 @@ QString periodTitle(const QString &title, const QDate &first, const QDate &last)
     return title + QStringLiteral(" от ") + core::dateText(first) + QStringLiteral(" до ") + core::dateText(last);
 }
 
-GridPrintout::GridPrintout(const Grid &grid, QString title, QString footer)
-    : m_title(std::move(title))
+GridPrintout::GridPrintout(const Grid &grid, const QString &title, QString footer)
+    : GridPrintout(grid, PageHeader::titled(title), std::move(footer))
+{
+}
+
+GridPrintout::GridPrintout(const Grid &grid, PageHeader header, QString footer)
+    : m_header(std::move(header))
     , m_footer(oneLine(footer))
 {
     for (int p = 0; p < grid.columns.size(); ++p) {
@@ -63,22 +57,24 @@ GridPrintout::GridPrintout(const Grid &grid, QString title, QString footer)
 int GridPrintout::layOut(QPaintDevice &device, const QSizeF &area)
 {
     m_area = area;
-    m_body = QFont(sized(kBodyPoints, false), &device);
-    m_bold = QFont(sized(kBodyPoints, true), &device);
-    m_heading = QFont(sized(kHeadingPoints, true), &device);
-    m_small = QFont(sized(kSmallPoints, false), &device);
+    QFont text = PageHeader::textFont();
+    m_body = QFont(text, &device);
+    text.setBold(true);
+    m_bold = QFont(text, &device);
+    text.setBold(false);
+    text.setPointSizeF(kSmallPoints);
+    m_small = QFont(text, &device);
     const QFontMetricsF body(m_body, &device);
     const QFontMetricsF bold(m_bold, &device);
-    const QFontMetricsF heading(m_heading, &device);
     const QFontMetricsF small(m_small, &device);
 
     m_rowHeight = body.height() * 1.4;
     m_padding = body.height() * 0.3;
     m_indent = body.height();
     m_pen = body.height() / 20;
-    const QRectF titleBox = heading.boundingRect(QRectF(0, 0, area.width(), area.height()),
-                                                 Qt::AlignHCenter | Qt::TextWordWrap, m_title);
-    m_headingHeight = (m_title.isEmpty() ? 0 : titleBox.height()) + body.height();
+    m_headingHeight = std::max(placeLines(m_header.left, device, area.width(), m_left),
+                               placeLines(m_header.centre, device, area.width(), m_centre))
+                      + body.height();
     m_footerHeight = small.height() * 2;
 
     // Each column as wide as its widest text. When the page is too narrow for that, the
@@ -121,6 +117,32 @@ int GridPrintout::layOut(QPaintDevice &device, const QSizeF &area)
     return m_pages;
 }
 
+double GridPrintout::placeLines(const QList<HeaderLine> &lines, QPaintDevice &device, double width,
+                                QList<PlacedLine> &placed)
+{
+    placed.clear();
+    double height = 0;
+    for (const HeaderLine &line : lines) {
+        const QFont font(line.font, &device);
+        const QFontMetricsF metrics(font, &device);
+        const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, line.text);
+        placed.append({line.text, font, std::max(metrics.height(), box.height())});
+        height += placed.last().height;
+    }
+    return height;
+}
+
+void GridPrintout::paintLines(QPainter &painter, const QList<PlacedLine> &lines, Qt::Alignment alignment) const
+{
+    double y = 0;
+    for (const PlacedLine &line : lines) {
+        painter.setFont(line.font);
+        painter.drawText(QRectF(0, y, m_area.width(), line.height), alignment | Qt::AlignTop | Qt::TextWordWrap,
+                         line.text);
+        y += line.height;
+    }
+}
+
 void GridPrintout::paintLine(QPainter &painter, double y, const QStringList &cells, const QList<bool> &right,
                              int depth, bool spans) const
 {
@@ -150,8 +172,8 @@ void GridPrintout::paintPage(QPainter &painter, int page) const
     const double width = m_area.width();
     const QPen strong(Qt::black, m_pen * 2);
 
-    painter.setFont(m_heading);
-    painter.drawText(QRectF(0, 0, width, m_headingHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_title);
+    paintLines(painter, m_left, Qt::AlignLeft);
+    paintLines(painter, m_centre, Qt::AlignHCenter);
 
     const double top = m_headingHeight;
     painter.fillRect(QRectF(0, top, m_tableWidth, m_rowHeight), kCaptionFill);

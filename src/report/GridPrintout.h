@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Grid.h"
+#include "report/PageHeader.h"
 
 #include <QDate>
 #include <QFont>
@@ -17,8 +18,8 @@ namespace report {
 // A title for a report over a period: "Справка каса от 01.03.2026 до 31.03.2026".
 QString periodTitle(const QString &title, const QDate &first, const QDate &last);
 
-// A grid laid out on printed pages: the title in the middle of every page's header, the
-// column captions again at the top of every page, rows at their depth (groups in bold,
+// A grid laid out on printed pages: the page header at the top of every page, the
+// column captions again under it on every page, rows at their depth (groups in bold,
 // across the whole table when only their first cell has text),
 // the footer totals after the last row, and the footer text at the left of every
 // page's footer with the page number at the right. Every row is printed, also those
@@ -28,7 +29,9 @@ class GridPrintout
 {
 public:
     // Reads the grid once; later changes of the model do not reach the printout.
-    GridPrintout(const Grid &grid, QString title, QString footer);
+    GridPrintout(const Grid &grid, PageHeader header, QString footer);
+    // The usual header: the title's lines centred (PageHeader::titled).
+    GridPrintout(const Grid &grid, const QString &title, QString footer);
 
     // Fixes fonts, column widths and rows per page for pages whose printable area is
     // `area` (in pixels of `device`). Returns the number of pages.
@@ -50,10 +53,21 @@ private:
         bool spans = false;
     };
 
+    // A header line as laid out for the device.
+    struct PlacedLine
+    {
+        QString text;
+        QFont font;
+        double height = 0;
+    };
+
     void paintLine(QPainter &painter, double y, const QStringList &cells, const QList<bool> &right, int depth,
                    bool spans = false) const;
+    static double placeLines(const QList<HeaderLine> &lines, QPaintDevice &device, double width,
+                             QList<PlacedLine> &placed);
+    void paintLines(QPainter &painter, const QList<PlacedLine> &lines, Qt::Alignment alignment) const;
 
-    QString m_title;
+    PageHeader m_header;
     QString m_footer;
     QStringList m_captions;
     QStringList m_totals;
@@ -64,8 +78,9 @@ private:
     QSizeF m_area;
     QFont m_body;
     QFont m_bold;
-    QFont m_heading;
     QFont m_small;
+    QList<PlacedLine> m_left;
+    QList<PlacedLine> m_centre;
     QList<double> m_widths;
     double m_tableWidth = 0;
     double m_rowHeight = 0;

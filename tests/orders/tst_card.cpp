@@ -12,9 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPrinter>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -139,29 +137,6 @@ private Q_SLOTS:
         printout.print(nullptr, host);
         QCOMPARE(host.previews.size(), 1);
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("order.pdf"))).size() > 1000);
-    }
-
-    void theDotMatrixWindowSendsSheetsUntilCancelled()
-    {
-        QTemporaryDir dir;
-        const QString device = dir.filePath(QStringLiteral("lp0"));
-        testing::FakePrompt prompt;
-        TLX300 window({QStringLiteral("ред 1"), QStringLiteral("ред 2"), QStringLiteral("ред 3"), QStringLiteral("ред 4"),
-                       QStringLiteral("ред 5")},
-                      {printing::RawPrinter::Kind::Device, device}, prompt);
-        window.show();
-        window.findChild<QLineEdit *>(QStringLiteral("PprHeight"))->setText(QStringLiteral("2"));
-        window.findChild<QLineEdit *>(QStringLiteral("PprWidth"))->setText(QStringLiteral("-5")); // reads as 0
-        QCOMPARE(window.pageWidth(), 0);
-        prompt.answerNext(true);  // sheet 2
-        prompt.answerNext(false); // sheet 3: cancelled
-        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-        QCOMPARE(prompt.texts(), (QStringList{"Поставете лист 2. Продължение?", "Поставете лист 3. Продължение?"}));
-        QFile out(device);
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QByteArray bytes = out.readAll();
-        // "ред" in the printer's code page: 1251 letters moved down by 64.
-        QCOMPARE(bytes, QByteArray("\xB0\xA5\xA4 1\r\n\xB0\xA5\xA4 2\r\n\xB0\xA5\xA4 3\r\n\xB0\xA5\xA4 4\r\n"));
     }
 };
 

@@ -204,7 +204,7 @@ private Q_SLOTS:
         f.dialogs.pdfPath = dir.filePath(QStringLiteral("ops.pdf"));
         selectNode(*s, QStringLiteral("Екран"));
         trigger(*s, "TBItem1");
-        QCOMPARE(f.dialogs.previews, QStringList{"Работни операции\nNOKIA\\Екран\\"});
+        QCOMPARE(f.dialogs.previews, QStringList{"Работни операции NOKIA\\Екран\\"});
         QVERIFY(QFile(f.dialogs.pdfPath).size() > 0);
         f.dialogs.saveAnswer = dir.filePath(QStringLiteral("ops.xlsx"));
         trigger(*s, "TBItem2");

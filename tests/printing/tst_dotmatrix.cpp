@@ -144,9 +144,9 @@ void DotMatrixTest::printsCardBytesToDevice()
     printing::CardValues values;
     values.serviceName = "Сервиз";
     values.number = "7";
-    const auto card = printing::prepareServiceCard(folder.path(), printing::PrinterKind::Matrix, values);
+    const auto card = printing::fillTemplate(folder.path(), printing::serviceCardJob(values, printing::PrinterKind::Matrix));
     QVERIFY(card.ok());
-    const QList<Sheet> sheets = printing::dotMatrixSheets(printing::documentLines(**card), 0, 0);
+    const QList<Sheet> sheets = printing::dotMatrixSheets(printing::documentLines(*card->text), 0, 0);
     QCOMPARE(sheets.size(), 1);
 
     // A device file receives the sheets one after another.
@@ -154,7 +154,7 @@ void DotMatrixTest::printsCardBytesToDevice()
     QVERIFY(printing::sendRaw(printing::sheetBytes(sheets[0]), device).ok());
     QVERIFY(printing::sendRaw(printing::sheetBytes(sheets[0]), device).ok());
     const QByteArray sheet = QByteArray::fromHex("0e91a5b0a2a8a7140d0a" "d5203720 80bf0d0a");
-    QCOMPARE(readFile(device.name).toHex(' '), QByteArray(sheet + sheet).toHex(' '));
+    QCOMPARE(testing::readFile(device.name).toHex(' '), QByteArray(sheet + sheet).toHex(' '));
 }
 
 void DotMatrixTest::handsJobToQueueWithoutShell()
@@ -166,10 +166,10 @@ void DotMatrixTest::handsJobToQueueWithoutShell()
     const auto sent = printing::sendRaw(bytes, {RawPrinter::Kind::Queue, queue});
     QVERIFY2(sent.ok(), sent.ok() ? "" : qPrintable(sent.error().text));
 
-    const QStringList args = QString::fromUtf8(readFile(lp.filePath("args"))).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList args = QString::fromUtf8(testing::readFile(lp.filePath("args"))).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(args.size(), 5);
     QCOMPARE(args.mid(0, 4), (QStringList{"-d", queue, "-o", "raw"}));
-    QCOMPARE(readFile(lp.filePath("job")), bytes);
+    QCOMPARE(testing::readFile(lp.filePath("job")), bytes);
     QVERIFY2(!QFile::exists(args[4]), "the job file is removed once lp has it");
     QVERIFY(!QFile::exists(QDir::current().filePath("pwned")));
 }

@@ -2,14 +2,18 @@
 
 #include <QByteArray>
 #include <QObject>
+#include "printing/PageSetup.h"
 #include <QString>
 
 // RTF as word processors write it: card.rtf and letter.rtf were made once from card.html
 // and letter.fodt beside them (soffice --headless --convert-to 'rtf:Rich Text Format',
 // with --infilter='HTML (StarWriter)' for the page); wordpad.rtf is written by hand the
-// way Windows editors save code page 1251 text.
+// way Windows editors save code page 1251 text, nested.rtf the way they write a table
+// inside a table cell.
 QByteArray fixture(const QString &name);
 QString shippedTemplate(const QString &name);
+
+Q_DECLARE_METATYPE(printing::PageSetup)
 
 class RtfReaderTest : public QObject
 {
@@ -22,6 +26,9 @@ private Q_SLOTS:
     void keepsFormattingOfOpenDocumentExport();
     void keepsFormattingOfCodePageFile();
     void readsTablesIntoTextTables();
+    void readsNestedTables();
+    void readsPageSetup_data();
+    void readsPageSetup();
     void decodesEscapesAndSkipsDestinations_data();
     void decodesEscapesAndSkipsDestinations();
     void refusesBadInput_data();
@@ -44,6 +51,9 @@ private Q_SLOTS:
     void brokenRichTextTemplateIsReported();
     void shippedTemplatesTakeEveryPlaceholder_data();
     void shippedTemplatesTakeEveryPlaceholder();
+    void pageSetupReachesThePaper_data();
+    void pageSetupReachesThePaper();
+    void filledCardPrintsWithinItsMargins();
     void matrixServiceNameIsWrappedInControlCharacters();
     void textTemplatesReadCp1251AndUtf8_data();
     void textTemplatesReadCp1251AndUtf8();

@@ -4,6 +4,7 @@
 #include "printing/RtfReader.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,7 +22,7 @@ std::unique_ptr<QTextDocument> read(const QByteArray &rtf)
         qWarning("%s", qPrintable(result.error().text));
         return std::make_unique<QTextDocument>();
     }
-    return std::move(result).value();
+    return std::move(result).value().text;
 }
 
 // The paragraphs that hold text, table cells included, in document order.
@@ -230,6 +231,73 @@ void RtfReaderTest::decodesEscapesAndSkipsDestinations_data()
     QTest::newRow("header and footer") << QByteArray("{\\rtf1{\\header h\\par}{\\footerl f}a}") << "a";
     QTest::newRow("field shows its result") << QByteArray("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}") << "7";
     QTest::newRow("trailing bytes after the end") << QByteArray("{\\rtf1 a}\r\n\0", 12) << "a";
+    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v %nomer%}b\\v c\\v0 d\\v e\\plain f}") << "abdf";
+    QTest::newRow("hidden paragraph mark joins its paragraphs") << QByteArray("{\\rtf1 a{\\v b\\par}c\\par d}")
+                                                                << QString(QString("ac") + mark + "d");
+}
+
+void RtfReaderTest::readsNestedTables()
+{
+    const auto document = read(fixture(QStringLiteral("nested.rtf")));
+    // The plain copy for readers without nested tables and the hidden text are left out.
+    QCOMPARE(paragraphs(*document), (QStringList{"Before", "Outer", "A1", "A2", "B1", "B2", "After inner", "After"}));
+    const QList<QTextTable *> outer = tables(*document);
+    QCOMPARE(outer.size(), 1);
+    QCOMPARE(outer[0]->rows(), 1);
+    QCOMPARE(outer[0]->columns(), 2);
+    QTextTable *inner = nullptr;
+    for (QTextFrame *frame : outer[0]->childFrames())
+        inner = qobject_cast<QTextTable *>(frame);
+    QVERIFY(inner);
+    QCOMPARE(inner->rows(), 2);
+    QCOMPARE(inner->columns(), 2);
+    QCOMPARE(inner->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("A2"));
+    QCOMPARE(inner->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("B2"));
+    QVERIFY(inner->format().border() > 0);
+    // Inside the outer table's second cell, with the text after it.
+    QCOMPARE(outer[0]->cellAt(inner->firstPosition()).column(), 1);
+    QCOMPARE(document->find(QStringLiteral("After inner")).currentTable(), outer[0]);
+    QVERIFY(!document->find(QRegularExpression(QStringLiteral("^After$"))).currentTable());
+}
+
+void RtfReaderTest::readsPageSetup_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QSizeF>("paper");          // in twips; invalid: the printer's own
+    QTest::addColumn<QList<int>>("margins");    // left, top, right, bottom in twips
+    const QList<int> twoCm{1134, 1134, 1134, 1134};
+    QTest::newRow("nothing given") << QByteArray("{\\rtf1 a}") << QSizeF() << twoCm;
+    QTest::newRow("document page")
+        << QByteArray("{\\rtf1\\paperw11906\\paperh16838\\margl1701\\margr567\\margt850\\margb1417 a}")
+        << QSizeF(11906, 16838) << QList<int>{1701, 850, 567, 1417};
+    QTest::newRow("one margin given") << QByteArray("{\\rtf1\\margl567 a}") << QSizeF() << QList<int>{567, 1134, 1134, 1134};
+    QTest::newRow("landscape") << QByteArray("{\\rtf1\\paperw16838\\paperh11906\\landscape a}") << QSizeF(16838, 11906)
+                               << twoCm;
+    QTest::newRow("only a width is no paper") << QByteArray("{\\rtf1\\paperw8000 a}") << QSizeF() << twoCm;
+    QTest::newRow("first section over the document")
+        << QByteArray("{\\rtf1\\margl1134\\margt1134\\sectd\\pgwsxn8391\\pghsxn11906\\marglsxn567 a\\sect"
+                      "\\sectd\\marglsxn2268\\margtsxn2268 b}")
+        << QSizeF(8391, 11906) << QList<int>{567, 1134, 1134, 1134};
+    QTest::newRow("page styles are not the page")
+        << QByteArray("{\\rtf1{\\*\\pgdsctbl{\\pgdsc0\\pgwsxn5000\\marglsxn3000 Standard;}}a}") << QSizeF() << twoCm;
+    QTest::newRow("negative margin") << QByteArray("{\\rtf1\\margl-300 a}") << QSizeF() << QList<int>{0, 1134, 1134, 1134};
+    QTest::newRow("open document export") << fixture(QStringLiteral("letter.rtf")) << QSizeF(11906, 16838)
+                                          << QList<int>{1134, 1417, 1134, 1417};
+}
+
+void RtfReaderTest::readsPageSetup()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QSizeF, paper);
+    QFETCH(QList<int>, margins);
+    const auto document = readRtf(rtf);
+    QVERIFY2(document.ok(), document.ok() ? "" : qPrintable(document.error().text));
+    const printing::PageSetup &page = document->page;
+    QCOMPARE(page.paper.has_value(), paper.isValid());
+    if (paper.isValid())
+        QCOMPARE(QSize(qRound(page.paper->width() * 20), qRound(page.paper->height() * 20)), paper.toSize());
+    const QMarginsF m = page.margins * 20;
+    QCOMPARE((QList<int>{qRound(m.left()), qRound(m.top()), qRound(m.right()), qRound(m.bottom())}), margins);
 }
 
 void RtfReaderTest::decodesEscapesAndSkipsDestinations()
@@ -238,7 +306,7 @@ void RtfReaderTest::decodesEscapesAndSkipsDestinations()
     QFETCH(QString, expected);
     const auto document = readRtf(rtf);
     QVERIFY2(document.ok(), document.ok() ? "" : qPrintable(document.error().text));
-    QCOMPARE((*document)->toRawText(), expected);
+    QCOMPARE(document->text->toRawText(), expected);
 }
 
 void RtfReaderTest::refusesBadInput_data()
@@ -275,7 +343,8 @@ void RtfReaderTest::survivesTruncatedAndDamagedFiles()
     const QByteArray shipped = testing::readFile(shippedTemplate(QStringLiteral("serv_order.rtf")));
     QVERIFY(!shipped.isEmpty());
     const QList<QByteArray> files{fixture(QStringLiteral("card.rtf")), fixture(QStringLiteral("letter.rtf")),
-                                  fixture(QStringLiteral("wordpad.rtf")), shipped};
+                                  fixture(QStringLiteral("wordpad.rtf")), fixture(QStringLiteral("nested.rtf")),
+                                  shipped};
     QRandomGenerator random(20260214);
     for (const QByteArray &file : files) {
         const qsizetype closing = file.lastIndexOf('}');

@@ -2,12 +2,18 @@
 #include "TestFiles.h"
 
 #include "printing/DotMatrix.h"
+#include "printing/PrintDocument.h"
 #include "printing/RtfReader.h"
 #include "printing/ServiceCard.h"
+#include "printing/TemplateJob.h"
 #include "printing/Templates.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -19,8 +25,6 @@ using printing::Placeholder;
 using printing::PrinterKind;
 
 namespace {
-
-using testing::readFile;
 
 QByteArray cp1251(const QString &text)
 {
@@ -46,6 +50,11 @@ CardValues markedValues()
             .warranty = "V-warranty", .yearMade = "V-YearMade", .saveCode = "V-SaveCode",
             .hardwareId = "V-HardwareID", .softVersion = "V-SoftVersion", .hardVersion = "V-HardVersion",
             .receivedBy = "V-Priemchik", .backDate = "V-back_date"};
+}
+
+core::Result<printing::Document> prepareCard(const QString &folder, PrinterKind printer, const CardValues &values)
+{
+    return printing::fillTemplate(folder, printing::serviceCardJob(values, printer));
 }
 
 } // namespace
@@ -88,7 +97,7 @@ void TemplateFillTest::replacesInOrderAndNeverAgain()
 
 void TemplateFillTest::valueTakesFormattingOfPlaceholdersFirstCharacter()
 {
-    auto document = std::move(printing::readRtf(fixture(QStringLiteral("card.rtf")))).value();
+    auto document = std::move(printing::readRtf(fixture(QStringLiteral("card.rtf")))).value().text;
     printing::fillPlaceholders(*document, {{"%nomer%", "1234"}, {"%clientname%", "Иван Петров"}});
 
     QVERIFY(document->toPlainText().contains("Сервизна карта № 1234\n"));
@@ -101,13 +110,13 @@ void TemplateFillTest::valueTakesFormattingOfPlaceholdersFirstCharacter()
 
 void TemplateFillTest::findsPlaceholdersSplitAcrossRunsAndCases()
 {
-    auto letter = std::move(printing::readRtf(fixture(QStringLiteral("letter.rtf")))).value();
+    auto letter = std::move(printing::readRtf(fixture(QStringLiteral("letter.rtf")))).value().text;
     QVERIFY(printing::containsPlaceholder(*letter, "%clientname%"));
     printing::fillPlaceholders(*letter, {{"%clientname%", "Мария"}, {"%clientphone%", "0888"}});
     QVERIFY(letter->toPlainText().contains("Име:\tМария\nТелефон:\t0888"));
     QCOMPARE(formatOf(*letter, "0888").fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans Mono"));
 
-    auto wordpad = std::move(printing::readRtf(fixture(QStringLiteral("wordpad.rtf")))).value();
+    auto wordpad = std::move(printing::readRtf(fixture(QStringLiteral("wordpad.rtf")))).value().text;
     printing::fillPlaceholders(*wordpad, {{"%clientname%", "Мария"}});
     QVERIFY(wordpad->toPlainText().contains("Клиент: Мария\n"));
 }
@@ -126,9 +135,8 @@ void TemplateFillTest::missingTemplateIsReportedWithItsPath()
     QFETCH(QString, file);
     QTemporaryDir folder;
     // The other kind's template being there does not help.
-    const char *other = printer == PrinterKind::Matrix ? "serv_order.rtf" : "serv_order.txt";
-    QVERIFY(testing::writeFile(folder.filePath(other), "%servicename%"));
-    const auto card = printing::prepareServiceCard(folder.path(), printer, markedValues());
+    QVERIFY(testing::writeFile(folder.filePath(printer == PrinterKind::Matrix ? "serv_order.rtf" : "serv_order.txt"), "%servicename%"));
+    const auto card = prepareCard(folder.path(), printer, markedValues());
     QVERIFY(!card.ok());
     QCOMPARE(card.error().text, "Не е намерен файла за печат на сервизната карта!\nФалът трябва да е "
                                     + QDir::toNativeSeparators(folder.filePath(file)));
@@ -140,7 +148,7 @@ void TemplateFillTest::templateWithoutServiceNameIsRefused()
 {
     QTemporaryDir folder;
     QVERIFY(testing::writeFile(folder.filePath("serv_order.txt"), cp1251("Карта № %nomer%\r\n%servicename")));
-    const auto card = printing::prepareServiceCard(folder.path(), PrinterKind::Matrix, markedValues());
+    const auto card = prepareCard(folder.path(), PrinterKind::Matrix, markedValues());
     QVERIFY(!card.ok());
     QCOMPARE(card.error().text,
              QStringLiteral("Не е намерена променливата за името на сервиза!\nНе можете да отпечатате сервизна карта"));
@@ -148,14 +156,14 @@ void TemplateFillTest::templateWithoutServiceNameIsRefused()
 
     // Any case will do, as for filling.
     QVERIFY(testing::writeFile(folder.filePath("serv_order.txt"), "%ServiceName%"));
-    QVERIFY(printing::prepareServiceCard(folder.path(), PrinterKind::Matrix, markedValues()).ok());
+    QVERIFY(prepareCard(folder.path(), PrinterKind::Matrix, markedValues()).ok());
 }
 
 void TemplateFillTest::brokenRichTextTemplateIsReported()
 {
     QTemporaryDir folder;
     QVERIFY(testing::writeFile(folder.filePath("serv_order.rtf"), "{\\rtf1 %servicename% {\\b"));
-    const auto card = printing::prepareServiceCard(folder.path(), PrinterKind::Windows, markedValues());
+    const auto card = prepareCard(folder.path(), PrinterKind::Windows, markedValues());
     QVERIFY(!card.ok());
     QVERIFY(card.error().text.contains(QDir::toNativeSeparators(folder.filePath("serv_order.rtf"))));
     QVERIFY(card.error().text.contains("непълен"));
@@ -173,17 +181,88 @@ void TemplateFillTest::shippedTemplatesTakeEveryPlaceholder()
     QFETCH(PrinterKind, printer);
     QTemporaryDir folder;
     QVERIFY(printing::installMissingTemplates(shippedTemplate(QString()), folder.path()).ok());
-    const auto card = printing::prepareServiceCard(folder.path(), printer, markedValues());
+    const auto card = prepareCard(folder.path(), printer, markedValues());
     QVERIFY2(card.ok(), card.ok() ? "" : qPrintable(card.error().text));
 
-    const QString text = (*card)->toPlainText();
+    const QString text = card->text->toPlainText();
     for (const Placeholder &p : printing::cardPlaceholders(markedValues(), PrinterKind::Windows))
         QVERIFY2(text.contains("V-" + p.name.mid(1, p.name.size() - 2)), qPrintable(p.name));
     QVERIFY2(!text.contains(u'%'), qPrintable(text));
     if (printer == PrinterKind::Matrix) {
-        for (const QString &line : printing::documentLines(**card))
+        for (const QString &line : printing::documentLines(*card->text))
             QVERIFY2(line.size() <= 80 || line.contains("V-"), qPrintable(line));
     }
+}
+
+void TemplateFillTest::pageSetupReachesThePaper_data()
+{
+    QTest::addColumn<printing::PageSetup>("page");
+    QTest::addColumn<QSizeF>("paper"); // points, as printed
+    QTest::addColumn<QMarginsF>("margins");
+    const QSizeF a4(595.28, 841.89);
+    const double twoCm = printing::PageSetup::kDefaultMargin;
+    const QMarginsF defaults(twoCm, twoCm, twoCm, twoCm);
+    QTest::newRow("the printer's paper") << printing::PageSetup{} << a4 << defaults;
+    QTest::newRow("a5 landscape") << printing::PageSetup{QSizeF(595.3, 419.5), QMarginsF(30, 20, 40, 50)}
+                                  << QSizeF(595.3, 419.5) << QMarginsF(30, 20, 40, 50);
+    QTest::newRow("margins leaving no room fall back")
+        << printing::PageSetup{QSizeF(419.5, 595.3), QMarginsF(200, 20, 200, 20)} << QSizeF(419.5, 595.3) << defaults;
+}
+
+void TemplateFillTest::pageSetupReachesThePaper()
+{
+    QFETCH(printing::PageSetup, page);
+    QFETCH(QSizeF, paper);
+    QFETCH(QMarginsF, margins);
+    QTemporaryDir folder;
+    QPdfWriter pdf(folder.filePath("page.pdf"));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    page.applyTo(pdf);
+    const QPageLayout layout = pdf.pageLayout();
+    const QSizeF full = layout.fullRectPoints().size();
+    QVERIFY2(qAbs(full.width() - paper.width()) < 1 && qAbs(full.height() - paper.height()) < 1,
+             qPrintable(QString("%1 x %2").arg(full.width()).arg(full.height())));
+    const QMarginsF set = layout.margins(QPageLayout::Point);
+    QVERIFY(qAbs(set.left() - margins.left()) < 0.1 && qAbs(set.top() - margins.top()) < 0.1);
+    QVERIFY(qAbs(set.right() - margins.right()) < 0.1 && qAbs(set.bottom() - margins.bottom()) < 0.1);
+}
+
+void TemplateFillTest::filledCardPrintsWithinItsMargins()
+{
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm is missing (scripts/setup installs poppler-utils)");
+    QTemporaryDir folder;
+    QVERIFY(printing::installMissingTemplates(shippedTemplate(QString()), folder.path()).ok());
+    const auto card = prepareCard(folder.path(), PrinterKind::Windows, markedValues());
+    QVERIFY(card.ok());
+    {
+        QPdfWriter pdf(folder.filePath("card.pdf"));
+        pdf.setPageSize(QPageSize(QPageSize::Letter)); // the template's A4 wins
+        card->page.applyTo(pdf);
+        QVERIFY(printing::printDocument(*card->text, "Сервиз", pdf));
+    }
+    QCOMPARE(QProcess::execute(pdftoppm, {"-r", "72", "-png", "-singlefile", folder.filePath("card.pdf"),
+                                          folder.filePath("card")}),
+             0);
+    const QImage page = QImage(folder.filePath("card.png")).convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(page.size(), QSize(595, 842)); // A4 at 72 dots an inch
+
+    int left = page.width(), right = -1, top = page.height();
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar *line = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x) {
+            if (line[x] > 200)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+        }
+    }
+    // Its margins: 2 cm left and right, 1.5 cm at the top.
+    const double cm = 72 / 2.54;
+    QVERIFY2(left >= 1.9 * cm && left <= 2.1 * cm, qPrintable(QString::number(left / cm)));
+    QVERIFY2(page.width() - 1 - right >= 1.9 * cm, qPrintable(QString::number((page.width() - 1 - right) / cm)));
+    QVERIFY2(top >= 1.4 * cm, qPrintable(QString::number(top / cm)));
 }
 
 void TemplateFillTest::matrixServiceNameIsWrappedInControlCharacters()
@@ -236,8 +315,8 @@ void TemplateFillTest::installsOnlyMissingTemplates()
     const auto first = printing::installMissingTemplates(shipped.path(), database.path());
     QVERIFY(first.ok());
     QCOMPARE(*first, QStringList{"serv_order.txt"});
-    QCOMPARE(readFile(database.filePath("serv_order.rtf")), QByteArray("edited by the service"));
-    QCOMPARE(readFile(database.filePath("serv_order.txt")), QByteArray("shipped txt"));
+    QCOMPARE(testing::readFile(database.filePath("serv_order.rtf")), QByteArray("edited by the service"));
+    QCOMPARE(testing::readFile(database.filePath("serv_order.txt")), QByteArray("shipped txt"));
     QVERIFY(QFile::permissions(database.filePath("serv_order.txt")) & QFile::WriteOwner);
 
     const auto second = printing::installMissingTemplates(shipped.path(), database.path());

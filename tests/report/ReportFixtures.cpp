@@ -162,7 +162,7 @@ public:
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
         const double width = QFontMetricsF(item.font(), &m_device).horizontalAdvance(item.text());
-        m_device.texts.append({item.text(), painter()->transform().map(p), width, m_device.page});
+        m_device.texts.append({item.text(), painter()->transform().map(p), width, m_device.page, item.font()});
     }
     Type type() const override { return QPaintEngine::User; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHash>
 #include <QMap>
 #include <QPaintDevice>
@@ -67,6 +68,7 @@ public:
         QPointF at;     // where the text starts, on its base line
         double width;   // how far it reaches to the right
         int page;
+        QFont font;
     };
 
     TextRecorder(QSize size, int dpi);

@@ -5,14 +5,17 @@
 #include "common/ui/WidgetDialogHost.h"
 #include "FakeDialogHost.h"
 #include "FakePrompt.h"
+#include "TestFiles.h"
 #include "ReportFixtures.h"
 #include "TestMain.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -38,19 +41,6 @@ const QStringList kReorderedCaptions{QStringLiteral("Клиент"), QStringLite
 Grid reordered(QStandardItemModel &model) { return Grid{&model, {0, 2, 1, 3, 4}}; }
 
 qint64 dateSerial(const QDate &day) { return QDate(1899, 12, 30).daysTo(day); }
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A text string as a PDF keeps it: UTF-16BE after a byte-order mark (for texts with no
 // byte that needs escaping).
@@ -111,6 +101,18 @@ std::unique_ptr<QStandardItemModel> cashBook(int rows)
                           new QStandardItem(QStringLiteral("1.00"))});
     return model;
 }
+
+// The grouped clients in a table, printed and saved through scripted dialogs.
+struct ClientsReport
+{
+    std::unique_ptr<QStandardItemModel> model = testing::groupedClients();
+    QTableView table;
+    testing::FakeDialogHost dialogs;
+    testing::FakePrompt prompt;
+    GridReport report{table, dialogs, prompt};
+
+    ClientsReport() { table.setModel(model.get()); }
+};
 
 } // namespace
 
@@ -188,7 +190,7 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(QStringLiteral("clients.html"));
         QVERIFY(report::saveHtml(reordered(*m_model), path, QStringLiteral("Справка <клиенти>")).ok());
-        const QByteArray page = contents(path);
+        const QByteArray page = testing::readFile(path);
         QVERIFY(page.contains("<meta charset=\"utf-8\"/>"));
         QVERIFY(page.contains("<title>Справка &lt;клиенти&gt;</title>"));
         QVERIFY(page.contains("&lt;b&gt;&quot;Тест&quot; &amp; 'x'&lt;/b&gt;"));
@@ -210,7 +212,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("clients.xml"));
         QVERIFY(report::saveXml(reordered(*m_model), path).ok());
         QString error;
-        const QByteArray document = contents(path);
+        const QByteArray document = testing::readFile(path);
         const QList<QStringList> columns = markupRows(document, u"columns", u"column", &error);
         const QList<QStringList> rows = markupRows(document, u"row", u"cell", &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -244,7 +246,7 @@ private Q_SLOTS:
         const QString folder = missingFolder ? dir.filePath(QStringLiteral("няма")) : dir.path();
         const QString path = QDir(folder).filePath(QStringLiteral("out.") + format);
         if (!missingFolder)
-            put(path, "old contents");
+            QVERIFY(testing::writeFile(path, "old contents"));
 
         QStandardItemModel model(0, 1);
         for (int r = 0; r < 3; ++r)
@@ -262,7 +264,7 @@ private Q_SLOTS:
         if (missingFolder) {
             QVERIFY(!QFileInfo::exists(folder));
         } else {
-            QCOMPARE(contents(path), QByteArray("old contents"));
+            QCOMPARE(testing::readFile(path), QByteArray("old contents"));
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("out.xlsx")}));
         }
     }
@@ -394,6 +396,39 @@ private Q_SLOTS:
         QVERIFY(find(device, QStringLiteral("07.03.2026")));
     }
 
+    void headerLinesStandAboveTheGrid()
+    {
+        const auto model = testing::groupedClients();
+        QFont large = report::PageHeader::titleFont();
+        large.setPointSizeF(16);
+        const QFont text = report::PageHeader::textFont();
+        report::PageHeader header;
+        header.centre = {{QStringLiteral("Протокол №5 / 13.12.2026"), large}, {QStringLiteral(" "), text}};
+        header.left = {{QStringLiteral(" "), text}, {QStringLiteral(" "), text},
+                       {QStringLiteral("Издател: Ведрина ООД; София"), text}, {QStringLiteral("Клиент: Петров ООД"), text}};
+        GridPrintout printout(Grid::allColumns(*model), header, QString());
+        TextRecorder device(kA4, kDpi);
+        QCOMPARE(paintAll(printout, device, kA4), 1);
+        const auto *title = find(device, QStringLiteral("Протокол №5 / 13.12.2026"));
+        const auto *issuer = find(device, QStringLiteral("Издател: Ведрина ООД; София"));
+        const auto *client = find(device, QStringLiteral("Клиент: Петров ООД"));
+        const auto *caption = find(device, QStringLiteral("Бележка"));
+        QVERIFY(title && issuer && client && caption);
+        // The title centred in its own font; the left block at the margin, under its blank lines.
+        QVERIFY(qAbs(title->at.x() + title->width / 2 - kA4.width() / 2.0) < 2);
+        QCOMPARE(title->font.pointSizeF(), 16.0);
+        QVERIFY(title->font.bold());
+        QCOMPARE(issuer->at.x(), 0.0);
+        QCOMPARE(issuer->font.pointSizeF(), text.pointSizeF());
+        QVERIFY(!issuer->font.bold());
+        const QFontMetricsF titleMetrics(QFont(large, &device), &device);
+        const QFontMetricsF textMetrics(QFont(text, &device), &device);
+        QVERIFY(issuer->at.y() - textMetrics.ascent() >= title->at.y() + titleMetrics.descent() - 1);
+        QVERIFY(client->at.y() > issuer->at.y());
+        // The grid starts below the taller of the two blocks.
+        QVERIFY(caption->at.y() > client->at.y());
+    }
+
     void narrowPageCutsTheWidestColumns()
     {
         const auto model = testing::groupedClients();
@@ -432,7 +467,7 @@ private Q_SLOTS:
         QPdfWriter writer(path);
         QVERIFY(printout.print(writer));
         const int pages = printout.layOut(writer, QSizeF(writer.width(), writer.height()));
-        const QByteArray pdf = contents(path);
+        const QByteArray pdf = testing::readFile(path);
         QVERIFY(pdf.startsWith("%PDF"));
         QVERIFY(pdf.size() > 5000);
         QCOMPARE(pdfPages(pdf), pages);
@@ -496,12 +531,8 @@ private Q_SLOTS:
     void exportCancelledOrRefused()
     {
         QTemporaryDir dir;
-        const auto model = testing::groupedClients();
-        QTableView table;
-        table.setModel(model.get());
-        testing::FakeDialogHost dialogs;
-        testing::FakePrompt prompt;
-        GridReport report(table, dialogs, prompt);
+        ClientsReport clients;
+        auto &[model, table, dialogs, prompt, report] = clients;
 
         report.exportXlsx(ExportName::ClientRegister);
         QVERIFY(prompt.shown().isEmpty());
@@ -537,7 +568,7 @@ private Q_SLOTS:
         dialogs.pdfPath = dir.filePath(QStringLiteral("clients.pdf"));
         report.print(QStringLiteral("Справка клиенти"), QStringLiteral("Сервиз"));
         QCOMPARE(dialogs.previews.last(), QStringLiteral("Справка клиенти"));
-        const QByteArray pdf = contents(dialogs.pdfPath);
+        const QByteArray pdf = testing::readFile(dialogs.pdfPath);
         QVERIFY(pdf.startsWith("%PDF"));
         QVERIFY(pdf.size() > 5000);
         const QByteArray title = "/Title (" + pdfText(QStringLiteral("Справка клиенти")) + ')';
@@ -550,20 +581,94 @@ private Q_SLOTS:
         QCOMPARE(prompt.shown()[0].caption, QStringLiteral("Печат"));
     }
 
+    void printOptionsReachThePrinter()
+    {
+        QTemporaryDir dir;
+        ClientsReport clients;
+        auto &[model, table, dialogs, prompt, report] = clients;
+        dialogs.pdfPath = dir.filePath(QStringLiteral("protocol.pdf"));
+        GridReport::Options how{.header = report::PageHeader::titled(QStringLiteral(" \nПротокол №5")),
+                                .footer = QStringLiteral("Сервиз"),
+                                .topMargin = 30,
+                                .orientation = QPageLayout::Landscape};
+
+        QCOMPARE(report.print(how), report::ui::PrintOutcome::Printed);
+        QCOMPARE(dialogs.previews, QStringList{"Протокол №5"});
+        const QPageLayout page = dialogs.pages.value(0);
+        QCOMPARE(page.orientation(), QPageLayout::Landscape);
+        const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+        QCOMPARE(qRound(margins.top()), 30);
+        QCOMPARE(qRound(margins.left()), 12);
+        QCOMPARE(qRound(margins.bottom()), 12);
+
+        dialogs.previewAnswer = report::ui::PrintOutcome::Cancelled;
+        QCOMPARE(report.print(how), report::ui::PrintOutcome::Cancelled);
+
+        // The second and later copies of a batch: no preview.
+        how.mode = report::ui::PrintMode::Direct;
+        QCOMPARE(report.print(how), report::ui::PrintOutcome::Printed);
+        QCOMPARE(dialogs.prints, QStringList{"Протокол №5"});
+        QCOMPARE(dialogs.previews.size(), 2);
+        QVERIFY(testing::readFile(dialogs.pdfPath).startsWith("%PDF"));
+        QVERIFY(prompt.shown().isEmpty());
+
+        QStandardItemModel empty(0, 2);
+        table.setModel(&empty);
+        QCOMPARE(report.print(how), report::ui::PrintOutcome::Cancelled);
+        QCOMPARE(dialogs.prints.size(), 1);
+    }
+
     void realDialogsAnswer()
     {
         QTemporaryDir dir;
         common::ui::WidgetDialogHost dialogs;
-        onNextModal([](QWidget *modal) { QVERIFY(qobject_cast<QFileDialog *>(modal)); static_cast<QDialog *>(modal)->accept(); });
-        const QString chosen = dialogs.saveFileName(nullptr, dir.filePath(QStringLiteral("Clients")),
-                                                    QStringLiteral("Microsoft Excel Worksheet (*.xlsx)"), QStringLiteral("xlsx"));
-        QCOMPARE(chosen, dir.filePath(QStringLiteral("Clients.xlsx")));
+        onNextModal([](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(files);
+            files->selectNameFilter(QStringLiteral("Web page (*.html)"));
+            static_cast<QDialog *>(files)->accept();
+        });
+        const auto chosen = dialogs.saveFileName(nullptr, dir.filePath(QStringLiteral("Clients")),
+                                                 QStringLiteral("Microsoft Excel Worksheet (*.xlsx);;Web page (*.html)"),
+                                                 QStringLiteral("xlsx"));
+        QVERIFY(chosen);
+        QCOMPARE(chosen->path, dir.filePath(QStringLiteral("Clients.xlsx")));
+        QCOMPARE(chosen->filter, QStringLiteral("Web page (*.html)"));
 
+        // Closed without printing: only the preview's own pages were painted.
         int paints = 0;
         QPrinter printer;
         onNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
-        dialogs.preview(nullptr, printer, [&](QPrinter &) { ++paints; });
+        QCOMPARE(dialogs.preview(nullptr, printer, [&](QPrinter &) { ++paints; }), common::ui::PrintOutcome::Cancelled);
         QVERIFY(paints >= 1);
+    }
+
+    void realPreviewTellsItPrinted()
+    {
+        QTemporaryDir dir;
+        common::ui::WidgetDialogHost dialogs;
+        QPrinter printer;
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(pdf);
+        // The preview's print button, then its print dialog confirmed.
+        onNextModal([](QWidget *preview) {
+            QAction *print = nullptr;
+            for (QAction *action : preview->findChildren<QAction *>())
+                if (action->text() == QStringLiteral("Print"))
+                    print = action;
+            QVERIFY(print);
+            onNextModal([](QWidget *printDialog) {
+                QVERIFY(qobject_cast<QPrintDialog *>(printDialog));
+                static_cast<QDialog *>(printDialog)->accept();
+            });
+            print->trigger();
+        });
+        const auto outcome = dialogs.preview(nullptr, printer, [](QPrinter &target) {
+            QPainter painter(&target);
+            painter.drawText(100, 100, QStringLiteral("Страница"));
+        });
+        QCOMPARE(outcome, common::ui::PrintOutcome::Printed);
+        QVERIFY(testing::readFile(pdf).startsWith("%PDF"));
     }
 };
 

@@ -20,18 +20,27 @@ public:
         QString defaultSuffix;
     };
 
-    QString saveAnswer; // empty: the user cancels
-    QString openAnswer; // likewise
+    QString saveAnswer;       // empty: the user cancels
+    QString saveFilterAnswer; // empty: the first filter offered
+    QString openAnswer;       // empty: the user cancels
     QList<std::optional<QString>> textAnswers; // one per text asked, in order; none left: cancelled
-    QString pdfPath;    // where the preview's pages go
+    common::ui::PrintOutcome previewAnswer = common::ui::PrintOutcome::Printed; // what the user does in the preview
+    QString pdfPath;    // where the pages of a preview or print go
     QList<SaveAsked> saves;
     QStringList textsAsked; // the label of every text input shown
     QStringList previews;   // the document name of every preview shown
+    QStringList prints;     // the document name of every print without a preview
+    QList<QPageLayout> pages; // the printer's page layout at every preview and print
 
-    QString saveFileName(QWidget *, const QString &proposed, const QString &filter, const QString &defaultSuffix) override
+    std::optional<common::ui::SaveTarget> saveFileName(QWidget *, const QString &proposed, const QString &filters,
+                                                       const QString &defaultSuffix) override
     {
-        saves.append({proposed, filter, defaultSuffix});
-        return saveAnswer;
+        saves.append({proposed, filters, defaultSuffix});
+        if (saveAnswer.isEmpty())
+            return std::nullopt;
+        return common::ui::SaveTarget{saveAnswer,
+                                      saveFilterAnswer.isEmpty() ? filters.split(QStringLiteral(";;")).constFirst()
+                                                                 : saveFilterAnswer};
     }
 
     QString openFileName(QWidget *, const QString &, const QString &) override { return openAnswer; }
@@ -42,12 +51,28 @@ public:
         return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
     }
 
-    void preview(QWidget *, QPrinter &printer, const std::function<void(QPrinter &)> &paint) override
+    common::ui::PrintOutcome preview(QWidget *, QPrinter &printer, const std::function<void(QPrinter &)> &paint) override
     {
         previews.append(printer.docName());
+        pages.append(printer.pageLayout());
+        toPdf(printer);
+        paint(printer);
+        return previewAnswer;
+    }
+
+    void print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override
+    {
+        prints.append(printer.docName());
+        pages.append(printer.pageLayout());
+        toPdf(printer);
+        paint(printer);
+    }
+
+private:
+    void toPdf(QPrinter &printer) const
+    {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfPath.isEmpty() ? QStringLiteral("/dev/null") : pdfPath);
-        paint(printer);
     }
 };
 

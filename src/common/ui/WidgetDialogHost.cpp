@@ -4,18 +4,19 @@
 #include <QInputDialog>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 
 namespace common::ui {
 
-QString WidgetDialogHost::saveFileName(QWidget *parent, const QString &proposed, const QString &filter,
-                                       const QString &defaultSuffix)
+std::optional<SaveTarget> WidgetDialogHost::saveFileName(QWidget *parent, const QString &proposed,
+                                                       const QString &filters, const QString &defaultSuffix)
 {
-    QFileDialog dialog(parent, QString(), proposed, filter);
+    QFileDialog dialog(parent, QString(), proposed, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveTarget{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
 }
 
 QString WidgetDialogHost::openFileName(QWidget *parent, const QString &caption, const QString &filter)
@@ -31,12 +32,29 @@ std::optional<QString> WidgetDialogHost::text(QWidget *parent, const QString &ca
     return ok ? std::optional<QString>(typed) : std::nullopt;
 }
 
-void WidgetDialogHost::preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+PrintOutcome WidgetDialogHost::preview(QWidget *parent, QPrinter &printer,
+                                       const std::function<void(QPrinter &)> &paint)
 {
     QPrintPreviewDialog dialog(&printer, parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *target) { paint(*target); });
+    // The dialog asks for its pages to show them (each time followed by previewChanged)
+    // and, once the user has confirmed the print dialog, for the printer, and then closes
+    // accepted. Closing accepted alone is not enough: where the preview saves a PDF
+    // itself it also does so when its file dialog was cancelled.
+    bool printedLast = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
+        paint(*target);
+        printedLast = true;
+    });
+    if (auto *pages = dialog.findChild<QPrintPreviewWidget *>())
+        QObject::connect(pages, &QPrintPreviewWidget::previewChanged, &dialog, [&] { printedLast = false; });
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    dialog.exec();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return accepted && printedLast ? PrintOutcome::Printed : PrintOutcome::Cancelled;
+}
+
+void WidgetDialogHost::print(QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+{
+    paint(printer);
 }
 
 } // namespace common::ui

@@ -1,127 +1,13 @@
 #include "orders/ui/uLoadRTF.h"
 
-#include "core/Prompt.h"
-#include "common/ui/DialogHost.h"
 #include "common/ui/ScreenKit.h"
-
-#include <QAbstractTextDocumentLayout>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QPrinter>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QTextDocument>
-#include <QVBoxLayout>
+#include "common/ui/TemplatePrinter.h"
 
 namespace orders {
 
-namespace {
-int sizeOf(const QLineEdit *field)
-{
-    bool ok = false;
-    const int value = field->text().trimmed().toInt(&ok);
-    return ok && value > 0 ? value : 0;
-}
-
-// Prints the rich text page by page with the footer at the bottom of each page.
-void paintDocument(QTextDocument &document, const QString &footer, QPrinter &printer)
-{
-    QPainter painter(&printer);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const qreal footerHeight = painter.fontMetrics().height() * 2;
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setPageSize(QSizeF(page.width(), page.height() - footerHeight));
-    const int pages = document.pageCount();
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0)
-            printer.newPage();
-        painter.save();
-        painter.translate(0, -p * (page.height() - footerHeight));
-        document.drawContents(&painter, QRectF(0, p * (page.height() - footerHeight), page.width(),
-                                               page.height() - footerHeight));
-        painter.restore();
-        painter.drawText(QRectF(0, page.height() - footerHeight / 2, page.width(), footerHeight / 2),
-                         Qt::AlignLeft | Qt::AlignVCenter, footer);
-    }
-}
-} // namespace
-
-TLX300::TLX300(const QStringList &lines, const printing::RawPrinter &printer, core::Prompt &prompt, QWidget *parent)
-    : QDialog(parent)
-    , m_printer(printer)
-    , m_prompt(prompt)
-    , m_edit(new QPlainTextEdit)
-    , m_height(new QLineEdit(QStringLiteral("0")))
-    , m_width(new QLineEdit(QStringLiteral("0")))
-{
-    setObjectName(QStringLiteral("LX300"));
-    setWindowTitle(QStringLiteral("Печат на матричен принтер"));
-    m_edit->setObjectName(QStringLiteral("Edit"));
-    QFont courier(QStringLiteral("Courier New"), 10);
-    courier.setStyleHint(QFont::TypeWriter);
-    m_edit->setFont(courier);
-    m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_edit->setPlainText(lines.join(u'\n'));
-    m_height->setObjectName(QStringLiteral("PprHeight"));
-    m_width->setObjectName(QStringLiteral("PprWidth"));
-    auto *print = new QPushButton(QStringLiteral("Печат"));
-    print->setObjectName(QStringLiteral("BitBtn1"));
-    auto *close = new QPushButton(QStringLiteral("Затвори"));
-    close->setObjectName(QStringLiteral("BitBtn2"));
-    connect(print, &QPushButton::clicked, this, &TLX300::BitBtn1Click);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto *sizes = new QFormLayout;
-    sizes->addRow(QStringLiteral("Редове на страница:"), m_height);
-    sizes->addRow(QStringLiteral("Знаци на ред:"), m_width);
-    auto *buttons = new QHBoxLayout;
-    buttons->addLayout(sizes);
-    buttons->addStretch();
-    buttons->addWidget(print);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_edit);
-    layout->addLayout(buttons);
-    resize(760, 560);
-    print->setFocus();
-}
-
-int TLX300::pageHeight() const { return sizeOf(m_height); }
-int TLX300::pageWidth() const { return sizeOf(m_width); }
-
-void TLX300::BitBtn1Click()
-{
-    const QStringList lines = m_edit->toPlainText().split(u'\n');
-    for (const printing::Sheet &sheet : printing::dotMatrixSheets(lines, pageHeight(), pageWidth())) {
-        if (!sheet.prompt.isEmpty() && !m_prompt.okOrCancel(QStringLiteral("Печат"), sheet.prompt))
-            return;
-        if (const auto sent = printing::sendRaw(printing::sheetBytes(sheet), m_printer); !sent) {
-            m_prompt.show(sent.error());
-            return;
-        }
-    }
-}
-
 void printServiceCard(QWidget *parent, common::ui::ScreenKit &kit, const printing::CardValues &values)
 {
-    const printing::PrintSettings &how = kit.print;
-    auto card = printing::prepareServiceCard(how.templatesFolder, how.printer, values);
-    if (!card) {
-        kit.prompt.show(card.error());
-        return;
-    }
-    QTextDocument &document = **card;
-    if (how.printer == printing::PrinterKind::Matrix) {
-        TLX300 window(printing::documentLines(document), how.matrix, kit.prompt, parent);
-        window.exec();
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Сервизна карта ") + values.number);
-    const QString footer = how.footer();
-    kit.dialogs.preview(parent, printer, [&](QPrinter &target) { paintDocument(document, footer, target); });
+    common::ui::TemplatePrinter(parent, kit).print(printing::serviceCardJob(values, kit.print.printer));
 }
 
 } // namespace orders

@@ -3,6 +3,7 @@
 #include "report/GridExport.h"
 #include "report/GridPrintout.h"
 #include "common/ui/DialogHost.h"
+#include "common/ui/Printout.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -14,7 +15,6 @@ namespace report::ui {
 
 namespace {
 const QString kXlsxFilter = QStringLiteral("Microsoft Excel Worksheet (*.xlsx)");
-constexpr double kMarginMillimetres = 12;
 } // namespace
 
 Grid gridOf(const QAbstractItemView &view)
@@ -43,32 +43,33 @@ GridReport::GridReport(QAbstractItemView &view, DialogHost &dialogs, core::Promp
 {
 }
 
-void GridReport::print(const QString &title, const QString &footer, WhenEmpty whenEmpty)
+PrintOutcome GridReport::print(const Options &how)
 {
     const Grid grid = gridOf(m_view);
-    if (whenEmpty == WhenEmpty::DoNothing && grid.isEmpty())
-        return;
-    GridPrintout printout(grid, title, footer);
+    if (how.whenEmpty == WhenEmpty::DoNothing && grid.isEmpty())
+        return PrintOutcome::Cancelled;
+    GridPrintout printout(grid, how.header, how.footer);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    printer.setPageMargins(QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+    printer.setDocName(how.header.name());
+    printer.setPageOrientation(how.orientation);
+    printer.setPageMargins(QMarginsF(Options::kMargin, how.topMargin, Options::kMargin, Options::kMargin),
                            QPageLayout::Millimeter);
-    bool failed = false;
-    m_dialogs.preview(m_view.window(), printer, [&](QPrinter &target) {
-        if (!printout.print(target))
-            failed = true;
-    });
-    if (failed)
-        m_prompt.error(QStringLiteral("Печат"), QStringLiteral("Отпечатването не бе успешно."));
+    return common::ui::printPages(m_view.window(), m_dialogs, m_prompt, printer, how.mode,
+                                  [&](QPrinter &target) { return printout.print(target); });
+}
+
+PrintOutcome GridReport::print(const QString &title, const QString &footer, WhenEmpty whenEmpty)
+{
+    return print({.header = PageHeader::titled(title), .footer = footer, .whenEmpty = whenEmpty});
 }
 
 void GridReport::exportXlsx(ExportName name)
 {
-    const QString path = m_dialogs.saveFileName(m_view.window(), proposedPath(name), kXlsxFilter, QStringLiteral("xlsx"));
-    if (path.isEmpty())
+    const auto target = m_dialogs.saveFileName(m_view.window(), proposedPath(name), kXlsxFilter, QStringLiteral("xlsx"));
+    if (!target)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto saved = saveXlsx(gridOf(m_view), path);
+    const auto saved = saveXlsx(gridOf(m_view), target->path);
     QGuiApplication::restoreOverrideCursor();
     if (!saved)
         m_prompt.show(saved.error());
