@@ -187,7 +187,7 @@ void RtfReaderTest::readsTablesIntoTextTables()
     const auto document = read(shipped);
     const QList<QTextTable *> cardParts = tables(*document);
     QCOMPARE(cardParts.size(), 4);
-    QCOMPARE(cardParts[1]->rows(), 9);
+    QCOMPARE(cardParts[1]->rows(), 8);
     QVERIFY(cardParts[0]->format().border() > 0);
     // The space above the heading after a table shows as space below the table.
     QCOMPARE(cardParts[0]->format().bottomMargin(), 160 / 15.0);

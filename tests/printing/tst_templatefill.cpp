@@ -185,8 +185,12 @@ void TemplateFillTest::shippedTemplatesTakeEveryPlaceholder()
     QVERIFY2(card.ok(), card.ok() ? "" : qPrintable(card.error().text));
 
     const QString text = card->text->toPlainText();
-    for (const Placeholder &p : printing::cardPlaceholders(markedValues(), PrinterKind::Windows))
-        QVERIFY2(text.contains("V-" + p.name.mid(1, p.name.size() - 2)), qPrintable(p.name));
+    // Every placeholder but the protection code, which a card that goes home with the
+    // client does not show (a shop may add it to its own template).
+    for (const Placeholder &p : printing::cardPlaceholders(markedValues(), PrinterKind::Windows)) {
+        const bool shown = text.contains("V-" + p.name.mid(1, p.name.size() - 2));
+        QVERIFY2(shown == (p.name != u"%SaveCode%"), qPrintable(p.name));
+    }
     QVERIFY2(!text.contains(u'%'), qPrintable(text));
     if (printer == PrinterKind::Matrix) {
         for (const QString &line : printing::documentLines(*card->text))
