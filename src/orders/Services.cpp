@@ -1,7 +1,7 @@
 #include "orders/Services.h"
 
 #include "company/CompanyInfo.h"
-#include "orders/BarcodeScanner.h"
+#include "devices/BarcodeScanner.h"
 #include "orders/CardValues.h"
 #include "store/WorkstationSettings.h"
 
@@ -31,12 +31,9 @@ std::optional<printing::CardValues> Services::cardOfOrder(qint64 number)
 bool Services::imeiLookUpPreferred() { return m_workstation.checkGsmByImei(); }
 void Services::rememberImeiLookUp(bool on) { m_workstation.setCheckGsmByImei(on); }
 
-std::unique_ptr<BarcodeScanner> Services::openScanner()
+std::unique_ptr<devices::BarcodeScanner> Services::openScanner()
 {
-    if (!m_workstation.useBarcodeScanner())
-        return nullptr;
-    auto scanner = std::make_unique<BarcodeScanner>();
-    return scanner->open(m_workstation.raw()) ? std::move(scanner) : nullptr;
+    return devices::BarcodeScanner::openFor(m_workstation);
 }
 
 } // namespace orders

@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace company { class CompanyInfo; }
+namespace devices { class BarcodeScanner; }
 namespace core { class Clock; }
 namespace staff { struct Session; }
 namespace store {
@@ -19,8 +20,6 @@ class WorkstationSettings;
 } // namespace store
 
 namespace orders {
-
-class BarcodeScanner;
 
 // The services of the repair cycle, made once by the program and handed to its screens.
 class Services
@@ -47,7 +46,7 @@ public:
     void rememberImeiLookUp(bool on);
 
     // The workstation's barcode scanner, open, when it uses one and the port opens.
-    std::unique_ptr<BarcodeScanner> openScanner();
+    std::unique_ptr<devices::BarcodeScanner> openScanner();
 
 private:
     store::Database &m_db;

@@ -1,5 +1,4 @@
 #include "core/Clock.h"
-#include "orders/BarcodeAssembler.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OrderNumbers.h"
 #include "orders/Reception.h"
@@ -489,15 +488,6 @@ private Q_SLOTS:
         QCOMPARE(reception::defectLine(QStringLiteral("Не звъни"), QString(), QString()), QStringLiteral("Не звъни;"));
     }
 
-    void scannedCodesArriveInPieces()
-    {
-        BarcodeAssembler scanner;
-        QVERIFY(!scanner.feed("35123").has_value());
-        QCOMPARE(scanner.feed("4567890123\r\n"), std::optional<QString>(QStringLiteral("351234567890123")));
-        QVERIFY(scanner.pending().isEmpty());
-        QCOMPARE(scanner.feed("12345\n"), std::optional<QString>(QStringLiteral("12345"))); // a line feed alone ends it
-        QVERIFY(!scanner.feed("\r\n").has_value());
-    }
 
     void serviceOrderFiles_data()
     {

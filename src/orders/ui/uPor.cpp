@@ -3,7 +3,7 @@
 #include "common/ui/DialogHost.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
-#include "orders/BarcodeScanner.h"
+#include "devices/BarcodeScanner.h"
 #include "orders/ReceptionText.h"
 #include "orders/ServiceOrderFile.h"
 #include "orders/Services.h"
@@ -122,7 +122,7 @@ TsrPor::TsrPor(Services &services, common::ui::ScreenKit &kit, QWidget *parent)
     syncAccessoryTicks();
     m_scanner = m_services.openScanner();
     if (m_scanner)
-        connect(m_scanner.get(), &BarcodeScanner::scanned, this, &TsrPor::scannerCode);
+        connect(m_scanner.get(), &devices::BarcodeScanner::scanned, this, &TsrPor::scannerCode);
 }
 
 TsrPor::~TsrPor() = default;

@@ -16,9 +16,10 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace devices { class BarcodeScanner; }
+
 namespace orders {
 
-class BarcodeScanner;
 class Services;
 
 // The reception of a device for repair: one new order.
@@ -68,7 +69,7 @@ private:
 
     Services &m_services;
     Reception &m_reception;
-    std::unique_ptr<BarcodeScanner> m_scanner;
+    std::unique_ptr<devices::BarcodeScanner> m_scanner;
     core::Answers m_answers; // the questions the clerk has said yes to
     qint64 m_saved = 0;
     bool m_syncingAccessories = false;

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "orders/BarcodeAssembler.h"
+#include "devices/BarcodeAssembler.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QSerialPort;
 class QSettings;
 
-namespace orders {
+namespace store { class WorkstationSettings; }
+
+namespace devices {
 
 // A barcode scanner on a serial port. Its port settings are the workstation's, in the
 // "ComPort" group: Port, BaudRate, DataBits, Parity, StopBits, FlowControl.
@@ -22,6 +26,9 @@ public:
 
     // Opens the port the settings name; false (and nothing else) when it cannot.
     bool open(QSettings &settings);
+    // The workstation's scanner, open, when it uses one and its port opens; screens of
+    // every area that take codes (reception, sales, deliveries) listen to it.
+    static std::unique_ptr<BarcodeScanner> openFor(store::WorkstationSettings &workstation);
     void close();
     bool isOpen() const;
 
@@ -33,4 +40,4 @@ private:
     BarcodeAssembler m_assembler;
 };
 
-} // namespace orders
+} // namespace devices

@@ -1,6 +1,6 @@
-#include "orders/BarcodeAssembler.h"
+#include "devices/BarcodeAssembler.h"
 
-namespace orders {
+namespace devices {
 
 std::optional<QString> BarcodeAssembler::feed(const QByteArray &chunk)
 {
@@ -23,4 +23,4 @@ std::optional<QString> BarcodeAssembler::feed(const QByteArray &chunk)
     }
 }
 
-} // namespace orders
+} // namespace devices

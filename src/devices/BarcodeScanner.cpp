@@ -1,9 +1,11 @@
-#include "orders/BarcodeScanner.h"
+#include "devices/BarcodeScanner.h"
+
+#include "store/WorkstationSettings.h"
 
 #include <QSerialPort>
 #include <QSettings>
 
-namespace orders {
+namespace devices {
 
 BarcodeScanner::BarcodeScanner(QObject *parent)
     : QObject(parent)
@@ -13,6 +15,14 @@ BarcodeScanner::BarcodeScanner(QObject *parent)
         if (const auto code = m_assembler.feed(m_port->readAll()))
             Q_EMIT scanned(*code);
     });
+}
+
+std::unique_ptr<BarcodeScanner> BarcodeScanner::openFor(store::WorkstationSettings &workstation)
+{
+    if (!workstation.useBarcodeScanner())
+        return nullptr;
+    auto scanner = std::make_unique<BarcodeScanner>();
+    return scanner->open(workstation.raw()) ? std::move(scanner) : nullptr;
 }
 
 BarcodeScanner::~BarcodeScanner()
@@ -53,4 +63,4 @@ bool BarcodeScanner::isOpen() const
     return m_port->isOpen();
 }
 
-} // namespace orders
+} // namespace devices

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace orders {
+namespace devices {
 
 // Gathers what a barcode scanner sends on a serial port, chunk by chunk, into whole codes:
 // a code ends at a carriage return or a line feed.
@@ -19,4 +19,4 @@ private:
     QByteArray m_buffer;
 };
 
-} // namespace orders
+} // namespace devices
