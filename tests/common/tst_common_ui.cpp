@@ -6,6 +6,7 @@
 #include "common/ui/MoneyEdit.h"
 #include "core/Failure.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +76,19 @@ private Q_SLOTS:
         dialog.show();
         dialog.setDate(today.addDays(offset));
         QCOMPARE(dialog.date(), today.addDays(shown));
+    }
+
+    void altDownOpensTheCalendar()
+    {
+        testing::TestKit k;
+        TsrDate dialog(k.kit, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *field = dialog.findChild<QDateEdit *>(QStringLiteral("DateEdit1"));
+        QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+        auto *calendar = field->findChild<QCalendarWidget *>();
+        QVERIFY(calendar && calendar->isVisible());
+        QCOMPARE(dialog.date(), k.clock.today()); // the day stays as it was
     }
 
     void missingRatesNotGivenCancelTheDialog()

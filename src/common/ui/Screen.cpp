@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +18,45 @@
 #include <QTextEdit>
 
 namespace common::ui {
+
+namespace {
+
+// Alt+Down (and F4) open a date field's calendar, as they open any pick list; by
+// itself the field would take Alt+Down for "a day back".
+class CalendarKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool opens = (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)
+            || (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier);
+        if (!opens)
+            return false;
+        // The field opens its calendar only for a press on its arrow.
+        auto *field = static_cast<QDateTimeEdit *>(watched);
+        QStyleOptionComboBox option;
+        option.initFrom(field);
+        option.editable = true;
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        const QPointF arrow =
+            field->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, field).center();
+        QMouseEvent hover(QEvent::MouseMove, arrow, field->mapToGlobal(arrow), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &hover);
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, field->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+        return true;
+    }
+};
+
+} // namespace
 
 QWidget *scrolling(QWidget *form)
 {
@@ -59,6 +101,9 @@ void Screen::showEvent(QShowEvent *event)
 {
     if (!m_sized) {
         m_sized = true;
+        for (QDateTimeEdit *field : findChildren<QDateTimeEdit *>())
+            if (field->calendarPopup())
+                field->installEventFilter(new CalendarKeys(field));
         const QScreen *display = screen();
         // Room for the window's frame and title, which the geometry does not count.
         const QSize room = display ? display->availableGeometry().size() - QSize(16, 48) : QSize();

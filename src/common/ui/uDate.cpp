@@ -49,7 +49,7 @@ void TsrDate::setDate(const QDate &day)
 
 void TsrDate::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ui::Screen::showEvent(event);
     setDate(kit().clock.today());
     m_date->setFocus();
 }

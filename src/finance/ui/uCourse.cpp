@@ -39,7 +39,7 @@ TsrCourse::TsrCourse(Services &services, common::ui::ScreenKit &kit, QWidget *pa
 
 void TsrCourse::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    Screen::showEvent(event);
     if (m_model->rowCount() > 0) {
         m_grid->selectRow(0);
         m_grid->setFocus();

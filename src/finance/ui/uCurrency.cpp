@@ -78,7 +78,7 @@ std::optional<store::DayRates> TsrCurrency::ratesOfDay(Services &services, commo
 
 void TsrCurrency::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    Screen::showEvent(event);
     m_usd->setFocus();
     m_usd->selectAll();
 }
