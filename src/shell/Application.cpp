@@ -110,7 +110,7 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
 
     core::SystemClock clock;
     MessageBoxPrompt prompt;
-    common::ui::WidgetDialogHost dialogs;
+    common::ui::WidgetDialogHost dialogs(prompt);
     QSettings registry(QStringLiteral("Quorvex"), QStringLiteral("Vedrina"));
     common::ui::FailureLog failureLog(failureLogPath(registry));
     const QString defaultPath = store::databasefile::defaultPath(

@@ -621,7 +621,8 @@ private Q_SLOTS:
     void realDialogsAnswer()
     {
         QTemporaryDir dir;
-        common::ui::WidgetDialogHost dialogs;
+        testing::FakePrompt prompt;
+        common::ui::WidgetDialogHost dialogs(prompt);
         onNextModal([](QWidget *modal) {
             auto *files = qobject_cast<QFileDialog *>(modal);
             QVERIFY(files);
@@ -635,18 +636,30 @@ private Q_SLOTS:
         QCOMPARE(chosen->path, dir.filePath(QStringLiteral("Clients.xlsx")));
         QCOMPARE(chosen->filter, QStringLiteral("Web page (*.html)"));
 
-        // Closed without printing: only the preview's own pages were painted.
+        // Closed without printing: only the preview's own pages were painted, and only once
+        // the user said so (Enter keeps the preview open).
         int paints = 0;
         QPrinter printer;
-        onNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+        bool keptOpen = false;
+        prompt.pressEnterNext();
+        prompt.answerNext(true);
+        onNextModal([&](QWidget *modal) {
+            static_cast<QDialog *>(modal)->reject();
+            keptOpen = modal->isVisible();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
         QCOMPARE(dialogs.preview(nullptr, printer, [&](QPrinter &) { ++paints; }), common::ui::PrintOutcome::Cancelled);
+        QVERIFY(keptOpen);
+        QCOMPARE(prompt.texts(), (QStringList{"Документът не е отпечатан. Затваряне?", "Документът не е отпечатан. Затваряне?"}));
+        QCOMPARE(prompt.shown()[0].defaultAnswer, core::DefaultAnswer::No);
         QVERIFY(paints >= 1);
     }
 
     void realPreviewTellsItPrinted()
     {
         QTemporaryDir dir;
-        common::ui::WidgetDialogHost dialogs;
+        testing::FakePrompt prompt;
+        common::ui::WidgetDialogHost dialogs(prompt);
         QPrinter printer;
         const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
         printer.setOutputFileName(pdf);
@@ -654,7 +667,7 @@ private Q_SLOTS:
         onNextModal([](QWidget *preview) {
             QAction *print = nullptr;
             for (QAction *action : preview->findChildren<QAction *>())
-                if (action->text() == QStringLiteral("Print"))
+                if (action->shortcut() == QKeySequence::Print) // Ctrl+P prints from the preview
                     print = action;
             QVERIFY(print);
             onNextModal([](QWidget *printDialog) {
