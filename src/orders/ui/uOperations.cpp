@@ -163,7 +163,7 @@ TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode
     m_eSearch = new QLineEdit;
     m_eSearch->setObjectName(QStringLiteral("eSearch"));
     m_eSearch->setPlaceholderText(QStringLiteral("код, * за произволни знаци"));
-    auto *go = button(QStringLiteral("btnGo"), QStringLiteral("Търсене"));
+    auto *go = button(QStringLiteral("btnGo"), QStringLiteral("&Търсене"));
     go->setAutoDefault(false);
     connect(m_eSearch, &QLineEdit::returnPressed, this, &TfrmWorkOp::btnGoClick);
     connect(go, &QPushButton::clicked, this, &TfrmWorkOp::btnGoClick);
@@ -209,7 +209,7 @@ TfrmWorkOp::TfrmWorkOp(Services &services, common::ui::ScreenKit &kit, Mode mode
     m_panButtons = new QWidget;
     m_panButtons->setObjectName(QStringLiteral("panButtons"));
     auto *ok = button(QStringLiteral("btnOk"), QStringLiteral("OK"));
-    auto *cancel = button(QStringLiteral("btnCancel"), QStringLiteral("Отказ"));
+    auto *cancel = button(QStringLiteral("btnCancel"), QStringLiteral("От&каз"));
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &TfrmWorkOp::btnOkClick);
@@ -283,7 +283,7 @@ void TfrmWorkOp::buildPanels()
     m_eMarka->setMinimumWidth(220);
     connect(m_eMarka->lineEdit(), &QLineEdit::editingFinished, this, &TfrmWorkOp::eMarkaExit);
     auto *recExp = button(QStringLiteral("bRecExp"), QStringLiteral("OK"));
-    auto *cancelRoot = button(QStringLiteral("bCancel"), QStringLiteral("Отказ"));
+    auto *cancelRoot = button(QStringLiteral("bCancel"), QStringLiteral("От&каз"));
     connect(recExp, &QPushButton::clicked, this, &TfrmWorkOp::bRecExpClick);
     connect(cancelRoot, &QPushButton::clicked, this, &TfrmWorkOp::bCancelClick);
     auto *rootLayout = new QVBoxLayout(m_addRoot);
@@ -317,8 +317,8 @@ void TfrmWorkOp::buildPanels()
     form->addRow(QStringLiteral("Техник при гаранция:"), m_eWarrantyPrice);
     form->addRow(QStringLiteral("Техник без гаранция:"), m_eWorkerPrice);
     form->addRow(QStringLiteral("Плаща гарантът:"), m_eFromGarant);
-    auto *recOp = button(QStringLiteral("btnRecOp"), QStringLiteral("Запис"));
-    auto *cancelOp = button(QStringLiteral("btnCancelOp"), QStringLiteral("Отказ"));
+    auto *recOp = button(QStringLiteral("btnRecOp"), QStringLiteral("&Запис"));
+    auto *cancelOp = button(QStringLiteral("btnCancelOp"), QStringLiteral("От&каз"));
     connect(recOp, &QPushButton::clicked, this, &TfrmWorkOp::btnRecOpClick);
     connect(cancelOp, &QPushButton::clicked, this, &TfrmWorkOp::btnCancelOpClick);
     auto *opButtons = new QHBoxLayout;
@@ -355,7 +355,7 @@ void TfrmWorkOp::buildPanels()
     lbFault->setObjectName(QStringLiteral("lbFault"));
     connect(lbFault, &QLabel::linkActivated, this, &TfrmWorkOp::lbFaultClick);
     auto *sonyOk = button(QStringLiteral("CorelButton1"), QStringLiteral("OK"));
-    auto *sonyCancel = button(QStringLiteral("CorelButton2"), QStringLiteral("Отказ"));
+    auto *sonyCancel = button(QStringLiteral("CorelButton2"), QStringLiteral("От&каз"));
     connect(sonyOk, &QPushButton::clicked, this, &TfrmWorkOp::CorelButton1Click);
     connect(sonyCancel, &QPushButton::clicked, this, &TfrmWorkOp::CorelButton2Click);
     auto *part = new QHBoxLayout;

@@ -65,15 +65,15 @@ TfrmSymp::TfrmSymp(DefectCodes &codes, Services &services, common::ui::ScreenKit
     m_grid->setColumnWidth(DefectCodeModel::CodeColumn, std::max(m_grid->columnWidth(DefectCodeModel::CodeColumn), 80));
     m_grid->horizontalHeader()->setSectionResizeMode(DefectCodeModel::DescriptionColumn, QHeaderView::Stretch);
 
-    auto *insert = button(QStringLiteral("btnInsert"), QStringLiteral("Нов"));
-    m_btnPost = button(QStringLiteral("btnPost"), QStringLiteral("Запис"));
-    m_btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Отказ"));
-    auto *remove = button(QStringLiteral("btnDelete"), QStringLiteral("Изтриване"));
-    m_btnPrn = button(QStringLiteral("btnPrn"), QStringLiteral("Печат"));
-    m_btnExp = button(QStringLiteral("btnExp"), QStringLiteral("Експорт"));
-    auto *help = button(QStringLiteral("btnHelp"), QStringLiteral("Помощ"));
-    m_btnOk = button(QStringLiteral("btnOk"), QStringLiteral("&Избор"));
-    m_btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Изход"));
+    auto *insert = button(QStringLiteral("btnInsert"), QStringLiteral("&Нов"));
+    m_btnPost = button(QStringLiteral("btnPost"), QStringLiteral("&Запис"));
+    m_btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("От&каз"));
+    auto *remove = button(QStringLiteral("btnDelete"), QStringLiteral("&Изтриване"));
+    m_btnPrn = button(QStringLiteral("btnPrn"), QStringLiteral("&Печат"));
+    m_btnExp = button(QStringLiteral("btnExp"), QStringLiteral("&Експорт"));
+    auto *help = button(QStringLiteral("btnHelp"), QStringLiteral("Помо&щ"));
+    m_btnOk = button(QStringLiteral("btnOk"), QStringLiteral("Из&бор"));
+    m_btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Изхо&д"));
     m_btnOk->setVisible(mode == Mode::Picker);
     connect(insert, &QPushButton::clicked, this, &TfrmSymp::btnInsertClick);
     connect(m_btnPost, &QPushButton::clicked, this, &TfrmSymp::btnPostClick);
