@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/DbError.h"
+#include "store/Query.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -128,6 +129,27 @@ void Database::openPostgres()
     m_db.setConnectOptions(options);
     m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     connectPostgres(DbError::Kind::Unreachable);
+    refuseUnsuitableServer();
+}
+
+void Database::refuseUnsuitableServer()
+{
+    // A database made with the C locale or SQL_ASCII folds ASCII only: look-ups of names
+    // without regard to case would then quietly miss Cyrillic ones.
+    Query q(*this, QStringLiteral("select current_setting('server_encoding'), lower(:upper) = :lower"));
+    q.bind(QStringLiteral(":upper"), QStringLiteral("Ж")).bind(QStringLiteral(":lower"), QStringLiteral("ж")).exec();
+    q.next();
+    const QString encoding = q.text(0);
+    if (encoding == u"UTF8" && q.boolean(1))
+        return;
+    const QString createdb = QStringLiteral("createdb -E UTF8 --locale=C.UTF-8 ") + m_location.database;
+    throw DbError(QStringLiteral("The database ") + m_location.serverName()
+                      + QStringLiteral(" does not fold Cyrillic case (server encoding %1); create it with: ").arg(encoding)
+                      + createdb,
+                  {}, {}, DbError::Kind::UnsuitableServer,
+                  QStringLiteral("Базата данни %1 не сравнява кирилица без оглед на главни и малки букви "
+                                 "(кодировка %2). Създайте я наново, както е описано в README:\n%3")
+                      .arg(m_location.serverName(), encoding, createdb));
 }
 
 void Database::connectPostgres(DbError::Kind failure)

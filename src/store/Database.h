@@ -19,7 +19,9 @@ namespace store {
 class Database
 {
 public:
-    // Throws DbError (kind Unreachable or NotADatabase, with the reason) when it cannot.
+    // Throws DbError (kind Unreachable or NotADatabase, with the reason) when it cannot,
+    // and UnsuitableServer for a PostgreSQL database whose encoding or collation cannot
+    // fold Cyrillic case.
     static std::unique_ptr<Database> open(const Location &location);
     static std::unique_ptr<Database> open(const QString &location);
 
@@ -66,6 +68,7 @@ private:
     void openSqlite();
     void openPostgres();
     void connectPostgres(DbError::Kind failure);
+    void refuseUnsuitableServer();
     bool connectionBroken();
 
     Location m_location;

@@ -145,6 +145,13 @@ private Q_SLOTS:
         const Run tooNew = vedrina({QStringLiteral("--migrate"), newer.location()});
         QVERIFY(tooNew.exitCode != 0);
         QVERIFY2(tooNew.err.contains(QStringLiteral("newer version of the program")), qPrintable(tooNew.err));
+
+        if (testing::engineUnderTest() == store::Engine::PostgreSQL) {
+            testing::ServerDatabase cLocale(QStringLiteral("template template0 lc_collate 'C' lc_ctype 'C'"));
+            const Run unsuitable = vedrina({QStringLiteral("--migrate"), cLocale.location()});
+            QVERIFY(unsuitable.exitCode != 0);
+            QVERIFY2(unsuitable.err.contains(QStringLiteral("createdb -E UTF8 --locale=C.UTF-8")), qPrintable(unsuitable.err));
+        }
     }
 
     void withoutADisplayTheProgramSaysHowToRunIt()

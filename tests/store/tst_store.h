@@ -59,3 +59,13 @@ private Q_SLOTS:
     void newRowsReadZeroAndFalse();
     void aNewDatabaseHasCurrenciesAndTheAdministrator();
 };
+
+// What opening a database checks before the program works on it.
+class OpeningTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aServerThatCannotFoldCyrillicIsRefused_data();
+    void aServerThatCannotFoldCyrillicIsRefused();
+};
