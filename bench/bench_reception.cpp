@@ -138,16 +138,18 @@ void Sqlite_SaveOrder_Bare(benchmark::State &state)
     sqlite3_close(db);
 }
 
-// Our lower() is the engine's own here: the bare look-up uses the same index.
+// The bare connection is given the same fold, so that its look-up uses the same index.
 void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(g_sqlitePath.toUtf8().constData(), &db);
+    store::Database::registerFold(db);
     for (auto _ : state) {
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db, "select idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, "
-                               "TypeWarr, WarName, porState from porychka where lower(Art) = 'gsm' and lower(Marka) = "
-                               "'brand45' and lower(Model) = 'm345' and lower(Serial) = ?1 order by idPor",
+                               "TypeWarr, WarName, porState from porychka where vedrina_fold(Art) = 'gsm' and "
+                               "vedrina_fold(Marka) = 'brand45' and vedrina_fold(Model) = 'm345' and vedrina_fold(Serial) = ?1 "
+                               "order by idPor",
                            -1, &q, nullptr);
         sqlite3_bind_text(q, 1, "350000000012345", -1, SQLITE_STATIC);
         while (sqlite3_step(q) == SQLITE_ROW)
@@ -156,7 +158,7 @@ void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
         sqlite3_stmt *r = nullptr;
         sqlite3_prepare_v2(db, "select p.idPor, p.Art, p.Marka, p.Model, p.Serial, p.PorDate, p.readyDate, p.payDate, "
                                "p.Defect, p.clientNames, p.TypeWarr, p.WarName, p.porState, r.oldSN, r.newSN from replaceSN r "
-                               "join porychka p on p.idPor = r.idPor where lower(r.oldSN) = ?1 or lower(r.newSN) = ?1 "
+                               "join porychka p on p.idPor = r.idPor where vedrina_fold(r.oldSN) = ?1 or vedrina_fold(r.newSN) = ?1 "
                                "order by r.id",
                            -1, &r, nullptr);
         sqlite3_bind_text(r, 1, "350000000012345", -1, SQLITE_STATIC);

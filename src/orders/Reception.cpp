@@ -338,7 +338,7 @@ bool Reception::externalNumberExists(const QString &fiscal)
     if (number.size() <= 2)
         return false;
     store::Query q(m_db, QStringLiteral("select 1 from porychka where ")
-                             + store::textmatch::equalsCondition(QStringLiteral("Fiscal"), QStringLiteral(":f")));
+                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Fiscal"), QStringLiteral(":f")));
     q.bind(QStringLiteral(":f"), store::textmatch::folded(number)).exec();
     return q.next();
 }
@@ -355,10 +355,10 @@ QString Reception::previousRepairs(const QString &article, const QString &brand,
     const QString headingText = text;
 
     store::Query orders(m_db, QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from porychka where ")
-                                  + equalsCondition(QStringLiteral("Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
-                                  + equalsCondition(QStringLiteral("Marka"), QStringLiteral(":marka"))
-                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("Model"), QStringLiteral(":model"))
-                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("Serial"), QStringLiteral(":serial"))
+                                  + equalsCondition(m_db.engine(), QStringLiteral("Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
+                                  + equalsCondition(m_db.engine(), QStringLiteral("Marka"), QStringLiteral(":marka"))
+                                  + QStringLiteral(" and ") + equalsCondition(m_db.engine(), QStringLiteral("Model"), QStringLiteral(":model"))
+                                  + QStringLiteral(" and ") + equalsCondition(m_db.engine(), QStringLiteral("Serial"), QStringLiteral(":serial"))
                                   + QStringLiteral(" order by idPor"));
     orders.bind(QStringLiteral(":art"), folded(article))
         .bind(QStringLiteral(":marka"), folded(brand))
@@ -371,8 +371,8 @@ QString Reception::previousRepairs(const QString &article, const QString &brand,
     // Orders where this device's serial was replaced, either way round.
     store::Query replaced(m_db, QStringLiteral("select p.") + QString(kOrderColumns).replace(QStringLiteral(", "), QStringLiteral(", p."))
                                     + QStringLiteral(", r.oldSN, r.newSN from replaceSN r join porychka p on p.idPor = r.idPor where ")
-                                    + equalsCondition(QStringLiteral("r.oldSN"), QStringLiteral(":s1")) + QStringLiteral(" or ")
-                                    + equalsCondition(QStringLiteral("r.newSN"), QStringLiteral(":s2"))
+                                    + equalsCondition(m_db.engine(), QStringLiteral("r.oldSN"), QStringLiteral(":s1")) + QStringLiteral(" or ")
+                                    + equalsCondition(m_db.engine(), QStringLiteral("r.newSN"), QStringLiteral(":s2"))
                                     + QStringLiteral(" order by r.id"));
     replaced.bind(QStringLiteral(":s1"), folded(serial)).bind(QStringLiteral(":s2"), folded(serial)).exec();
     while (replaced.next())
@@ -409,7 +409,7 @@ std::optional<DeviceModel> Reception::lookUpImeiPrefix(const QString &serial)
 std::optional<FirmContact> Reception::findFirm(const QString &name)
 {
     store::Query q(m_db, QStringLiteral("select Adres, phones from firms where ")
-                             + store::textmatch::equalsCondition(QStringLiteral("Name"), QStringLiteral(":name"))
+                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"), QStringLiteral(":name"))
                              + QStringLiteral(" order by ID"));
     q.bind(QStringLiteral(":name"), store::textmatch::folded(name.trimmed())).exec();
     if (!q.next())
@@ -457,7 +457,7 @@ QStringList Reception::workshops()
 QString Reception::workshopAddress(const QString &name)
 {
     store::Query q(m_db, QStringLiteral("select Address from OtherServices where ")
-                             + store::textmatch::equalsCondition(QStringLiteral("Name"), QStringLiteral(":name")));
+                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"), QStringLiteral(":name")));
     q.bind(QStringLiteral(":name"), store::textmatch::folded(name.trimmed())).exec();
     return q.next() ? q.text(0) : QString();
 }

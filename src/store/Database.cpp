@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/DbError.h"
+#include "store/Ddl.h"
 #include "store/Query.h"
 
 #include <QAtomicInteger>
@@ -22,7 +23,7 @@ QAtomicInteger<quint64> g_connectionCounter;
 
 // SQLite's own lower() folds ASCII only; this one folds every script, so that
 // "иван" and "Иван" compare equal in searches and in unique indexes.
-void unicodeLower(sqlite3_context *context, int argc, sqlite3_value **argv)
+void unicodeFold(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -57,6 +58,12 @@ Database::~Database()
         m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+int Database::registerFold(sqlite3 *connection, const char *name)
+{
+    return sqlite3_create_function_v2(connection, name, 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, &unicodeFold,
+                                      nullptr, nullptr, nullptr);
 }
 
 std::unique_ptr<Database> Database::open(const QString &location)
@@ -102,9 +109,7 @@ void Database::openSqlite()
                       QStringLiteral("the SQLite driver gives no handle"), DbError::Kind::NotADatabase);
     sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
     sqlite3_extended_result_codes(sqlite, 1);
-    if (sqlite3_create_function_v2(sqlite, "lower", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                                   &unicodeLower, nullptr, nullptr, nullptr)
-        != SQLITE_OK)
+    if (registerFold(sqlite) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot open the database ") + path, {},
                       QString::fromUtf8(sqlite3_errmsg(sqlite)), DbError::Kind::NotADatabase);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DbError.h"
+#include "store/Ddl.h"
 #include "store/Location.h"
 
 #include <QHash>
@@ -10,12 +11,15 @@
 #include <QStringList>
 #include <memory>
 
+struct sqlite3;
+
 namespace store {
 
 // One open connection to the SQLite file or the PostgreSQL database of a location.
 // Opening checks that the place really holds a database (or can become one) and
-// prepares the connection: WAL and a busy timeout on SQLite, a Unicode lower() for
-// case-insensitive matching of Cyrillic on SQLite, exact numerics on both.
+// prepares the connection: WAL and a busy timeout on SQLite, a Unicode case fold for
+// case-insensitive matching of Cyrillic on SQLite (see foldFunction()), exact numerics
+// on both.
 class Database
 {
 public:
@@ -24,6 +28,10 @@ public:
     // fold Cyrillic case.
     static std::unique_ptr<Database> open(const Location &location);
     static std::unique_ptr<Database> open(const QString &location);
+
+    // Gives a bare SQLite connection the program's case fold under `name` (SQLite's
+    // result code), so that it can work on the folded indexes.
+    static int registerFold(sqlite3 *connection, const char *name = kSqliteFoldFunction);
 
     ~Database();
     Database(const Database &) = delete;

@@ -1,5 +1,7 @@
 #include "store/TextMatch.h"
 
+#include "store/Ddl.h"
+
 namespace store::textmatch {
 
 QString folded(const QString &text)
@@ -7,14 +9,14 @@ QString folded(const QString &text)
     return text.toLower();
 }
 
-QString equalsCondition(const QString &column, const QString &placeholder)
+QString equalsCondition(Engine engine, const QString &column, const QString &placeholder)
 {
-    return QStringLiteral("lower(") + column + QStringLiteral(") = ") + placeholder;
+    return foldFunction(engine) + u'(' + column + QStringLiteral(") = ") + placeholder;
 }
 
-QString likeCondition(const QString &column, const QString &placeholder)
+QString likeCondition(Engine engine, const QString &column, const QString &placeholder)
 {
-    return QStringLiteral("lower(") + column + QStringLiteral(") like ") + placeholder + QStringLiteral(" escape '\\'");
+    return foldFunction(engine) + u'(' + column + QStringLiteral(") like ") + placeholder + QStringLiteral(" escape '\\'");
 }
 
 QString wildcardPattern(const QString &userText)

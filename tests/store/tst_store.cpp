@@ -19,7 +19,7 @@ void createSample(store::Database &db)
     store::Migrator::runDdl(db, {QStringLiteral(
         "create table sample (id {id}, name {text}, amount {money}, day {date}, at {time}, "
         "flag {bool} not null default false, rate {rate})")});
-    store::Migrator::runDdl(db, {QStringLiteral("create unique index sample_name on sample (lower(name))")});
+    store::Migrator::runDdl(db, {QStringLiteral("create unique index sample_name on sample ({fold}(name))")});
 }
 
 qint64 count(store::Database &db, const QString &table)
@@ -227,7 +227,7 @@ void QueryTest::searchesMatchCaseInsensitivelyAndLiterally()
         insertName(t.db(), name);
 
     Query q(t.db(), QStringLiteral("select name from sample where ")
-                        + match::likeCondition(QStringLiteral("name"), QStringLiteral(":p")) + QStringLiteral(" order by id"));
+                        + match::likeCondition(t->engine(), QStringLiteral("name"), QStringLiteral(":p")) + QStringLiteral(" order by id"));
     q.bind(QStringLiteral(":p"), match::containsPattern(typed)).exec();
     QStringList names;
     while (q.next())
@@ -235,7 +235,7 @@ void QueryTest::searchesMatchCaseInsensitivelyAndLiterally()
     QCOMPARE(names, found);
 
     Query exact(t.db(), QStringLiteral("select count(*) from sample where ")
-                            + match::equalsCondition(QStringLiteral("name"), QStringLiteral(":n")));
+                            + match::equalsCondition(t->engine(), QStringLiteral("name"), QStringLiteral(":n")));
     exact.bind(QStringLiteral(":n"), match::folded(QStringLiteral("иванов"))).exec();
     exact.next();
     QCOMPARE(exact.integer(0), qint64(1));

@@ -68,4 +68,6 @@ class OpeningTest : public QObject
 private Q_SLOTS:
     void aServerThatCannotFoldCyrillicIsRefused_data();
     void aServerThatCannotFoldCyrillicIsRefused();
+    void aStockToolWithoutTheFoldFailsLoudly();
+    void anOlderFilesFoldedIndexesAreRebuilt();
 };
