@@ -60,7 +60,7 @@ QList<DefectCode> DefectCodes::read(const QString &sql, const QString &brand)
 {
     store::Query q(m_db, sql);
     if (!brand.isNull())
-        q.bind(QStringLiteral(":brand"), store::textmatch::folded(brand));
+        q.bind(QStringLiteral(":brand"), brand);
     q.exec();
     QList<DefectCode> rows;
     while (q.next())

@@ -282,7 +282,7 @@ std::optional<DomainError> OperationCatalogue::checkFields(qint64 id, const Oper
         Query q(m_db, QStringLiteral("select 1 from Operations where ")
                           + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Code"), QStringLiteral(":code"))
                           + QStringLiteral(" and Code <> '' and id <> :id"));
-        q.bind(QStringLiteral(":code"), store::textmatch::folded(f.code)).bind(QStringLiteral(":id"), id).exec();
+        q.bind(QStringLiteral(":code"), f.code).bind(QStringLiteral(":id"), id).exec();
         if (q.next())
             return DomainError{QStringLiteral("Такъв код вече е въведен!"), QStringLiteral("Повтаряне"),
                                QStringLiteral("code"), PromptIcon::Warning};

@@ -339,15 +339,16 @@ bool Reception::externalNumberExists(const QString &fiscal)
         return false;
     store::Query q(m_db, QStringLiteral("select 1 from porychka where ")
                              + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Fiscal"), QStringLiteral(":f")));
-    q.bind(QStringLiteral(":f"), store::textmatch::folded(number)).exec();
+    q.bind(QStringLiteral(":f"), number).exec();
     return q.next();
 }
 
 QString Reception::previousRepairs(const QString &article, const QString &brand, const QString &model,
                                    const QString &serial)
 {
-    using store::textmatch::equalsCondition;
-    using store::textmatch::folded;
+    const auto same = [engine = m_db.engine()](const QString &column, const QString &placeholder) {
+        return store::textmatch::equalsCondition(engine, column, placeholder);
+    };
     const QString heading = QStringLiteral("Предишни ремонти на ") + article + u' ' + brand + u' ' + model
         + QStringLiteral("; сер. номер ") + serial;
     const QString rule(heading.size(), u'=');
@@ -355,15 +356,15 @@ QString Reception::previousRepairs(const QString &article, const QString &brand,
     const QString headingText = text;
 
     store::Query orders(m_db, QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from porychka where ")
-                                  + equalsCondition(m_db.engine(), QStringLiteral("Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
-                                  + equalsCondition(m_db.engine(), QStringLiteral("Marka"), QStringLiteral(":marka"))
-                                  + QStringLiteral(" and ") + equalsCondition(m_db.engine(), QStringLiteral("Model"), QStringLiteral(":model"))
-                                  + QStringLiteral(" and ") + equalsCondition(m_db.engine(), QStringLiteral("Serial"), QStringLiteral(":serial"))
+                                  + same(QStringLiteral("Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
+                                  + same(QStringLiteral("Marka"), QStringLiteral(":marka")) + QStringLiteral(" and ")
+                                  + same(QStringLiteral("Model"), QStringLiteral(":model")) + QStringLiteral(" and ")
+                                  + same(QStringLiteral("Serial"), QStringLiteral(":serial"))
                                   + QStringLiteral(" order by idPor"));
-    orders.bind(QStringLiteral(":art"), folded(article))
-        .bind(QStringLiteral(":marka"), folded(brand))
-        .bind(QStringLiteral(":model"), folded(model))
-        .bind(QStringLiteral(":serial"), folded(serial))
+    orders.bind(QStringLiteral(":art"), article)
+        .bind(QStringLiteral(":marka"), brand)
+        .bind(QStringLiteral(":model"), model)
+        .bind(QStringLiteral(":serial"), serial)
         .exec();
     while (orders.next())
         text += repairBlock(orders, QStringLiteral("Клиент :"), {}, rule);
@@ -371,10 +372,10 @@ QString Reception::previousRepairs(const QString &article, const QString &brand,
     // Orders where this device's serial was replaced, either way round.
     store::Query replaced(m_db, QStringLiteral("select p.") + QString(kOrderColumns).replace(QStringLiteral(", "), QStringLiteral(", p."))
                                     + QStringLiteral(", r.oldSN, r.newSN from replaceSN r join porychka p on p.idPor = r.idPor where ")
-                                    + equalsCondition(m_db.engine(), QStringLiteral("r.oldSN"), QStringLiteral(":s1")) + QStringLiteral(" or ")
-                                    + equalsCondition(m_db.engine(), QStringLiteral("r.newSN"), QStringLiteral(":s2"))
+                                    + same(QStringLiteral("r.oldSN"), QStringLiteral(":s1")) + QStringLiteral(" or ")
+                                    + same(QStringLiteral("r.newSN"), QStringLiteral(":s2"))
                                     + QStringLiteral(" order by r.id"));
-    replaced.bind(QStringLiteral(":s1"), folded(serial)).bind(QStringLiteral(":s2"), folded(serial)).exec();
+    replaced.bind(QStringLiteral(":s1"), serial).bind(QStringLiteral(":s2"), serial).exec();
     while (replaced.next())
         text += repairBlock(replaced, QStringLiteral("Клиент: "),
                             line(QStringLiteral("Стар сериeн номер: ") + replaced.text(13)
@@ -411,7 +412,7 @@ std::optional<FirmContact> Reception::findFirm(const QString &name)
     store::Query q(m_db, QStringLiteral("select Adres, phones from firms where ")
                              + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"), QStringLiteral(":name"))
                              + QStringLiteral(" order by ID"));
-    q.bind(QStringLiteral(":name"), store::textmatch::folded(name.trimmed())).exec();
+    q.bind(QStringLiteral(":name"), name.trimmed()).exec();
     if (!q.next())
         return std::nullopt;
     return FirmContact{q.text(0), q.text(1)};
@@ -458,7 +459,7 @@ QString Reception::workshopAddress(const QString &name)
 {
     store::Query q(m_db, QStringLiteral("select Address from OtherServices where ")
                              + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"), QStringLiteral(":name")));
-    q.bind(QStringLiteral(":name"), store::textmatch::folded(name.trimmed())).exec();
+    q.bind(QStringLiteral(":name"), name.trimmed()).exec();
     return q.next() ? q.text(0) : QString();
 }
 

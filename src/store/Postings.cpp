@@ -51,7 +51,7 @@ TypedLedger typedLedger(Engine engine, const QString &typeTable, const QString &
 {
     return {
         QStringLiteral("select id from ") + typeTable + QStringLiteral(" where ")
-            + textmatch::equalsCondition(engine, QStringLiteral("Type"), QStringLiteral(":folded")),
+            + textmatch::equalsCondition(engine, QStringLiteral("Type"), QStringLiteral(":name")),
         QStringLiteral("insert into ") + typeTable + QStringLiteral(" (Type) values (:name) on conflict do nothing"),
         QStringLiteral("insert into ") + entryTable
             + QStringLiteral(" (Data, TypeID, Suma, notes) values (:day, :type, :amount, :ground)"),
@@ -61,7 +61,7 @@ TypedLedger typedLedger(Engine engine, const QString &typeTable, const QString &
 std::optional<qint64> findType(Database &db, const TypedLedger &ledger, const QString &name)
 {
     Query q(db, ledger.findType);
-    q.bind(QStringLiteral(":folded"), textmatch::folded(name)).exec();
+    q.bind(QStringLiteral(":name"), name).exec();
     if (!q.next())
         return std::nullopt;
     return q.integer(0);

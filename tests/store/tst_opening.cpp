@@ -35,7 +35,7 @@ qint64 clientsNamed(store::Database &db, const QString &name)
 {
     store::Query q(db, QStringLiteral("select count(*) from clients where ")
                            + store::textmatch::equalsCondition(db.engine(), QStringLiteral("Name"), QStringLiteral(":n")));
-    q.bind(QStringLiteral(":n"), store::textmatch::folded(name)).exec();
+    q.bind(QStringLiteral(":n"), name).exec();
     q.next();
     return q.integer(0);
 }

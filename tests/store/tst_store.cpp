@@ -233,12 +233,41 @@ void QueryTest::searchesMatchCaseInsensitivelyAndLiterally()
     while (q.next())
         names << q.text(0);
     QCOMPARE(names, found);
+}
 
-    Query exact(t.db(), QStringLiteral("select count(*) from sample where ")
-                            + match::equalsCondition(t->engine(), QStringLiteral("name"), QStringLiteral(":n")));
-    exact.bind(QStringLiteral(":n"), match::folded(QStringLiteral("иванов"))).exec();
-    exact.next();
-    QCOMPARE(exact.integer(0), qint64(1));
+void QueryTest::aValueFoldsAsTheColumnDoes_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("cyrillic") << "ИВАНОВ" << "иванов";
+    QTest::newRow("dotted capital I") << "İSTANBUL" << "İstanbul";
+    QTest::newRow("capital sharp s") << "STRAẞE" << "straẞe";
+}
+
+// The value is folded by the same function as the column, whatever the engine makes of
+// a letter, so equality and a search find the row that was typed the same way.
+void QueryTest::aValueFoldsAsTheColumnDoes()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    testing::TestDatabase t;
+    createSample(t.db());
+    insertName(t.db(), stored);
+    insertName(t.db(), QStringLiteral("other"));
+    const auto matching = [&](const QString &condition, const QString &value) {
+        Query q(t.db(), QStringLiteral("select name from sample where ") + condition);
+        q.bind(QStringLiteral(":v"), value).exec();
+        QStringList names;
+        while (q.next())
+            names << q.text(0);
+        return names;
+    };
+    QCOMPARE(matching(match::equalsCondition(t->engine(), QStringLiteral("name"), QStringLiteral(":v")), typed),
+             QStringList{stored});
+    QCOMPARE(matching(match::likeCondition(t->engine(), QStringLiteral("name"), QStringLiteral(":v")),
+                      match::containsPattern(typed.left(3))),
+             QStringList{stored});
+    QVERIFY_THROWS_EXCEPTION(store::DbError, insertName(t.db(), typed)); // the same name to the unique index
 }
 
 void QueryTest::transactionCommitsAllOrNothing()

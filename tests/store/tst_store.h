@@ -18,6 +18,8 @@ private Q_SLOTS:
     void uniqueNamesIgnoreCaseInEveryScript();
     void searchesMatchCaseInsensitivelyAndLiterally_data();
     void searchesMatchCaseInsensitivelyAndLiterally();
+    void aValueFoldsAsTheColumnDoes_data();
+    void aValueFoldsAsTheColumnDoes();
     void transactionCommitsAllOrNothing();
     void nestedTransactionJoinsTheOuterOne();
     void listsTables();
