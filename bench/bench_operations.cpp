@@ -34,7 +34,7 @@ std::vector<QString> g_switches; // node paths in the order the benchmark visits
 
 void generate()
 {
-    auto db = store::Database::open(g_path);
+    auto db = store::Database::open(g_path, store::Database::IfMissing::Create);
     store::Migrator(*db).migrate();
     orders::OperationCatalogue catalogue(*db);
     QRandomGenerator random(20261213);

@@ -43,7 +43,7 @@ orders::ReceptionForm form()
 // A million orders of a thousand models, each serial a few times over.
 void seedSqlite(const QString &path)
 {
-    auto db = store::Database::open(path);
+    auto db = store::Database::open(path, store::Database::IfMissing::Create);
     store::Migrator(*db).migrate();
     store::Transaction t(*db);
     store::Query insert(*db, QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, "

@@ -27,7 +27,7 @@ QString sqlitePath(const char *name) { return g_dir->filePath(QString::fromLatin
 
 std::unique_ptr<store::Database> openStore(const QString &location)
 {
-    auto db = store::Database::open(location);
+    auto db = store::Database::open(location, store::Database::IfMissing::Create);
     store::Migrator(*db).migrate();
     store::Migrator::runDdl(*db, {QStringLiteral("create table if not exists pair (id {id}, day {date}, amount {money}, notes {text})")});
     return db;

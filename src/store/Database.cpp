@@ -66,38 +66,43 @@ int Database::registerFold(sqlite3 *connection, const char *name)
                                       nullptr, nullptr, nullptr);
 }
 
-std::unique_ptr<Database> Database::open(const QString &location)
+std::unique_ptr<Database> Database::open(const QString &location, IfMissing ifMissing)
 {
     QString why;
     const auto parsed = Location::parse(location, &why);
     if (!parsed)
         throw DbError(QStringLiteral("Cannot open the database"), {}, why, DbError::Kind::Unreachable);
-    return open(*parsed);
+    return open(*parsed, ifMissing);
 }
 
-std::unique_ptr<Database> Database::open(const Location &location)
+std::unique_ptr<Database> Database::open(const Location &location, IfMissing ifMissing)
 {
     std::unique_ptr<Database> db(new Database(location));
     if (location.engine == Engine::SQLite)
-        db->openSqlite();
+        db->openSqlite(ifMissing);
     else
         db->openPostgres();
     return db;
 }
 
-void Database::openSqlite()
+void Database::openSqlite(IfMissing ifMissing)
 {
     const QString path = m_location.filePath;
     const QFileInfo info(path);
+    const QString where = QDir::toNativeSeparators(info.absoluteFilePath());
     if (info.exists() && !info.isFile())
         throw DbError(QStringLiteral("Cannot open the database"), {}, path + QStringLiteral(" is not a file"),
                       DbError::Kind::NotADatabase);
-    if (!info.exists())
+    const bool creating = !info.exists();
+    if (creating && ifMissing == IfMissing::Refuse)
+        throw DbError(QStringLiteral("There is no database file ") + path, {}, {}, DbError::Kind::Missing,
+                      QStringLiteral("Не е намерена базата данни %1.").arg(where));
+    if (creating)
         QDir().mkpath(info.absolutePath());
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_db.open())
         throw DbError(QStringLiteral("Cannot open the database ") + path, {}, m_db.lastError().text(),
@@ -112,12 +117,28 @@ void Database::openSqlite()
     if (registerFold(sqlite) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot open the database ") + path, {},
                       QString::fromUtf8(sqlite3_errmsg(sqlite)), DbError::Kind::NotADatabase);
+    // SQLite opens a file it may not write for reading only, and says so only when a
+    // write fails: found out now, the user hears what is wrong and where.
+    if (sqlite3_db_readonly(sqlite, "main") == 1)
+        throw DbError(QStringLiteral("The database file ") + path + QStringLiteral(" is read-only"), {}, {},
+                      DbError::Kind::ReadOnly,
+                      QStringLiteral("Базата данни %1 е само за четене: програмата не може да записва в нея.\n"
+                                     "Проверете правата върху файла и папката му.")
+                          .arg(where));
 
     // The first read fails on a file that is not a database (or is damaged).
     const QString notADatabase = QStringLiteral("Not a database: ") + path;
     execOrThrow(m_db, QStringLiteral("select count(*) from sqlite_master"), notADatabase, DbError::Kind::NotADatabase);
-    execOrThrow(m_db, QStringLiteral("pragma journal_mode = wal"), notADatabase, DbError::Kind::NotADatabase);
     execOrThrow(m_db, QStringLiteral("pragma synchronous = normal"), notADatabase, DbError::Kind::NotADatabase);
+    if (creating)
+        useWriteAheadLog();
+}
+
+void Database::useWriteAheadLog()
+{
+    if (engine() == Engine::SQLite)
+        execOrThrow(m_db, QStringLiteral("pragma journal_mode = wal"),
+                    QStringLiteral("Cannot switch to write-ahead logging: ") + m_location.filePath, DbError::Kind::Other);
 }
 
 void Database::openPostgres()

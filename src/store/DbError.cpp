@@ -57,4 +57,9 @@ QString DbError::message() const
     return compose(m_operation, m_statement, m_driverText);
 }
 
+QString DbError::summary() const
+{
+    return compose(m_operation, {}, m_driverText);
+}
+
 } // namespace store

@@ -25,6 +25,9 @@ public:
         SchemaTooNew,
         // Refusals of a database the program must not work on; they carry a text for the user.
         UnsuitableServer,     // its encoding or collation would break case-insensitive look-ups
+        Missing,              // no database file where it should be
+        ReadOnly,             // the file cannot be written
+        ForeignDatabase,      // it holds another program's tables
     };
 
     // `userText`: what the user is told, in their words and without SQL, where the
@@ -50,6 +53,8 @@ public:
 
     // One readable text for the log: operation, driver text, statement.
     QString message() const;
+    // The same without the statement, for a message the user may be shown.
+    QString summary() const;
 
 private:
     QString m_operation;

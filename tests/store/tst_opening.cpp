@@ -7,7 +7,10 @@
 #include "store/TextMatch.h"
 #include "TestDatabase.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -68,6 +71,24 @@ void OpeningTest::aServerThatCannotFoldCyrillicIsRefused()
         QVERIFY2(e.userText().contains(QStringLiteral("createdb -E UTF8 --locale=C.UTF-8")), qPrintable(e.userText()));
         QVERIFY(e.message().contains(QStringLiteral("createdb -E UTF8 --locale=C.UTF-8")));
     }
+}
+
+void OpeningTest::aMissingFileIsCreatedOnlyWhenAskedFor()
+{
+    if (testing::engineUnderTest() != store::Engine::SQLite)
+        QSKIP("a database file only");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("typo/Velmora.sv"));
+    try {
+        store::Database::open(path);
+        QFAIL("a missing file was opened");
+    } catch (const store::DbError &e) {
+        QCOMPARE(e.kind(), store::DbError::Kind::Missing);
+        QVERIFY(e.userText().contains(QDir::toNativeSeparators(path)));
+    }
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath()));
+    store::Database::open(path, store::Database::IfMissing::Create);
+    QVERIFY(QFileInfo::exists(path));
 }
 
 void OpeningTest::aStockToolWithoutTheFoldFailsLoudly()

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void newDatabaseReachesLatestAndRerunChangesNothing();
     void refusesDatabaseNewerThanProgram();
     void failedStepRollsBackAndKeepsVersion();
+    void refusesAForeignDatabaseWritingNothing_data();
+    void refusesAForeignDatabaseWritingNothing();
 };
 
 class SettingsStoreTest : public QObject
@@ -70,6 +72,7 @@ class OpeningTest : public QObject
 private Q_SLOTS:
     void aServerThatCannotFoldCyrillicIsRefused_data();
     void aServerThatCannotFoldCyrillicIsRefused();
+    void aMissingFileIsCreatedOnlyWhenAskedFor();
     void aStockToolWithoutTheFoldFailsLoudly();
     void anOlderFilesFoldedIndexesAreRebuilt();
 };

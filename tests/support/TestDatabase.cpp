@@ -74,7 +74,7 @@ TestDatabase::TestDatabase()
         m_server = std::make_unique<ServerDatabase>();
         m_location = m_server->location();
     }
-    m_db = store::Database::open(m_location);
+    m_db = store::Database::open(m_location, store::Database::IfMissing::Create);
 }
 
 TestDatabase::~TestDatabase()
