@@ -173,6 +173,15 @@ private Q_SLOTS:
         QVERIFY(unreachable.exitCode != 0);
         QVERIFY2(unreachable.err.contains(QStringLiteral("127.0.0.1:1/none")), qPrintable(unreachable.err));
 
+        // A password given in the location is refused and not printed back.
+        for (const QString &withSecret : {QStringLiteral("postgresql://bob:Tajna-42@127.0.0.1:1/none"),
+                                          QStringLiteral("postgresql://bob@127.0.0.1:1/none?password=Tajna-42")}) {
+            const Run secret = vedrina({QStringLiteral("--migrate"), withSecret});
+            QVERIFY(secret.exitCode != 0);
+            QVERIFY2(secret.err.contains(QStringLiteral("password")), qPrintable(secret.err));
+            QVERIFY2(!QString(secret.out + secret.err).contains(QStringLiteral("Tajna")), qPrintable(secret.err));
+        }
+
         testing::MigratedDatabase newer;
         store::Query(newer.db(), QStringLiteral("update schema_version set version = version + 1")).exec();
         const Run tooNew = vedrina({QStringLiteral("--migrate"), newer.location()});
