@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "orders/DeviceCatalogue.h"
+#include "orders/OrderNumber.h"
 #include "orders/OrderState.h"
 #include "orders/ReceptionText.h"
 #include "store/Database.h"
@@ -14,8 +15,6 @@
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
 
-#include <limits>
-
 namespace orders {
 
 namespace {
@@ -23,6 +22,12 @@ namespace {
 core::DomainError warning(const QString &text, const QString &field = {})
 {
     return core::DomainError{text, QStringLiteral("Съобщение"), field, core::PromptIcon::Warning};
+}
+
+core::DomainError numberOutOfRange()
+{
+    return warning(QStringLiteral("Номерът на поръчката трябва да е от 1 до %1!").arg(kLastOrderNumber),
+                   QStringLiteral("number"));
 }
 
 qint64 highestNumber(store::Database &db)
@@ -88,8 +93,9 @@ core::Result<qint64> Reception::parseStartNumber(const QString &text)
 {
     bool ok = false;
     const qint64 number = text.trimmed().toLongLong(&ok);
-    if (!ok || number < 1 || number > std::numeric_limits<qint32>::max())
-        return core::DomainError{QStringLiteral("Въведете цяло число от 1 нагоре за номер на първата поръчка."),
+    if (!ok || !isOrderNumber(number))
+        return core::DomainError{QStringLiteral("Въведете цяло число от 1 до %1 за номер на първата поръчка.")
+                                     .arg(kLastOrderNumber),
                                  QStringLiteral("Грешка")};
     return number;
 }
@@ -191,6 +197,9 @@ std::optional<core::DomainError> Reception::catalogueQuestion(const ReceptionFor
 
 core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answers &answers)
 {
+    // 0 asks for the next free number.
+    if (form.number != 0 && !isOrderNumber(form.number))
+        return numberOutOfRange();
     if (auto required = checkRequired(form); !required)
         return required.error();
     if (serialIsImei() && form.serial.trimmed().size() != 15 && !answers.contains(serialLengthKey()))
@@ -226,6 +235,8 @@ core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answ
             qint64 number = wanted;
             if (number <= 0 || orderExists(m_db, number))
                 number = highestNumber(m_db) + 1;
+            if (!isOrderNumber(number))
+                return numberOutOfRange(); // the numbers have run out
             const qint64 stored = insertOrder(form, number);
             t.commit();
             return stored;

@@ -92,6 +92,30 @@ private Q_SLOTS:
         QCOMPARE(reception.proposedNumber(), std::optional<qint64>(5001));
     }
 
+    // One range of order numbers, whatever an engine's column could hold.
+    void numbersKeepToTheirRange()
+    {
+        Desk d;
+        QCOMPARE(*Reception::parseStartNumber(QStringLiteral("2147483647")), qint64(2147483647));
+        QVERIFY(!Reception::parseStartNumber(QStringLiteral("2147483648")).ok());
+        ReceptionForm form = validForm();
+        for (qint64 outside : {qint64(2147483648), qint64(-5)}) {
+            form.number = outside;
+            const auto refused = d.reception.save(form);
+            QVERIFY(!refused.ok());
+            QCOMPARE(refused.error().field, QStringLiteral("number"));
+        }
+        QCOMPARE(count(d.t.db(), QStringLiteral("porychka")), qint64(0));
+
+        form.number = 2147483647;
+        QCOMPARE(*d.reception.save(form), qint64(2147483647));
+        form.number = 0; // the next one would lie beyond
+        const auto exhausted = d.reception.save(form);
+        QVERIFY(!exhausted.ok());
+        QCOMPARE(exhausted.error().field, QStringLiteral("number"));
+        QCOMPARE(count(d.t.db(), QStringLiteral("porychka")), qint64(1));
+    }
+
     void savesTheOrderRowAsTyped()
     {
         Desk d;

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "orders/BarcodeScanner.h"
+#include "orders/OrderNumber.h"
 #include "orders/ReceptionText.h"
 #include "orders/ServiceOrderFile.h"
 #include "orders/Services.h"
@@ -21,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,7 +109,8 @@ TsrPor::TsrPor(Services &services, common::ui::ScreenKit &kit, QWidget *parent)
     setObjectName(QStringLiteral("srPor"));
     setWindowTitle(QStringLiteral("Приемане на поръчка"));
     buildForm();
-    setFields({{QStringLiteral("clientName"), eClientName},
+    setFields({{QStringLiteral("number"), eNomer},
+               {QStringLiteral("clientName"), eClientName},
                {QStringLiteral("clientAddress"), eClientAdres},
                {QStringLiteral("clientPhones"), eClientPhone},
                {QStringLiteral("article"), eArt},
@@ -128,7 +131,7 @@ TsrPor::~TsrPor() = default;
 void TsrPor::buildForm()
 {
     eNomer = lineEdit("eNomer");
-    eNomer->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), eNomer));
+    eNomer->setValidator(new QIntValidator(int(kFirstOrderNumber), int(kLastOrderNumber), eNomer));
     eDate = lineEdit("eDate");
     eDate->setReadOnly(true);
     eDate->setText(core::dateText(kit().clock.today()));
