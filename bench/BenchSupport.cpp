@@ -30,7 +30,7 @@ void runOnServer(const QString &server, const QString &sql)
 
 std::unique_ptr<store::Database> openMigrated(const QString &location)
 {
-    auto db = store::Database::open(location);
+    auto db = store::Database::open(location, store::Database::IfMissing::Create);
     store::Migrator(*db).migrate();
     return db;
 }
@@ -71,6 +71,8 @@ sqlite3 *openBareSqlite(const QString &path, bool readOnly)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
     sqlite3_busy_timeout(db, 10000);
+    // The folded name indexes need the program's fold to be read and written.
+    store::Database::registerFold(db);
     if (!readOnly)
         sqliteExec(db, "pragma journal_mode = wal; pragma synchronous = normal");
     return db;

@@ -128,15 +128,16 @@ void Sqlite_SaveOrder_Bare(benchmark::State &state)
     sqlite3_close(db);
 }
 
-// Our lower() is the engine's own here: the bare look-up uses the same index.
+// The bare connection is given the same fold, so that its look-up uses the same index.
 void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
     for (auto _ : state) {
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db, "select idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, "
-                               "TypeWarr, WarName, porState from porychka where lower(Art) = 'gsm' and lower(Marka) = "
-                               "'brand45' and lower(Model) = 'm345' and lower(Serial) = ?1 order by idPor",
+                               "TypeWarr, WarName, porState from porychka where vedrina_fold(Art) = vedrina_fold('GSM') "
+                               "and vedrina_fold(Marka) = vedrina_fold('BRAND45') and vedrina_fold(Model) = vedrina_fold('M345') "
+                               "and vedrina_fold(Serial) = vedrina_fold(?1) order by idPor",
                            -1, &q, nullptr);
         sqlite3_bind_text(q, 1, "350000000012345", -1, SQLITE_STATIC);
         while (sqlite3_step(q) == SQLITE_ROW)
@@ -145,7 +146,8 @@ void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
         sqlite3_stmt *r = nullptr;
         sqlite3_prepare_v2(db, "select p.idPor, p.Art, p.Marka, p.Model, p.Serial, p.PorDate, p.readyDate, p.payDate, "
                                "p.Defect, p.clientNames, p.TypeWarr, p.WarName, p.porState, r.oldSN, r.newSN from replaceSN r "
-                               "join porychka p on p.idPor = r.idPor where lower(r.oldSN) = ?1 or lower(r.newSN) = ?1 "
+                               "join porychka p on p.idPor = r.idPor where vedrina_fold(r.oldSN) = vedrina_fold(?1) "
+                               "or vedrina_fold(r.newSN) = vedrina_fold(?1) "
                                "order by r.id",
                            -1, &r, nullptr);
         sqlite3_bind_text(r, 1, "350000000012345", -1, SQLITE_STATIC);
@@ -161,13 +163,13 @@ void Postgres_PreviousRepairs_Bare(benchmark::State &state)
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
     PQclear(PQprepare(conn, "prev",
                       "select idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, "
-                      "TypeWarr, WarName, porState from porychka where lower(Art) = $1 and lower(Marka) = $2 and "
-                      "lower(Model) = $3 and lower(Serial) = $4 order by idPor",
+                      "TypeWarr, WarName, porState from porychka where lower(Art) = lower($1) and "
+                      "lower(Marka) = lower($2) and lower(Model) = lower($3) and lower(Serial) = lower($4) order by idPor",
                       4, nullptr));
     PQclear(PQprepare(conn, "replaced",
                       "select p.idPor, p.Art, p.Marka, p.Model, p.Serial, p.PorDate, p.readyDate, p.payDate, p.Defect, "
                       "p.clientNames, p.TypeWarr, p.WarName, p.porState, r.oldSN, r.newSN from replaceSN r join porychka p "
-                      "on p.idPor = r.idPor where lower(r.oldSN) = $1 or lower(r.newSN) = $2 order by r.id",
+                      "on p.idPor = r.idPor where lower(r.oldSN) = lower($1) or lower(r.newSN) = lower($2) order by r.id",
                       2, nullptr));
     const char *serials[2] = {"350000000012345", "350000000012345"};
     const char *values[4] = {"gsm", "brand45", "m345", "350000000012345"};

@@ -17,26 +17,22 @@ struct Statements
     QString remove;
 };
 
-const Statements &statements(DefectCodes::Kind kind)
+Statements statements(DefectCodes::Kind kind, store::Engine engine)
 {
-    static const auto make = [](const QString &table) {
-        const QString columns = QStringLiteral("select id, Description, Marka, Code_Add, Value from ") + table;
-        return Statements{
-            columns + QStringLiteral(" order by id"),
-            columns + QStringLiteral(" where ")
-                + store::textmatch::equalsCondition(QStringLiteral("Marka"), QStringLiteral(":brand"))
-                + QStringLiteral(" order by id"),
-            QStringLiteral("insert into ") + table
-                + QStringLiteral(" (Description, Marka, Code_Add, Value) values (:description, :marka, :code, 0) "
-                                 "returning id"),
-            QStringLiteral("update ") + table
-                + QStringLiteral(" set Description = :description, Marka = :marka, Code_Add = :code where id = :id"),
-            QStringLiteral("delete from ") + table + QStringLiteral(" where id = :id"),
-        };
+    const QString table = kind == DefectCodes::Kind::Symptom ? QStringLiteral("Sympt_Codes") : QStringLiteral("Fault_Codes");
+    const QString columns = QStringLiteral("select id, Description, Marka, Code_Add, Value from ") + table;
+    return Statements{
+        columns + QStringLiteral(" order by id"),
+        columns + QStringLiteral(" where ")
+            + store::textmatch::equalsCondition(engine, QStringLiteral("Marka"), QStringLiteral(":brand"))
+            + QStringLiteral(" order by id"),
+        QStringLiteral("insert into ") + table
+            + QStringLiteral(" (Description, Marka, Code_Add, Value) values (:description, :marka, :code, 0) "
+                             "returning id"),
+        QStringLiteral("update ") + table
+            + QStringLiteral(" set Description = :description, Marka = :marka, Code_Add = :code where id = :id"),
+        QStringLiteral("delete from ") + table + QStringLiteral(" where id = :id"),
     };
-    static const Statements symptoms = make(QStringLiteral("Sympt_Codes"));
-    static const Statements faults = make(QStringLiteral("Fault_Codes"));
-    return kind == DefectCodes::Kind::Symptom ? symptoms : faults;
 }
 
 // A null stays null; any other text loses its surrounding blanks.
@@ -64,7 +60,7 @@ QList<DefectCode> DefectCodes::read(const QString &sql, const QString &brand)
 {
     store::Query q(m_db, sql);
     if (!brand.isNull())
-        q.bind(QStringLiteral(":brand"), store::textmatch::folded(brand));
+        q.bind(QStringLiteral(":brand"), brand);
     q.exec();
     QList<DefectCode> rows;
     while (q.next())
@@ -74,12 +70,12 @@ QList<DefectCode> DefectCodes::read(const QString &sql, const QString &brand)
 
 QList<DefectCode> DefectCodes::all()
 {
-    return read(statements(m_kind).all, QString());
+    return read(statements(m_kind, m_db.engine()).all, QString());
 }
 
 QList<DefectCode> DefectCodes::ofBrand(const QString &brand)
 {
-    return read(statements(m_kind).ofBrand, brand.isNull() ? QStringLiteral("") : brand);
+    return read(statements(m_kind, m_db.engine()).ofBrand, brand.isNull() ? QStringLiteral("") : brand);
 }
 
 core::Result<DefectCode> DefectCodes::save(const DefectCode &row)
@@ -91,7 +87,7 @@ core::Result<DefectCode> DefectCodes::save(const DefectCode &row)
     if (stored.description.isEmpty())
         return core::DomainError{QStringLiteral("Полето за описание на симптома не може да бъде празно!"),
                                  QStringLiteral("Грешка"), QStringLiteral("description")};
-    const Statements &sql = statements(m_kind);
+    const Statements sql = statements(m_kind, m_db.engine());
     store::Query q(m_db, stored.id == 0 ? sql.insert : sql.update);
     bindText(q, QStringLiteral(":description"), stored.description);
     bindText(q, QStringLiteral(":marka"), stored.marka);
@@ -109,7 +105,7 @@ core::Result<DefectCode> DefectCodes::save(const DefectCode &row)
 
 void DefectCodes::remove(qint64 id)
 {
-    store::Query(m_db, statements(m_kind).remove).bind(QStringLiteral(":id"), id).exec();
+    store::Query(m_db, statements(m_kind, m_db.engine()).remove).bind(QStringLiteral(":id"), id).exec();
 }
 
 } // namespace orders

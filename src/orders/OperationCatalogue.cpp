@@ -280,9 +280,9 @@ std::optional<DomainError> OperationCatalogue::checkFields(qint64 id, const Oper
         return negativePrice();
     if (!f.code.isEmpty()) {
         Query q(m_db, QStringLiteral("select 1 from Operations where ")
-                          + store::textmatch::equalsCondition(QStringLiteral("Code"), QStringLiteral(":code"))
+                          + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Code"), QStringLiteral(":code"))
                           + QStringLiteral(" and Code <> '' and id <> :id"));
-        q.bind(QStringLiteral(":code"), store::textmatch::folded(f.code)).bind(QStringLiteral(":id"), id).exec();
+        q.bind(QStringLiteral(":code"), f.code).bind(QStringLiteral(":id"), id).exec();
         if (q.next())
             return DomainError{QStringLiteral("Такъв код вече е въведен!"), QStringLiteral("Повтаряне"),
                                QStringLiteral("code"), PromptIcon::Warning};
@@ -455,7 +455,7 @@ QList<Operation> OperationCatalogue::page(const OperationFilter &filter, const s
     case OperationFilter::Kind::All: break;
     case OperationFilter::Kind::Node: condition = kUnderPath + QStringLiteral(" and "); break;
     case OperationFilter::Kind::Code:
-        condition = store::textmatch::likeCondition(QStringLiteral("Code"), QStringLiteral(":pattern"))
+        condition = store::textmatch::likeCondition(m_db.engine(), QStringLiteral("Code"), QStringLiteral(":pattern"))
                     + QStringLiteral(" and ");
         break;
     }

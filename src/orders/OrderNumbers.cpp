@@ -1,5 +1,7 @@
 #include "orders/OrderNumbers.h"
 
+#include "orders/OrderNumber.h"
+
 #include "store/DbError.h"
 #include "store/NumberSeries.h"
 #include "store/Query.h"
@@ -33,7 +35,13 @@ std::optional<qint64> OrderNumbers::proposed()
     return q.integer(0) + 1;
 }
 
-qint64 OrderNumbers::store(qint64 wanted, const std::function<void(qint64)> &write)
+core::DomainError OrderNumbers::outOfRange()
+{
+    return {QStringLiteral("Номерът на поръчката трябва да е от 1 до %1!").arg(kLastOrderNumber),
+            QStringLiteral("Съобщение"), QStringLiteral("number"), core::PromptIcon::Warning};
+}
+
+core::Result<qint64> OrderNumbers::store(qint64 wanted, const std::function<void(qint64)> &write)
 {
     constexpr int kTries = 5;
     for (int attempt = 1;; ++attempt) {
@@ -41,6 +49,8 @@ qint64 OrderNumbers::store(qint64 wanted, const std::function<void(qint64)> &wri
             store::Transaction t(m_db);
             store::lockNumberSeries(m_db, store::NumberSeries::Orders);
             const qint64 number = wanted > 0 && !orderExists(m_db, wanted) ? wanted : proposed().value_or(1);
+            if (!isOrderNumber(number))
+                return outOfRange(); // the numbers have run out
             write(number);
             t.commit();
             return number;

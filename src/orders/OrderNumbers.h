@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <functional>
 #include <optional>
 
@@ -22,8 +24,12 @@ public:
     // still free, else the next after the highest (another workstation may have taken
     // it meanwhile; a clash on the unique number tries the next). `write` writes the
     // event's rows for the number it is given and may be called again after a clash.
-    // Returns the number stored.
-    qint64 store(qint64 wanted, const std::function<void(qint64 number)> &write);
+    // Returns the number stored; refused (nothing written) when the numbers have run
+    // out of their range.
+    core::Result<qint64> store(qint64 wanted, const std::function<void(qint64 number)> &write);
+
+    // The refusal of a number outside 1 … 2,147,483,647, naming the field "number".
+    static core::DomainError outOfRange();
 
 private:
     store::Database &m_db;

@@ -3,8 +3,9 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "orders/DeviceCatalogue.h"
-#include "orders/OrderRow.h"
+#include "orders/OrderNumber.h"
 #include "orders/OrderNumbers.h"
+#include "orders/OrderRow.h"
 #include "orders/OrderState.h"
 #include "orders/ReceptionText.h"
 #include "store/Database.h"
@@ -14,8 +15,6 @@
 #include "store/SettingsStore.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
-
-#include <limits>
 
 namespace orders {
 
@@ -66,8 +65,9 @@ core::Result<qint64> Reception::parseStartNumber(const QString &text)
 {
     bool ok = false;
     const qint64 number = text.trimmed().toLongLong(&ok);
-    if (!ok || number < 1 || number > std::numeric_limits<qint32>::max())
-        return core::DomainError{QStringLiteral("Въведете цяло число от 1 нагоре за номер на първата поръчка."),
+    if (!ok || !isOrderNumber(number))
+        return core::DomainError{QStringLiteral("Въведете цяло число от 1 до %1 за номер на първата поръчка.")
+                                     .arg(kLastOrderNumber),
                                  QStringLiteral("Грешка")};
     return number;
 }
@@ -186,6 +186,9 @@ std::optional<core::DomainError> Reception::catalogueQuestion(const ReceptionFor
 
 core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answers &answers)
 {
+    // 0 asks for the next free number.
+    if (form.number != 0 && !isOrderNumber(form.number))
+        return OrderNumbers::outOfRange();
     if (auto required = checkRequired(form); !required)
         return required.error();
     if (serialIsImei() && form.serial.trimmed().size() != 15 && !answers.contains(serialLengthKey()))
@@ -318,16 +321,17 @@ bool Reception::externalNumberExists(const QString &fiscal)
     if (number.size() <= 2)
         return false;
     store::Query q(m_db, QStringLiteral("select 1 from porychka where ")
-                             + store::textmatch::equalsCondition(QStringLiteral("Fiscal"), QStringLiteral(":f")));
-    q.bind(QStringLiteral(":f"), store::textmatch::folded(number)).exec();
+                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Fiscal"), QStringLiteral(":f")));
+    q.bind(QStringLiteral(":f"), number).exec();
     return q.next();
 }
 
 QString Reception::previousRepairs(const QString &article, const QString &brand, const QString &model,
                                    const QString &serial)
 {
-    using store::textmatch::equalsCondition;
-    using store::textmatch::folded;
+    const auto same = [engine = m_db.engine()](const QString &column, const QString &placeholder) {
+        return store::textmatch::equalsCondition(engine, column, placeholder);
+    };
     const QString heading = QStringLiteral("Предишни ремонти на ") + article + u' ' + brand + u' ' + model
         + QStringLiteral("; сер. номер ") + serial;
     const QString rule(heading.size(), u'=');
@@ -335,15 +339,15 @@ QString Reception::previousRepairs(const QString &article, const QString &brand,
     const QString headingText = text;
 
     store::Query orders(m_db, selectOrderRows() + QStringLiteral(" where ")
-                                  + equalsCondition(QStringLiteral("p.Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
-                                  + equalsCondition(QStringLiteral("p.Marka"), QStringLiteral(":marka"))
-                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("p.Model"), QStringLiteral(":model"))
-                                  + QStringLiteral(" and ") + equalsCondition(QStringLiteral("p.Serial"), QStringLiteral(":serial"))
+                                  + same(QStringLiteral("p.Art"), QStringLiteral(":art")) + QStringLiteral(" and ")
+                                  + same(QStringLiteral("p.Marka"), QStringLiteral(":marka")) + QStringLiteral(" and ")
+                                  + same(QStringLiteral("p.Model"), QStringLiteral(":model")) + QStringLiteral(" and ")
+                                  + same(QStringLiteral("p.Serial"), QStringLiteral(":serial"))
                                   + QStringLiteral(" order by p.idPor"));
-    orders.bind(QStringLiteral(":art"), folded(article))
-        .bind(QStringLiteral(":marka"), folded(brand))
-        .bind(QStringLiteral(":model"), folded(model))
-        .bind(QStringLiteral(":serial"), folded(serial))
+    orders.bind(QStringLiteral(":art"), article)
+        .bind(QStringLiteral(":marka"), brand)
+        .bind(QStringLiteral(":model"), model)
+        .bind(QStringLiteral(":serial"), serial)
         .exec();
     while (orders.next())
         text += repairBlock(orderRow(orders), QStringLiteral("Клиент :"), {}, rule);
@@ -351,10 +355,10 @@ QString Reception::previousRepairs(const QString &article, const QString &brand,
     // Orders where this device's serial was replaced, either way round.
     store::Query replaced(m_db, selectOrderRows(QStringLiteral("r.oldSN, r.newSN"),
                                                 QStringLiteral("replaceSN r join porychka p on p.idPor = r.idPor"))
-                                    + QStringLiteral(" where ") + equalsCondition(QStringLiteral("r.oldSN"), QStringLiteral(":s1"))
-                                    + QStringLiteral(" or ") + equalsCondition(QStringLiteral("r.newSN"), QStringLiteral(":s2"))
+                                    + QStringLiteral(" where ") + same(QStringLiteral("r.oldSN"), QStringLiteral(":s1"))
+                                    + QStringLiteral(" or ") + same(QStringLiteral("r.newSN"), QStringLiteral(":s2"))
                                     + QStringLiteral(" order by r.id"));
-    replaced.bind(QStringLiteral(":s1"), folded(serial)).bind(QStringLiteral(":s2"), folded(serial)).exec();
+    replaced.bind(QStringLiteral(":s1"), serial).bind(QStringLiteral(":s2"), serial).exec();
     while (replaced.next())
         text += repairBlock(orderRow(replaced), QStringLiteral("Клиент: "),
                             line(QStringLiteral("Стар сериeн номер: ") + replaced.value(QStringLiteral("oldSN")).toString()
@@ -389,9 +393,9 @@ std::optional<DeviceModel> Reception::lookUpImeiPrefix(const QString &serial)
 std::optional<FirmContact> Reception::findFirm(const QString &name)
 {
     store::Query q(m_db, QStringLiteral("select Adres, phones from firms where ")
-                             + store::textmatch::equalsCondition(QStringLiteral("Name"), QStringLiteral(":name"))
+                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"), QStringLiteral(":name"))
                              + QStringLiteral(" order by ID"));
-    q.bind(QStringLiteral(":name"), store::textmatch::folded(name.trimmed())).exec();
+    q.bind(QStringLiteral(":name"), name.trimmed()).exec();
     if (!q.next())
         return std::nullopt;
     return FirmContact{q.text(0), q.text(1)};
@@ -437,8 +441,8 @@ QStringList Reception::workshops()
 QString Reception::workshopAddress(const QString &name)
 {
     store::Query q(m_db, QStringLiteral("select Address from OtherServices where ")
-                             + store::textmatch::equalsCondition(QStringLiteral("Name"), QStringLiteral(":name")));
-    q.bind(QStringLiteral(":name"), store::textmatch::folded(name.trimmed())).exec();
+                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"), QStringLiteral(":name")));
+    q.bind(QStringLiteral(":name"), name.trimmed()).exec();
     return q.next() ? q.text(0) : QString();
 }
 

@@ -93,7 +93,7 @@ public:
 
     // The next order number; empty while there is no order at all (the user gives the first).
     std::optional<qint64> proposedNumber();
-    // A typed starting number: a whole number from 1 up.
+    // A typed starting number: a whole number in the range of order numbers.
     static core::Result<qint64> parseStartNumber(const QString &text);
 
     // What the form offers, as the clerk types.
@@ -124,8 +124,9 @@ public:
     static QString serialLengthKey();
 
     // Stores the order in state 1, received by the session's clerk, and returns its
-    // number: the one asked for, or the next free one when it was taken meanwhile (also
-    // by another workstation). Checks first, in the screen's order: the fields that must
+    // number: the one asked for (0: the next free one), or the next free one when it was
+    // taken meanwhile (also by another workstation); refused (field "number") outside
+    // the range of order numbers. Checks first, in the screen's order: the fields that must
     // be there, the serial's length (a question), the defect, then the names the
     // catalogue does not know yet (a question each; they join it with the order). Learns
     // the serial's IMEI prefix while the look-up is on. One transaction.

@@ -132,7 +132,7 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
             dialogs.openFileName(nullptr, QString(), QStringLiteral("База данни (*.sv);;Всички файлове (*)"));
         splash.show();
         return picked;
-    });
+    }, [&failureLog](const QString &detail) { failureLog.record(detail); });
     auto opened = databaseStartup.open(locationOverride, defaultPath);
     if (!opened)
         return 1;

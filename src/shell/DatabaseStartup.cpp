@@ -16,18 +16,20 @@ namespace shell {
 
 namespace {
 const QString kError = QStringLiteral("Грешка");
-}
+const QString kOpeningFailed = QStringLiteral("Грешка при отварянето на базата данни!");
+} // namespace
 
 DatabaseStartup::DatabaseStartup(core::Prompt &prompt, store::WorkstationSettings &workstation,
-                                 const core::Clock &clock, FilePicker pickFile)
+                                 const core::Clock &clock, FilePicker pickFile, Log log)
     : m_prompt(prompt)
     , m_workstation(workstation)
     , m_clock(clock)
     , m_pickFile(std::move(pickFile))
+    , m_log(std::move(log))
 {
 }
 
-std::optional<QString> DatabaseStartup::locateFile(QString path, bool remember, const QString &defaultPath)
+std::optional<QString> DatabaseStartup::locateFile(QString path, const QString &defaultPath)
 {
     while (!QFileInfo::exists(path)) {
         if (QDir::cleanPath(path) == QDir::cleanPath(defaultPath))
@@ -40,17 +42,31 @@ std::optional<QString> DatabaseStartup::locateFile(QString path, bool remember, 
         if (picked.isEmpty())
             return std::nullopt;
         path = picked;
-        if (remember)
-            m_workstation.setBaseFile(path);
+        m_workstation.setBaseFile(path);
     }
     return path;
 }
 
-void DatabaseStartup::reportFailure(const QString &details)
+void DatabaseStartup::refuse(const QString &reason)
 {
-    QString text = QStringLiteral("Грешка при отварянето на базата данни!");
-    if (!details.isEmpty())
-        text += QStringLiteral("\n\n") + details;
+    m_prompt.error(kError, kOpeningFailed + QStringLiteral("\n\n") + reason);
+}
+
+void DatabaseStartup::report(const store::DbError &failure, bool opening)
+{
+    if (m_log)
+        m_log(failure.message());
+    // A database the program will not work on: the user is told why and where, and a
+    // restored archive would not make it any better.
+    if (!failure.userText().isEmpty()) {
+        refuse(failure.userText());
+        return;
+    }
+    QString text = kOpeningFailed;
+    if (opening)
+        m_prompt.error(kError, QStringLiteral("Error opening database\n\n") + failure.summary());
+    else
+        text += QStringLiteral("\n\n") + failure.summary();
     m_prompt.error(kError, text);
     if (m_prompt.question(QStringLiteral("Възстановяване"), QStringLiteral("Желаете ли да възстановите архив?")))
         m_prompt.information(QStringLiteral("Възстановяване"),
@@ -61,32 +77,36 @@ std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional
                                                              const QString &defaultPath)
 {
     QString location = locationOverride ? *locationOverride : m_workstation.baseFile();
+    auto ifMissing = store::Database::IfMissing::Refuse;
     if (!store::Location::looksLikeServerUrl(location)) {
-        const auto found = locateFile(location, !locationOverride.has_value(), defaultPath);
-        if (!found)
-            return std::nullopt;
-        location = *found;
+        if (!locationOverride) {
+            const auto found = locateFile(location, defaultPath);
+            if (!found)
+                return std::nullopt;
+            location = *found;
+            if (!QFileInfo::exists(location))
+                ifMissing = store::Database::IfMissing::Create;
+        }
         if (store::databasefile::isOnNetworkFileSystem(location))
             m_prompt.warning(QStringLiteral("Внимание"),
                              QStringLiteral("Файлът на базата данни е в мрежова папка. Когато няколко работни места "
                                             "ползват една база данни, тя трябва да е на сървър PostgreSQL."));
-        store::databasefile::compact(location);
     }
 
     Opened opened;
     try {
-        opened.db = store::Database::open(location);
+        opened.db = store::Database::open(location, ifMissing);
     } catch (const store::DbError &e) {
-        m_prompt.error(kError, QStringLiteral("Error opening database\n\n") + e.message());
-        reportFailure({});
+        report(e, true);
         return std::nullopt;
     }
     try {
         store::Migrator(*opened.db).migrate();
+        store::databasefile::compact(*opened.db);
         opened.settings = std::make_unique<store::SettingsStore>(*opened.db, m_clock);
         opened.settings->load();
     } catch (const store::DbError &e) {
-        reportFailure(e.message());
+        report(e, false);
         return std::nullopt;
     }
     return opened;

@@ -12,6 +12,7 @@ class Prompt;
 
 namespace store {
 class Database;
+class DbError;
 class SettingsStore;
 class WorkstationSettings;
 } // namespace store
@@ -25,9 +26,11 @@ class DatabaseStartup
 public:
     // Lets the user look for a database file; an empty result means cancelled.
     using FilePicker = std::function<QString()>;
+    // Keeps the technical detail of a failure the user was told of in plain words.
+    using Log = std::function<void(const QString &detail)>;
 
     DatabaseStartup(core::Prompt &prompt, store::WorkstationSettings &workstation, const core::Clock &clock,
-                    FilePicker pickFile);
+                    FilePicker pickFile, Log log = {});
 
     struct Opened
     {
@@ -35,20 +38,25 @@ public:
         std::unique_ptr<store::SettingsStore> settings;
     };
 
-    // `locationOverride` runs on another database this time without storing it.
-    // `defaultPath` is created when missing (the first start of a new installation);
-    // any other missing file leads to the question whether to look for it.
-    // Empty when start-up must stop: the user gave up, or the failure messages were shown.
+    // `locationOverride` runs on another database this time without storing it; a file
+    // it names must be there. `defaultPath` is created when missing (the first start of
+    // a new installation); any other missing file of the settings leads to the question
+    // whether to look for it. The database is identified before anything is written to
+    // it: another program's, or one of a newer version of this program, is refused as
+    // it is. Empty when start-up must stop: the user gave up, or the failure messages
+    // were shown.
     std::optional<Opened> open(const std::optional<QString> &locationOverride, const QString &defaultPath);
 
 private:
-    std::optional<QString> locateFile(QString path, bool remember, const QString &defaultPath);
-    void reportFailure(const QString &details);
+    std::optional<QString> locateFile(QString path, const QString &defaultPath);
+    void report(const store::DbError &failure, bool opening);
+    void refuse(const QString &reason);
 
     core::Prompt &m_prompt;
     store::WorkstationSettings &m_workstation;
     const core::Clock &m_clock;
     FilePicker m_pickFile;
+    Log m_log;
 };
 
 } // namespace shell

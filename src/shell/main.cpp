@@ -3,6 +3,7 @@
 #include "shell/Version.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/Location.h"
 #include "store/Migrator.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,9 @@ int migrate(const QString &location)
         const int version = store::Migrator(*db).migrate();
         return printTo(stdout, QStringLiteral("schema version %1\n").arg(version), 0);
     } catch (const store::DbError &e) {
-        return printTo(stderr, QStringLiteral("vedrina: cannot migrate %1: %2\n").arg(location, e.message()), 1);
+        return printTo(stderr,
+                       QStringLiteral("vedrina: cannot migrate %1: %2\n").arg(store::Location::shown(location), e.message()),
+                       1);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "store/Database.h"
 
 #include "store/DbError.h"
+#include "store/Ddl.h"
+#include "store/Query.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -21,7 +23,7 @@ QAtomicInteger<quint64> g_connectionCounter;
 
 // SQLite's own lower() folds ASCII only; this one folds every script, so that
 // "иван" and "Иван" compare equal in searches and in unique indexes.
-void unicodeLower(sqlite3_context *context, int argc, sqlite3_value **argv)
+void unicodeFold(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -58,38 +60,49 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-std::unique_ptr<Database> Database::open(const QString &location)
+int Database::registerFold(sqlite3 *connection, const char *name)
+{
+    return sqlite3_create_function_v2(connection, name, 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, &unicodeFold,
+                                      nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<Database> Database::open(const QString &location, IfMissing ifMissing)
 {
     QString why;
     const auto parsed = Location::parse(location, &why);
     if (!parsed)
         throw DbError(QStringLiteral("Cannot open the database"), {}, why, DbError::Kind::Unreachable);
-    return open(*parsed);
+    return open(*parsed, ifMissing);
 }
 
-std::unique_ptr<Database> Database::open(const Location &location)
+std::unique_ptr<Database> Database::open(const Location &location, IfMissing ifMissing)
 {
     std::unique_ptr<Database> db(new Database(location));
     if (location.engine == Engine::SQLite)
-        db->openSqlite();
+        db->openSqlite(ifMissing);
     else
         db->openPostgres();
     return db;
 }
 
-void Database::openSqlite()
+void Database::openSqlite(IfMissing ifMissing)
 {
     const QString path = m_location.filePath;
     const QFileInfo info(path);
+    const QString where = QDir::toNativeSeparators(info.absoluteFilePath());
     if (info.exists() && !info.isFile())
         throw DbError(QStringLiteral("Cannot open the database"), {}, path + QStringLiteral(" is not a file"),
                       DbError::Kind::NotADatabase);
-    if (!info.exists())
+    const bool creating = !info.exists();
+    if (creating && ifMissing == IfMissing::Refuse)
+        throw DbError(QStringLiteral("There is no database file ") + path, {}, {}, DbError::Kind::Missing,
+                      QStringLiteral("Не е намерена базата данни %1.").arg(where));
+    if (creating)
         QDir().mkpath(info.absolutePath());
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_db.open())
         throw DbError(QStringLiteral("Cannot open the database ") + path, {}, m_db.lastError().text(),
@@ -101,17 +114,31 @@ void Database::openSqlite()
                       QStringLiteral("the SQLite driver gives no handle"), DbError::Kind::NotADatabase);
     sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
     sqlite3_extended_result_codes(sqlite, 1);
-    if (sqlite3_create_function_v2(sqlite, "lower", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                                   &unicodeLower, nullptr, nullptr, nullptr)
-        != SQLITE_OK)
+    if (registerFold(sqlite) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot open the database ") + path, {},
                       QString::fromUtf8(sqlite3_errmsg(sqlite)), DbError::Kind::NotADatabase);
+    // SQLite opens a file it may not write for reading only, and says so only when a
+    // write fails: found out now, the user hears what is wrong and where.
+    if (sqlite3_db_readonly(sqlite, "main") == 1)
+        throw DbError(QStringLiteral("The database file ") + path + QStringLiteral(" is read-only"), {}, {},
+                      DbError::Kind::ReadOnly,
+                      QStringLiteral("Базата данни %1 е само за четене: програмата не може да записва в нея.\n"
+                                     "Проверете правата върху файла и папката му.")
+                          .arg(where));
 
     // The first read fails on a file that is not a database (or is damaged).
     const QString notADatabase = QStringLiteral("Not a database: ") + path;
     execOrThrow(m_db, QStringLiteral("select count(*) from sqlite_master"), notADatabase, DbError::Kind::NotADatabase);
-    execOrThrow(m_db, QStringLiteral("pragma journal_mode = wal"), notADatabase, DbError::Kind::NotADatabase);
     execOrThrow(m_db, QStringLiteral("pragma synchronous = normal"), notADatabase, DbError::Kind::NotADatabase);
+    if (creating)
+        useWriteAheadLog();
+}
+
+void Database::useWriteAheadLog()
+{
+    if (engine() == Engine::SQLite)
+        execOrThrow(m_db, QStringLiteral("pragma journal_mode = wal"),
+                    QStringLiteral("Cannot switch to write-ahead logging: ") + m_location.filePath, DbError::Kind::Other);
 }
 
 void Database::openPostgres()
@@ -128,6 +155,27 @@ void Database::openPostgres()
     m_db.setConnectOptions(options);
     m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     connectPostgres(DbError::Kind::Unreachable);
+    refuseUnsuitableServer();
+}
+
+void Database::refuseUnsuitableServer()
+{
+    // A database made with the C locale or SQL_ASCII folds ASCII only: look-ups of names
+    // without regard to case would then quietly miss Cyrillic ones.
+    Query q(*this, QStringLiteral("select current_setting('server_encoding'), lower(:upper) = :lower"));
+    q.bind(QStringLiteral(":upper"), QStringLiteral("Ж")).bind(QStringLiteral(":lower"), QStringLiteral("ж")).exec();
+    q.next();
+    const QString encoding = q.text(0);
+    if (encoding == u"UTF8" && q.boolean(1))
+        return;
+    const QString createdb = QStringLiteral("createdb -E UTF8 --locale=C.UTF-8 ") + m_location.database;
+    throw DbError(QStringLiteral("The database ") + m_location.serverName()
+                      + QStringLiteral(" does not fold Cyrillic case (server encoding %1); create it with: ").arg(encoding)
+                      + createdb,
+                  {}, {}, DbError::Kind::UnsuitableServer,
+                  QStringLiteral("Базата данни %1 не сравнява кирилица без оглед на главни и малки букви "
+                                 "(кодировка %2). Създайте я наново, както е описано в README:\n%3")
+                      .arg(m_location.serverName(), encoding, createdb));
 }
 
 void Database::connectPostgres(DbError::Kind failure)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DbError.h"
+#include "store/Ddl.h"
 #include "store/Location.h"
 
 #include <QHash>
@@ -10,22 +11,44 @@
 #include <QStringList>
 #include <memory>
 
+struct sqlite3;
+
 namespace store {
 
 // One open connection to the SQLite file or the PostgreSQL database of a location.
 // Opening checks that the place really holds a database (or can become one) and
-// prepares the connection: WAL and a busy timeout on SQLite, a Unicode lower() for
-// case-insensitive matching of Cyrillic on SQLite, exact numerics on both.
+// prepares the connection: a busy timeout on SQLite, a Unicode case fold for
+// case-insensitive matching of Cyrillic on SQLite (see foldFunction()), exact numerics
+// on both.
 class Database
 {
 public:
-    // Throws DbError (kind Unreachable or NotADatabase, with the reason) when it cannot.
-    static std::unique_ptr<Database> open(const Location &location);
-    static std::unique_ptr<Database> open(const QString &location);
+    // A SQLite file that is not there is created only when asked for (the first start of
+    // a new installation); otherwise it is refused, so that a mistyped path never
+    // becomes a new, empty database.
+    enum class IfMissing { Refuse, Create };
+
+    // Throws DbError when it cannot: Unreachable or NotADatabase with the reason; Missing
+    // or ReadOnly for a SQLite file that is not there or cannot be written;
+    // UnsuitableServer for a PostgreSQL database whose encoding or collation cannot fold
+    // Cyrillic case. Opening reads only: an existing file is not written to.
+    static std::unique_ptr<Database> open(const Location &location, IfMissing ifMissing = IfMissing::Refuse);
+    static std::unique_ptr<Database> open(const QString &location, IfMissing ifMissing = IfMissing::Refuse);
+
+    // Gives a bare SQLite connection the program's case fold under `name` (SQLite's
+    // result code), so that it can work on the folded indexes.
+    static int registerFold(sqlite3 *connection, const char *name = kSqliteFoldFunction);
+
+    // How long a SQLite connection waits for another workstation's write to end.
+    static constexpr int kBusyTimeoutMs = 10000;
 
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
+
+    // Switches a SQLite file to write-ahead logging, so that readers never wait for a
+    // writer. It writes to the file: done once the file is known to be the program's.
+    void useWriteAheadLog();
 
     Engine engine() const { return m_location.engine; }
     const Location &location() const { return m_location; }
@@ -63,9 +86,10 @@ public:
 private:
     friend class Transaction;
     explicit Database(Location location);
-    void openSqlite();
+    void openSqlite(IfMissing ifMissing);
     void openPostgres();
     void connectPostgres(DbError::Kind failure);
+    void refuseUnsuitableServer();
     bool connectionBroken();
 
     Location m_location;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #if defined(Q_OS_LINUX)
@@ -67,23 +68,29 @@ bool isOnNetworkFileSystem(const QString &path)
 #endif
 }
 
-Compaction compact(const QString &path)
+Compaction compact(Database &db)
 {
-    if (isNetworkPath(path) || !QFileInfo(path).isFile())
+    const QString path = db.location().filePath;
+    if (db.engine() != Engine::SQLite || isNetworkPath(path))
         return Compaction::Skipped;
     try {
-        auto db = Database::open(path);
         qint64 freePages = 0;
         {
-            Query free(*db, QStringLiteral("pragma freelist_count"));
+            Query free(db, QStringLiteral("pragma freelist_count"));
             free.exec();
             freePages = free.next() ? free.integer(0) : 0;
         }
         if (freePages == 0)
             return Compaction::NothingToReclaim;
         // Another copy working on the file makes VACUUM fail at once instead of waiting.
-        Query(*db, QStringLiteral("pragma busy_timeout = 0")).exec();
-        Query(*db, QStringLiteral("vacuum")).exec();
+        Query(db, QStringLiteral("pragma busy_timeout = 0")).exec();
+        const auto restoreWaiting = qScopeGuard([&db] {
+            try {
+                Query(db, QStringLiteral("pragma busy_timeout = %1").arg(Database::kBusyTimeoutMs)).exec();
+            } catch (const DbError &) {
+            }
+        });
+        Query(db, QStringLiteral("vacuum")).exec();
         return Compaction::Compacted;
     } catch (const DbError &) {
         return Compaction::Failed;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace store { class Database; }
+
 // The embedded database file: where it lives by default and its upkeep at start-up.
 namespace store::databasefile {
 
@@ -20,9 +22,10 @@ bool isOnNetworkFileSystem(const QString &path);
 
 enum class Compaction { Compacted, NothingToReclaim, Skipped, Failed };
 
-// Reclaims the free pages of a local SQLite file. The file is rebuilt in place under
-// SQLite's own journal, so a crash or a failure leaves the old file intact, and a file
-// in use by another copy of the program is simply left alone.
-Compaction compact(const QString &path);
+// Reclaims the free pages of the open SQLite file of a local disk. The file is rebuilt in
+// place under SQLite's own journal, so a crash or a failure leaves the old file intact,
+// and a file in use by another copy of the program is simply left alone. A server's
+// database is skipped.
+Compaction compact(Database &db);
 
 } // namespace store::databasefile

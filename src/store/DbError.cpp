@@ -16,12 +16,13 @@ QString compose(const QString &operation, const QString &statement, const QStrin
 }
 } // namespace
 
-DbError::DbError(QString operation, QString statement, QString driverText, Kind kind)
+DbError::DbError(QString operation, QString statement, QString driverText, Kind kind, QString userText)
     : core::Failure(compose(operation, statement, driverText))
     , m_operation(std::move(operation))
     , m_statement(std::move(statement))
     , m_driverText(std::move(driverText))
     , m_kind(kind)
+    , m_userText(std::move(userText))
 {
 }
 
@@ -54,6 +55,11 @@ DbError::Kind DbError::kindOf(const QSqlError &error)
 QString DbError::message() const
 {
     return compose(m_operation, m_statement, m_driverText);
+}
+
+QString DbError::summary() const
+{
+    return compose(m_operation, {}, m_driverText);
 }
 
 } // namespace store

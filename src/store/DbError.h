@@ -22,10 +22,17 @@ public:
         ConnectionLost,       // the server dropped the connection, or never answered
         Unreachable,          // the database could not be opened
         NotADatabase,
-        SchemaTooNew
+        SchemaTooNew,
+        // Refusals of a database the program must not work on; they carry a text for the user.
+        UnsuitableServer,     // its encoding or collation would break case-insensitive look-ups
+        Missing,              // no database file where it should be
+        ReadOnly,             // the file cannot be written
+        ForeignDatabase,      // it holds another program's tables
     };
 
-    DbError(QString operation, QString statement, QString driverText, Kind kind = Kind::Other);
+    // `userText`: what the user is told, in their words and without SQL, where the
+    // failure is a refusal the user can act on; empty otherwise.
+    DbError(QString operation, QString statement, QString driverText, Kind kind = Kind::Other, QString userText = {});
 
     // The kind of a driver's error: SQLite's extended result codes, PostgreSQL's SQLSTATE.
     static Kind kindOf(const QSqlError &error);
@@ -34,6 +41,7 @@ public:
     const QString &statement() const { return m_statement; }
     const QString &driverText() const { return m_driverText; }
     Kind kind() const { return m_kind; }
+    const QString &userText() const { return m_userText; }
     bool isUniqueViolation() const { return m_kind == Kind::UniqueViolation; }
     // Running the whole event again may succeed: it lost only a race with another one.
     bool isRetryable() const
@@ -45,12 +53,15 @@ public:
 
     // One readable text for the log: operation, driver text, statement.
     QString message() const;
+    // The same without the statement, for a message the user may be shown.
+    QString summary() const;
 
 private:
     QString m_operation;
     QString m_statement;
     QString m_driverText;
     Kind m_kind;
+    QString m_userText;
 };
 
 } // namespace store

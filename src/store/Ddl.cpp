@@ -24,7 +24,13 @@ QString ddl(Engine engine, const QString &statement)
     for (const Word &w : words)
         out.replace(QString::fromUtf16(w.token),
                     QString::fromUtf16(engine == Engine::SQLite ? w.sqlite : w.postgres));
+    out.replace(QStringLiteral("{fold}"), foldFunction(engine));
     return out;
+}
+
+QString foldFunction(Engine engine)
+{
+    return engine == Engine::SQLite ? QString::fromLatin1(kSqliteFoldFunction) : QStringLiteral("lower");
 }
 
 } // namespace store

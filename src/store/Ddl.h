@@ -12,6 +12,15 @@ namespace store {
 //   {money}   amount in ten-thousandths         {rate} exact rate in millionths
 //   {bool}    boolean                           {date} day   {time} time of day
 //   {text}    text of any length                {real} floating point (measurements only)
+//   {fold}    the function that folds case in every script, for indexes on names
 QString ddl(Engine engine, const QString &statement);
+
+// The name of the case fold of every script: lower() on PostgreSQL (whose database must
+// fold Cyrillic), on SQLite a function of the program's own. It does not take SQLite's
+// own name, whose lower() folds ASCII only: a stock tool working on the file would
+// otherwise compute other keys than the program's indexes hold, and so damage them
+// silently; without the function it fails loudly instead.
+QString foldFunction(Engine engine);
+inline constexpr char kSqliteFoldFunction[] = "vedrina_fold";
 
 } // namespace store

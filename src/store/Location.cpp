@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace store {
 
 bool Location::looksLikeServerUrl(const QString &text)
@@ -30,10 +32,16 @@ std::optional<Location> Location::parse(const QString &text, QString *why)
         return loc;
     }
 
+    // Nothing of the text goes into a reason: it may carry a password.
     const QUrl url(t, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        return fail(QStringLiteral("not a valid PostgreSQL URL: ") + t);
-    if (!url.password().isEmpty())
+        return fail(QStringLiteral("not a valid PostgreSQL URL"));
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    const bool secretOption = std::any_of(items.begin(), items.end(), [](const auto &item) {
+        const QString key = item.first.trimmed().toLower();
+        return key == u"password" || key == u"sslpassword";
+    });
+    if (!url.password().isEmpty() || secretOption)
         return fail(QStringLiteral("the URL must not carry a password; put it into the libpq password file (~/.pgpass)"));
     loc.engine = Engine::PostgreSQL;
     loc.host = url.host();
@@ -41,12 +49,18 @@ std::optional<Location> Location::parse(const QString &text, QString *why)
     loc.database = url.path().mid(1);
     loc.user = url.userName();
     if (loc.database.isEmpty())
-        return fail(QStringLiteral("the URL names no database: ") + t);
+        return fail(QStringLiteral("the URL names no database"));
     QStringList options;
-    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+    for (const auto &[key, value] : items)
         options << key + u'=' + value;
     loc.options = options.join(u';');
     return loc;
+}
+
+QString Location::shown(const QString &text)
+{
+    const auto parsed = parse(text);
+    return parsed ? parsed->serverName() : QStringLiteral("the database location given");
 }
 
 QString Location::serverName() const

@@ -38,6 +38,41 @@ int Migrator::currentVersion()
     return q.next() ? int(q.integer(0)) : 0;
 }
 
+Migrator::SchemaState Migrator::identify()
+{
+    // One read on a database of ours, as at every start.
+    try {
+        Query q(m_db, QStringLiteral("select max(version) from schema_version"));
+        q.exec();
+        return {SchemaState::Holds::Ours, q.next() ? int(q.integer(0)) : 0};
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Other || m_db.hasTable(QStringLiteral("schema_version")))
+            throw;
+    }
+    return {m_db.tableNames().isEmpty() ? SchemaState::Holds::Nothing : SchemaState::Holds::Foreign, 0};
+}
+
+void Migrator::refuseUnusable(const SchemaState &found) const
+{
+    const QString where = m_db.location().serverName();
+    if (found.holds == SchemaState::Holds::Foreign)
+        throw DbError(QStringLiteral("The database ") + where
+                          + QStringLiteral(" holds tables of another program and no schema version of this one"),
+                      {}, {}, DbError::Kind::ForeignDatabase,
+                      QStringLiteral("Базата данни %1 съдържа таблици на друга програма.\n"
+                                     "Програмата работи само със своя база данни или с празна.")
+                          .arg(where));
+    if (found.version > latestVersion())
+        throw DbError(QStringLiteral("The database was upgraded by a newer version of the program"), {},
+                      QStringLiteral("database schema version %1, this program knows up to %2")
+                          .arg(found.version)
+                          .arg(latestVersion()),
+                      DbError::Kind::SchemaTooNew,
+                      QStringLiteral("Базата данни %1 е обновена от по-нова версия на програмата.\n"
+                                     "Стартирайте новата версия.")
+                          .arg(where));
+}
+
 void Migrator::ensureVersionTable()
 {
     if (m_db.hasTable(QStringLiteral("schema_version")))
@@ -49,14 +84,9 @@ void Migrator::ensureVersionTable()
 
 int Migrator::migrate()
 {
+    refuseUnusable(identify());
+    m_db.useWriteAheadLog();
     ensureVersionTable();
-    const int found = currentVersion();
-    if (found > latestVersion())
-        throw DbError(QStringLiteral("The database was upgraded by a newer version of the program"), {},
-                      QStringLiteral("database schema version %1, this program knows up to %2")
-                          .arg(found)
-                          .arg(latestVersion()),
-                      DbError::Kind::SchemaTooNew);
 
     for (const Migration &migration : m_migrations) {
         Transaction t(m_db);

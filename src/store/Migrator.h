@@ -25,11 +25,21 @@ public:
     explicit Migrator(Database &db);
     Migrator(Database &db, std::vector<Migration> migrations);
 
+    // What a database holds, found by reading only.
+    struct SchemaState
+    {
+        enum class Holds { Nothing, Ours, Foreign };
+        Holds holds = Holds::Nothing;
+        int version = 0; // of a database of ours
+    };
+    SchemaState identify();
+
     int currentVersion();
     int latestVersion() const;
 
-    // Returns the version reached; throws DbError (kind SchemaTooNew when the database
-    // was upgraded by a newer program).
+    // Identifies the database first and writes nothing to one it refuses: another
+    // program's (kind ForeignDatabase) or one upgraded by a newer program (SchemaTooNew).
+    // Then runs the steps not yet done. Returns the version reached; throws DbError.
     int migrate();
 
     // Runs table definitions written with the type words of ddl().
@@ -37,6 +47,7 @@ public:
 
 private:
     void ensureVersionTable();
+    void refuseUnusable(const SchemaState &found) const;
 
     Database &m_db;
     std::vector<Migration> m_migrations;

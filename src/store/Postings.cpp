@@ -44,22 +44,22 @@ struct TypedLedger
     QString insertEntry;
 };
 
-const TypedLedger kExpenses{
-    QStringLiteral("select id from typeexpenses where ") + textmatch::equalsCondition(QStringLiteral("Type"), QStringLiteral(":folded")),
-    QStringLiteral("insert into typeexpenses (Type) values (:name) on conflict do nothing"),
-    QStringLiteral("insert into expenses (Data, TypeID, Suma, notes) values (:day, :type, :amount, :ground)"),
-};
-
-const TypedLedger kIncomes{
-    QStringLiteral("select id from typepr where ") + textmatch::equalsCondition(QStringLiteral("Type"), QStringLiteral(":folded")),
-    QStringLiteral("insert into typepr (Type) values (:name) on conflict do nothing"),
-    QStringLiteral("insert into prihodi (Data, TypeID, Suma, notes) values (:day, :type, :amount, :ground)"),
-};
+// Table names are fixed here, never taken from input.
+TypedLedger typedLedger(Engine engine, const QString &typeTable, const QString &entryTable)
+{
+    return {
+        QStringLiteral("select id from ") + typeTable + QStringLiteral(" where ")
+            + textmatch::equalsCondition(engine, QStringLiteral("Type"), QStringLiteral(":name")),
+        QStringLiteral("insert into ") + typeTable + QStringLiteral(" (Type) values (:name) on conflict do nothing"),
+        QStringLiteral("insert into ") + entryTable
+            + QStringLiteral(" (Data, TypeID, Suma, notes) values (:day, :type, :amount, :ground)"),
+    };
+}
 
 std::optional<qint64> findType(Database &db, const TypedLedger &ledger, const QString &name)
 {
     Query q(db, ledger.findType);
-    q.bind(QStringLiteral(":folded"), textmatch::folded(name)).exec();
+    q.bind(QStringLiteral(":name"), name).exec();
     if (!q.next())
         return std::nullopt;
     return q.integer(0);
@@ -133,12 +133,12 @@ void accrueProfit(Database &db, const ProfitAccrual &accrual)
 
 void postTypedExpense(Database &db, const TypedEntry &entry)
 {
-    postTyped(db, kExpenses, entry);
+    postTyped(db, typedLedger(db.engine(), QStringLiteral("typeexpenses"), QStringLiteral("expenses")), entry);
 }
 
 void postTypedIncome(Database &db, const TypedEntry &entry)
 {
-    postTyped(db, kIncomes, entry);
+    postTyped(db, typedLedger(db.engine(), QStringLiteral("typepr"), QStringLiteral("prihodi")), entry);
 }
 
 core::Money cashBalance(Database &db, Currency currency)

@@ -12,7 +12,7 @@
 //   so a new row reads 0 in every sum it has not been given;
 // - Yes/No columns are never null and default to false;
 // - days are {date}, times of day {time}, kept apart as the users know them;
-// - names the users must not repeat are unique without regard to case (lower()), in
+// - names the users must not repeat are unique without regard to case ({fold}), in
 //   every script;
 // - table names the business left open: `valuta` (the currency list), `myInfo` (the
 //   company's own data), `payDog` (contract instalments), `opisFact` (invoice lines),
@@ -256,6 +256,43 @@ void createInvoiceTables(Database &db)
     });
 }
 
+// The indexes of names folded without regard to case. Steps 2 and 3 made them with
+// lower(), which the program then took over on SQLite; they are made again under the
+// program's own fold, so that SQLite's lower() means on the file what it means anywhere.
+void refoldIndexes(Database &db)
+{
+    if (db.engine() != Engine::SQLite)
+        return; // lower() is the fold there
+    struct Index { const char *name; bool unique; const char *on; };
+    static constexpr Index indexes[] = {
+        {"porychka_serial", false, "porychka ({fold}(Serial))"},
+        {"porychka_device", false, "porychka ({fold}(Art), {fold}(Marka), {fold}(Model), {fold}(Serial))"},
+        {"porychka_fiscal", false, "porychka ({fold}(Fiscal))"},
+        {"porychka_client", false, "porychka ({fold}(clientNames))"},
+        {"optree_name", true, "opTree ({fold}(Classification))"},
+        {"operations_code", true, "Operations ({fold}(Code)) where Code <> ''"},
+        {"clients_name", true, "clients ({fold}(Name))"},
+        {"firms_name", true, "firms ({fold}(Name))"},
+        {"parts_name", false, "parts ({fold}(Part))"},
+        {"parts_partno", false, "parts ({fold}(PartNo))"},
+        {"partmarka_name", true, "partMarka ({fold}(Marka))"},
+        {"partsn_sn", true, "PartSN ({fold}(SN))"},
+        {"delivers_name", true, "delivers ({fold}(Name))"},
+        {"typeexpenses_name", true, "typeexpenses ({fold}(Type))"},
+        {"typepr_name", true, "typepr ({fold}(Type))"},
+        {"clerks_name", true, "clerks ({fold}(Name))"},
+        {"otherservices_name", true, "OtherServices ({fold}(Name))"},
+        {"replacesn_old", false, "replaceSN ({fold}(oldSN))"},
+        {"replacesn_new", false, "replaceSN ({fold}(newSN))"},
+    };
+    for (const Index &index : indexes) {
+        const QString name = QString::fromLatin1(index.name);
+        Migrator::runDdl(db, {QStringLiteral("drop index ") + name,
+                              QStringLiteral("create ") + (index.unique ? QStringLiteral("unique ") : QString())
+                                  + QStringLiteral("index ") + name + QStringLiteral(" on ") + QString::fromLatin1(index.on)});
+    }
+}
+
 void createCompanyTable(Database &db)
 {
     Migrator::runDdl(db, {QStringLiteral(
@@ -288,6 +325,7 @@ std::vector<Migration> schemaMigrations()
              Migrator::runDdl(db, {QStringLiteral("create index replacesn_old on replaceSN (lower(oldSN))"),
                                    QStringLiteral("create index replacesn_new on replaceSN (lower(newSN))")});
          }},
+        {4, QStringLiteral("indexes of folded names under the program's own fold"), refoldIndexes},
     };
 }
 

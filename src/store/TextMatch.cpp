@@ -1,27 +1,32 @@
 #include "store/TextMatch.h"
 
+#include "store/Ddl.h"
+
 namespace store::textmatch {
 
-QString folded(const QString &text)
+namespace {
+QString folding(Engine engine, const QString &operand)
 {
-    return text.toLower();
+    return foldFunction(engine) + u'(' + operand + u')';
+}
+} // namespace
+
+QString equalsCondition(Engine engine, const QString &column, const QString &placeholder)
+{
+    return folding(engine, column) + QStringLiteral(" = ") + folding(engine, placeholder);
 }
 
-QString equalsCondition(const QString &column, const QString &placeholder)
+QString likeCondition(Engine engine, const QString &column, const QString &placeholder)
 {
-    return QStringLiteral("lower(") + column + QStringLiteral(") = ") + placeholder;
-}
-
-QString likeCondition(const QString &column, const QString &placeholder)
-{
-    return QStringLiteral("lower(") + column + QStringLiteral(") like ") + placeholder + QStringLiteral(" escape '\\'");
+    return folding(engine, column) + QStringLiteral(" like ") + folding(engine, placeholder)
+        + QStringLiteral(" escape '\\'");
 }
 
 QString wildcardPattern(const QString &userText)
 {
     QString pattern;
     pattern.reserve(userText.size() + 8);
-    for (const QChar c : folded(userText)) {
+    for (const QChar c : userText) {
         if (c == u'%' || c == u'_' || c == u'\\')
             pattern += u'\\';
         pattern += c == u'*' ? QChar(u'%') : c;

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "store/Location.h"
+
 #include <QString>
 
 // Case-insensitive matching that treats Cyrillic like Latin on both engines.
-// The column side is folded by lower() in SQL (a Unicode lower on SQLite), the value side
-// here, and LIKE patterns are built from the user's text with its own "%", "_" and "\"
-// matching literally and "*" as the user's wildcard.
+// Both sides are folded in SQL, by the engine's fold of every script (foldFunction()),
+// so that a value compares as the column's own text would: the value is bound as typed.
+// LIKE patterns are built from the user's text with its own "%", "_" and "\" matching
+// literally and "*" as the user's wildcard.
 namespace store::textmatch {
 
-QString folded(const QString &text);
+// "<fold>(<column>) = <fold>(<placeholder>)".
+QString equalsCondition(Engine engine, const QString &column, const QString &placeholder);
 
-// "lower(<column>) = <placeholder>": bind folded(value).
-QString equalsCondition(const QString &column, const QString &placeholder);
-
-// "lower(<column>) like <placeholder> escape '\'": bind one of the patterns below.
-QString likeCondition(const QString &column, const QString &placeholder);
+// "<fold>(<column>) like <fold>(<placeholder>) escape '\'": bind one of the patterns below.
+QString likeCondition(Engine engine, const QString &column, const QString &placeholder);
 
 // The user's text as a pattern: "*" matches any run of characters, all else literally.
 QString wildcardPattern(const QString &userText);

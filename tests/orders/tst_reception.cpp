@@ -84,6 +84,30 @@ private Q_SLOTS:
         QCOMPARE(reception.proposedNumber(), std::optional<qint64>(5001));
     }
 
+    // One range of order numbers, whatever an engine's column could hold.
+    void numbersKeepToTheirRange()
+    {
+        Desk d;
+        QCOMPARE(*Reception::parseStartNumber(QStringLiteral("2147483647")), qint64(2147483647));
+        QVERIFY(!Reception::parseStartNumber(QStringLiteral("2147483648")).ok());
+        ReceptionForm form = validForm();
+        for (qint64 outside : {qint64(2147483648), qint64(-5)}) {
+            form.number = outside;
+            const auto refused = d.reception.save(form);
+            QVERIFY(!refused.ok());
+            QCOMPARE(refused.error().field, QStringLiteral("number"));
+        }
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from porychka")), qint64(0));
+
+        form.number = 2147483647;
+        QCOMPARE(*d.reception.save(form), qint64(2147483647));
+        form.number = 0; // the next one would lie beyond
+        const auto exhausted = d.reception.save(form);
+        QVERIFY(!exhausted.ok());
+        QCOMPARE(exhausted.error().field, QStringLiteral("number"));
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from porychka")), qint64(1));
+    }
+
     void savesTheOrderRowAsTyped()
     {
         Desk d;
@@ -178,9 +202,9 @@ private Q_SLOTS:
             throw std::runtime_error("failed half-way");
         }));
         QVERIFY(!numbers.proposed().has_value()); // nothing of the event stayed
-        QCOMPARE(numbers.store(7, insert), qint64(7));
-        QCOMPARE(numbers.store(7, insert), qint64(8)); // taken: the next after the highest
-        QCOMPARE(numbers.store(0, insert), qint64(9));
+        QCOMPARE(*numbers.store(7, insert), qint64(7));
+        QCOMPARE(*numbers.store(7, insert), qint64(8)); // taken: the next after the highest
+        QCOMPARE(*numbers.store(0, insert), qint64(9));
         QCOMPARE(numbers.proposed(), std::optional<qint64>(10));
     }
 

@@ -87,11 +87,23 @@ private Q_SLOTS:
     void theFirstNumberIsAskedUntilItIsAWholeNumber()
     {
         Fixture f;
-        f.k.dialogs.textAnswers = {QStringLiteral("сто"), QStringLiteral("500")};
+        f.k.dialogs.textAnswers = {QStringLiteral("сто"), QStringLiteral("2147483648"), QStringLiteral("500")};
         auto s = f.screen();
         QVERIFY(s->prepare());
         QCOMPARE(field<QLineEdit>(*s, "eNomer")->text(), QStringLiteral("500"));
-        QCOMPARE(f.prompt.shown().size(), 1);
+        QCOMPARE(f.prompt.shown().size(), 2);
+
+        // The number field takes no more digits than the largest order number has, and
+        // the save refuses a number beyond it.
+        QLineEdit *number = field<QLineEdit>(*s, "eNomer");
+        number->clear();
+        QTest::keyClicks(number, QStringLiteral("21474836480"));
+        QCOMPARE(number->text(), QStringLiteral("2147483648"));
+        fill(*s);
+        click(*s, "btnRec");
+        QCOMPARE(f.prompt.texts().last(), QStringLiteral("Номерът на поръчката трябва да е от 1 до 2147483647!"));
+        QCOMPARE(orderCount(f.t.db()), qint64(0));
+        QVERIFY(s->isVisible());
     }
 
     void aMissingFieldStopsTheSave()

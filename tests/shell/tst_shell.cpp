@@ -10,10 +10,15 @@
 #include "FakePrompt.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <unistd.h>
 
 using shell::CommandLine;
 
@@ -54,6 +59,33 @@ void writeGarbage(const QString &path)
 }
 
 const core::FixedClock kClock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Root may write to any file: a read-only file is tried with an ordinary user's rights
+// for the while.
+class OrdinaryUser
+{
+public:
+    OrdinaryUser()
+        : m_wasRoot(geteuid() == 0 && seteuid(65534) == 0)
+    {
+    }
+    ~OrdinaryUser()
+    {
+        if (m_wasRoot && seteuid(0) != 0)
+            std::abort();
+    }
+    OrdinaryUser(const OrdinaryUser &) = delete;
+    OrdinaryUser &operator=(const OrdinaryUser &) = delete;
+
+private:
+    bool m_wasRoot;
+};
 
 } // namespace
 
@@ -120,11 +152,12 @@ private Q_SLOTS:
         t.reconnect();
         QVERIFY(t->hasTable(QStringLiteral("connect")));
 
-        QTemporaryDir dir; // a file that does not exist yet is created
-        const QString fresh = dir.filePath(QStringLiteral("new/Velmora.sv"));
-        const Run created = vedrina({QStringLiteral("--migrate"), fresh}, env);
-        QCOMPARE(created.exitCode, 0);
-        QVERIFY(QFile::exists(fresh));
+        QTemporaryDir dir; // a mistyped path does not become a new database
+        const QString typo = dir.filePath(QStringLiteral("new/Velmora.sv"));
+        const Run refused = vedrina({QStringLiteral("--migrate"), typo}, env);
+        QVERIFY(refused.exitCode != 0);
+        QVERIFY2(refused.err.contains(typo), qPrintable(refused.err));
+        QVERIFY(!QFileInfo::exists(QFileInfo(typo).absolutePath()));
     }
 
     void migrateFailsWithTheReason()
@@ -140,11 +173,27 @@ private Q_SLOTS:
         QVERIFY(unreachable.exitCode != 0);
         QVERIFY2(unreachable.err.contains(QStringLiteral("127.0.0.1:1/none")), qPrintable(unreachable.err));
 
+        // A password given in the location is refused and not printed back.
+        for (const QString &withSecret : {QStringLiteral("postgresql://bob:Tajna-42@127.0.0.1:1/none"),
+                                          QStringLiteral("postgresql://bob@127.0.0.1:1/none?password=Tajna-42")}) {
+            const Run secret = vedrina({QStringLiteral("--migrate"), withSecret});
+            QVERIFY(secret.exitCode != 0);
+            QVERIFY2(secret.err.contains(QStringLiteral("password")), qPrintable(secret.err));
+            QVERIFY2(!QString(secret.out + secret.err).contains(QStringLiteral("Tajna")), qPrintable(secret.err));
+        }
+
         testing::MigratedDatabase newer;
         store::Query(newer.db(), QStringLiteral("update schema_version set version = version + 1")).exec();
         const Run tooNew = vedrina({QStringLiteral("--migrate"), newer.location()});
         QVERIFY(tooNew.exitCode != 0);
         QVERIFY2(tooNew.err.contains(QStringLiteral("newer version of the program")), qPrintable(tooNew.err));
+
+        if (testing::engineUnderTest() == store::Engine::PostgreSQL) {
+            testing::ServerDatabase cLocale(QStringLiteral("template template0 lc_collate 'C' lc_ctype 'C'"));
+            const Run unsuitable = vedrina({QStringLiteral("--migrate"), cLocale.location()});
+            QVERIFY(unsuitable.exitCode != 0);
+            QVERIFY2(unsuitable.err.contains(QStringLiteral("createdb -E UTF8 --locale=C.UTF-8")), qPrintable(unsuitable.err));
+        }
     }
 
     void withoutADisplayTheProgramSaysHowToRunIt()
@@ -220,7 +269,7 @@ private Q_SLOTS:
 
         // Yes, and a pick: the file is remembered and opened.
         const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere.sv"));
-        { store::Database::open(elsewhere); }
+        { store::Database::open(elsewhere, store::Database::IfMissing::Create); }
         f.prompt.answerNext(true);
         f.picks << elsewhere;
         QVERIFY(f.startup.open(std::nullopt, f.defaultPath).has_value());
@@ -259,11 +308,91 @@ private Q_SLOTS:
         Fixture f;
         testing::MigratedDatabase newer;
         store::Query(newer.db(), QStringLiteral("update schema_version set version = version + 1")).exec();
-        f.prompt.answerNext(false);
         QVERIFY(!f.startup.open(newer.location(), f.defaultPath).has_value());
-        QCOMPARE(f.prompt.shown().size(), 2);
+        QCOMPARE(f.prompt.shown().size(), 1); // an archive would not make it older
         QVERIFY(f.prompt.shown()[0].text.startsWith(QStringLiteral("Грешка при отварянето на базата данни!\n\n")));
-        QVERIFY(f.prompt.shown()[0].text.contains(QStringLiteral("newer version")));
+        QVERIFY(f.prompt.shown()[0].text.contains(QStringLiteral("по-нова версия на програмата")));
+    }
+
+    // A file that is refused is left byte for byte as it was: not switched to another
+    // journal, not compacted, given no table.
+    void aRefusedFileIsLeftAsItWas_data()
+    {
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a newer version's, in rollback mode") << true << "по-нова версия на програмата";
+        QTest::newRow("another program's") << false << "таблици на друга програма";
+    }
+    void aRefusedFileIsLeftAsItWas()
+    {
+        if (testing::engineUnderTest() != store::Engine::SQLite)
+            QSKIP("a database file only");
+        QFETCH(bool, ours);
+        QFETCH(QString, reason);
+        Fixture f;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("other.sv"));
+        {
+            auto db = store::Database::open(path, store::Database::IfMissing::Create);
+            if (ours) {
+                store::Migrator(*db).migrate();
+                store::Query(*db, QStringLiteral("update schema_version set version = version + 1")).exec();
+            }
+            // Free pages, more than enough to be worth compacting.
+            store::Migrator::runDdl(*db, {QStringLiteral("create table customers (id {id}, body {text})")});
+            store::Query(*db, QStringLiteral("insert into customers (body) values (:b)"))
+                .bind(QStringLiteral(":b"), QString(400000, u'x'))
+                .exec();
+            store::Query(*db, QStringLiteral("delete from customers")).exec();
+            store::Query(*db, QStringLiteral("pragma journal_mode = delete")).exec();
+        }
+        const QByteArray before = contents(path);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+
+        QVERIFY(!f.startup.open(path, f.defaultPath).has_value());
+        QCOMPARE(f.prompt.shown().size(), 1);
+        QVERIFY2(f.prompt.shown()[0].text.contains(reason), qPrintable(f.prompt.shown()[0].text));
+        QVERIFY(f.prompt.shown()[0].text.contains(path));
+        QVERIFY(contents(path) == before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files);
+    }
+
+    void aMistypedPathIsRefusedAndNotCreated()
+    {
+        if (testing::engineUnderTest() != store::Engine::SQLite)
+            QSKIP("a database file only");
+        Fixture f;
+        const QString typo = f.dir.filePath(QStringLiteral("Velmora.vs"));
+        QVERIFY(!f.startup.open(typo, f.defaultPath).has_value());
+        QCOMPARE(f.prompt.texts(), QStringList{QStringLiteral("Грешка при отварянето на базата данни!\n\n"
+                                                              "Не е намерена базата данни %1.").arg(typo)});
+        QVERIFY(!QFileInfo::exists(typo));
+    }
+
+    void aReadOnlyFileIsReportedAsReadOnly()
+    {
+        if (testing::engineUnderTest() != store::Engine::SQLite)
+            QSKIP("a database file only");
+        Fixture f;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("locked.sv"));
+        {
+            auto db = store::Database::open(path, store::Database::IfMissing::Create);
+            store::Migrator(*db).migrate();
+        }
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                         | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = contents(path);
+        {
+            OrdinaryUser user;
+            QVERIFY(!f.startup.open(path, f.defaultPath).has_value());
+        }
+        QVERIFY2(f.prompt.shown().size() == 1, qPrintable(f.prompt.texts().join(u"|"))); // no offer to restore an archive over it
+        QVERIFY2(f.prompt.shown()[0].text.contains(QStringLiteral("само за четене")), qPrintable(f.prompt.shown()[0].text));
+        QVERIFY(f.prompt.shown()[0].text.contains(path));
+        QVERIFY(contents(path) == before);
     }
 };
 

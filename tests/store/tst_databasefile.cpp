@@ -20,7 +20,7 @@ namespace {
 QString fileWithFreePages(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("free.sv"));
-    auto db = store::Database::open(path);
+    auto db = store::Database::open(path, store::Database::IfMissing::Create);
     store::Migrator::runDdl(*db, {QStringLiteral("create table filler (id {id}, body {text})")});
     store::Query(*db, QStringLiteral("insert into filler (body) values (:b)"))
         .bind(QStringLiteral(":b"), QString(200000, u'x'))
@@ -64,8 +64,6 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(bool, network);
         QCOMPARE(df::isNetworkPath(path), network);
-        if (network)
-            QCOMPARE(df::compact(path), df::Compaction::Skipped);
     }
 
     void compactionReclaimsFreePagesAndKeepsData()
@@ -73,15 +71,16 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = fileWithFreePages(dir);
         const qint64 before = QFileInfo(path).size();
-        QCOMPARE(df::compact(path), df::Compaction::Compacted);
-        QVERIFY(QFileInfo(path).size() < before);
         auto db = store::Database::open(path);
+        QCOMPARE(df::compact(*db), df::Compaction::Compacted);
+        store::Query(*db, QStringLiteral("pragma wal_checkpoint(truncate)")).exec();
+        QVERIFY(QFileInfo(path).size() < before);
         store::Query q(*db, QStringLiteral("select body from filler"));
         q.exec();
         QVERIFY(q.next());
         QCOMPARE(q.text(0), QStringLiteral("kept"));
         QVERIFY(!q.next());
-        QCOMPARE(df::compact(path), df::Compaction::NothingToReclaim);
+        QCOMPARE(df::compact(*db), df::Compaction::NothingToReclaim);
     }
 
     void compactionLeavesAFileInUseAlone()
@@ -91,7 +90,8 @@ private Q_SLOTS:
         auto other = store::Database::open(path);
         store::Transaction writing(*other); // another copy in the middle of an event
         store::Query(*other, QStringLiteral("insert into filler (body) values ('pending')")).exec();
-        QCOMPARE(df::compact(path), df::Compaction::Failed);
+        auto db = store::Database::open(path);
+        QCOMPARE(df::compact(*db), df::Compaction::Failed);
         writing.commit();
         QCOMPARE(testing::scalar(*other, QStringLiteral("select count(*) from filler")), qint64(2));
     }
@@ -108,7 +108,6 @@ private Q_SLOTS:
             QCOMPARE(e.kind(), store::DbError::Kind::NotADatabase);
             QVERIFY(e.message().contains(path));
         }
-        QCOMPARE(df::compact(path), df::Compaction::Failed);
         QCOMPARE(QFileInfo(path).size(), qint64(4096)); // untouched
     }
 

@@ -66,3 +66,26 @@ void MigratorTest::failedStepRollsBackAndKeepsVersion()
     QVERIFY(t->hasTable(QStringLiteral("good_step")));
     QVERIFY(!t->hasTable(QStringLiteral("half_done")));
 }
+
+void MigratorTest::refusesAForeignDatabaseWritingNothing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("another program's table") << "customers";
+    QTest::newRow("our order table without a version") << "porychka";
+}
+
+void MigratorTest::refusesAForeignDatabaseWritingNothing()
+{
+    QFETCH(QString, table);
+    testing::TestDatabase t;
+    Migrator::runDdl(t.db(), {QStringLiteral("create table ") + table + QStringLiteral(" (idPor {int})")});
+    try {
+        Migrator(t.db()).migrate();
+        QFAIL("another program's database was taken over");
+    } catch (const store::DbError &e) {
+        QCOMPARE(e.kind(), store::DbError::Kind::ForeignDatabase);
+        QVERIFY(e.userText().contains(t->location().serverName()));
+        QVERIFY(!e.userText().contains(QStringLiteral("select"), Qt::CaseInsensitive));
+    }
+    QCOMPARE(sortedTables(t.db()), QStringList{table});
+}

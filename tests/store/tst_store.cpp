@@ -20,7 +20,7 @@ void createSample(store::Database &db)
     store::Migrator::runDdl(db, {QStringLiteral(
         "create table sample (id {id}, name {text}, amount {money}, day {date}, at {time}, "
         "flag {bool} not null default false, rate {rate})")});
-    store::Migrator::runDdl(db, {QStringLiteral("create unique index sample_name on sample (lower(name))")});
+    store::Migrator::runDdl(db, {QStringLiteral("create unique index sample_name on sample ({fold}(name))")});
 }
 
 void insertName(store::Database &db, const QString &name)
@@ -220,18 +220,47 @@ void QueryTest::searchesMatchCaseInsensitivelyAndLiterally()
         insertName(t.db(), name);
 
     Query q(t.db(), QStringLiteral("select name from sample where ")
-                        + match::likeCondition(QStringLiteral("name"), QStringLiteral(":p")) + QStringLiteral(" order by id"));
+                        + match::likeCondition(t->engine(), QStringLiteral("name"), QStringLiteral(":p")) + QStringLiteral(" order by id"));
     q.bind(QStringLiteral(":p"), match::containsPattern(typed)).exec();
     QStringList names;
     while (q.next())
         names << q.text(0);
     QCOMPARE(names, found);
+}
 
-    Query exact(t.db(), QStringLiteral("select count(*) from sample where ")
-                            + match::equalsCondition(QStringLiteral("name"), QStringLiteral(":n")));
-    exact.bind(QStringLiteral(":n"), match::folded(QStringLiteral("иванов"))).exec();
-    exact.next();
-    QCOMPARE(exact.integer(0), qint64(1));
+void QueryTest::aValueFoldsAsTheColumnDoes_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("cyrillic") << "ИВАНОВ" << "иванов";
+    QTest::newRow("dotted capital I") << "İSTANBUL" << "İstanbul";
+    QTest::newRow("capital sharp s") << "STRAẞE" << "straẞe";
+}
+
+// The value is folded by the same function as the column, whatever the engine makes of
+// a letter, so equality and a search find the row that was typed the same way.
+void QueryTest::aValueFoldsAsTheColumnDoes()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    testing::TestDatabase t;
+    createSample(t.db());
+    insertName(t.db(), stored);
+    insertName(t.db(), QStringLiteral("other"));
+    const auto matching = [&](const QString &condition, const QString &value) {
+        Query q(t.db(), QStringLiteral("select name from sample where ") + condition);
+        q.bind(QStringLiteral(":v"), value).exec();
+        QStringList names;
+        while (q.next())
+            names << q.text(0);
+        return names;
+    };
+    QCOMPARE(matching(match::equalsCondition(t->engine(), QStringLiteral("name"), QStringLiteral(":v")), typed),
+             QStringList{stored});
+    QCOMPARE(matching(match::likeCondition(t->engine(), QStringLiteral("name"), QStringLiteral(":v")),
+                      match::containsPattern(typed.left(3))),
+             QStringList{stored});
+    QVERIFY_THROWS_EXCEPTION(store::DbError, insertName(t.db(), typed)); // the same name to the unique index
 }
 
 void QueryTest::transactionCommitsAllOrNothing()

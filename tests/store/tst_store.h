@@ -18,6 +18,8 @@ private Q_SLOTS:
     void uniqueNamesIgnoreCaseInEveryScript();
     void searchesMatchCaseInsensitivelyAndLiterally_data();
     void searchesMatchCaseInsensitivelyAndLiterally();
+    void aValueFoldsAsTheColumnDoes_data();
+    void aValueFoldsAsTheColumnDoes();
     void transactionCommitsAllOrNothing();
     void nestedTransactionJoinsTheOuterOne();
     void listsTables();
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void newDatabaseReachesLatestAndRerunChangesNothing();
     void refusesDatabaseNewerThanProgram();
     void failedStepRollsBackAndKeepsVersion();
+    void refusesAForeignDatabaseWritingNothing_data();
+    void refusesAForeignDatabaseWritingNothing();
 };
 
 class SettingsStoreTest : public QObject
@@ -58,4 +62,17 @@ private Q_SLOTS:
     void ledgerKeysAreUnique();
     void newRowsReadZeroAndFalse();
     void aNewDatabaseHasCurrenciesAndTheAdministrator();
+};
+
+// What opening a database checks before the program works on it.
+class OpeningTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aServerThatCannotFoldCyrillicIsRefused_data();
+    void aServerThatCannotFoldCyrillicIsRefused();
+    void aMissingFileIsCreatedOnlyWhenAskedFor();
+    void aStockToolWithoutTheFoldFailsLoudly();
+    void anOlderFilesFoldedIndexesAreRebuilt();
 };

@@ -50,29 +50,38 @@ void skipWhenNoServer()
     }
 }
 
+ServerDatabase::ServerDatabase(const QString &createClause)
+    : m_name(QStringLiteral("vedrina_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter))
+{
+    runOnServer(QStringLiteral("drop database if exists ") + m_name);
+    runOnServer(QStringLiteral("create database ") + m_name + u' ' + createClause);
+    m_location = urlFor(m_name);
+}
+
+ServerDatabase::~ServerDatabase()
+{
+    try {
+        runOnServer(QStringLiteral("drop database if exists ") + m_name + QStringLiteral(" with (force)"));
+    } catch (const store::DbError &e) {
+        std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(m_name), e.what());
+    }
+}
+
 TestDatabase::TestDatabase()
 {
     if (engineUnderTest() == store::Engine::SQLite) {
         m_location = m_dir.filePath(QStringLiteral("test.sv"));
     } else {
-        m_serverDatabase = QStringLiteral("vedrina_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
-        runOnServer(QStringLiteral("drop database if exists ") + m_serverDatabase);
-        runOnServer(QStringLiteral("create database ") + m_serverDatabase);
-        m_location = urlFor(m_serverDatabase);
+        m_server = std::make_unique<ServerDatabase>();
+        m_location = m_server->location();
     }
-    m_db = store::Database::open(m_location);
+    m_db = store::Database::open(m_location, store::Database::IfMissing::Create);
 }
 
 TestDatabase::~TestDatabase()
 {
     m_db.reset();
-    if (!m_serverDatabase.isEmpty()) {
-        try {
-            runOnServer(QStringLiteral("drop database if exists ") + m_serverDatabase + QStringLiteral(" with (force)"));
-        } catch (const store::DbError &e) {
-            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(m_serverDatabase), e.what());
-        }
-    }
+    m_server.reset();
 }
 
 std::unique_ptr<store::Database> TestDatabase::connectAgain() const

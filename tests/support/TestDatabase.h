@@ -16,6 +16,24 @@ store::Engine engineUnderTest();
 // is named. Call first in main().
 void skipWhenNoServer();
 
+// A new database on the test server, made with the given clause of `create database`
+// (a fixed text of the test's own, such as "template template0 encoding 'SQL_ASCII'"),
+// dropped again afterwards. Not opened: the program may refuse it.
+class ServerDatabase
+{
+public:
+    explicit ServerDatabase(const QString &createClause = {});
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase &) = delete;
+    ServerDatabase &operator=(const ServerDatabase &) = delete;
+
+    const QString &location() const { return m_location; }
+
+private:
+    QString m_name;
+    QString m_location;
+};
+
 // A brand-new, empty database on the engine under test, removed again afterwards.
 class TestDatabase
 {
@@ -34,8 +52,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<ServerDatabase> m_server;
     QString m_location;
-    QString m_serverDatabase;
     std::unique_ptr<store::Database> m_db;
 };
 

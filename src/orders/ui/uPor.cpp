@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "devices/BarcodeScanner.h"
+#include "orders/OrderNumber.h"
 #include "orders/ReceptionText.h"
 #include "orders/ServiceOrderFile.h"
 #include "orders/Services.h"
@@ -21,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,7 +111,8 @@ TsrPor::TsrPor(Services &services, common::ui::ScreenKit &kit, QWidget *parent)
     setObjectName(QStringLiteral("srPor"));
     setWindowTitle(QStringLiteral("Приемане на поръчка"));
     buildForm();
-    setFields({{QStringLiteral("clientName"), eClientName},
+    setFields({{QStringLiteral("number"), eNomer},
+               {QStringLiteral("clientName"), eClientName},
                {QStringLiteral("clientAddress"), eClientAdres},
                {QStringLiteral("clientPhones"), eClientPhone},
                {QStringLiteral("article"), eArt},
@@ -130,7 +133,7 @@ TsrPor::~TsrPor() = default;
 void TsrPor::buildForm()
 {
     eNomer = lineEdit("eNomer");
-    eNomer->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), eNomer));
+    eNomer->setValidator(new QIntValidator(int(kFirstOrderNumber), int(kLastOrderNumber), eNomer));
     eDate = lineEdit("eDate");
     eDate->setReadOnly(true);
     eDate->setFocusPolicy(Qt::NoFocus); // shown, not edited: no stop on the way through the form
