@@ -40,6 +40,8 @@
 #include <QSysInfo>
 #include <QTranslator>
 
+#include <variant>
+
 namespace shell {
 
 namespace {
@@ -95,37 +97,37 @@ void setUpApplication(QApplication &app, QTranslator &qtTexts)
         QApplication::installTranslator(&qtTexts);
 }
 
-} // namespace
 
-int runProgram(int argc, char **argv, const std::optional<QString> &locationOverride)
+// What lives as long as the program, whichever database it works on.
+struct Program
 {
-    GuardedApplication app(argc, argv);
-    QTranslator qtTexts;
-    setUpApplication(app, qtTexts);
+    GuardedApplication &app;
+    SingleInstance &instance;
+    core::Clock &clock;
+    core::Prompt &prompt;
+    common::ui::DialogHost &dialogs;
+    common::ui::FailureLog &failureLog;
+    store::WorkstationSettings &workstation;
+    QString defaultPath;
+};
 
-    SingleInstance instance(SingleInstance::keyFor(kApplicationTitle));
-    if (instance.anotherIsRunning())
-        return 0;
-    instance.listen();
-
-    core::SystemClock clock;
-    MessageBoxPrompt prompt;
-    common::ui::WidgetDialogHost dialogs(prompt);
-    QSettings registry(QStringLiteral("Quorvex"), QStringLiteral("Vedrina"));
-    common::ui::FailureLog failureLog(failureLogPath(registry));
-    const QString defaultPath = store::databasefile::defaultPath(
-        QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    store::WorkstationSettings workstation(registry, defaultPath);
+// The work on one database, from opening it and the login to the main window's closing.
+// Everything made here (the database, the services, the screens) ends with it. Returns
+// the process exit code, or where to go on when the user opened another database.
+std::variant<int, QString> runOnDatabase(Program &p, const std::optional<QString> &locationOverride)
+{
+    GuardedApplication &app = p.app;
+    SingleInstance &instance = p.instance;
+    core::Clock &clock = p.clock;
+    core::Prompt &prompt = p.prompt;
+    common::ui::DialogHost &dialogs = p.dialogs;
+    common::ui::FailureLog &failureLog = p.failureLog;
+    store::WorkstationSettings &workstation = p.workstation;
+    const QString &defaultPath = p.defaultPath;
 
     TfmSplash splash;
     splash.show();
     splash.advance();
-
-    // Opening: where the program runs from, its version, the database and its settings.
-    if (startup::refusedFromNetwork(prompt, QApplication::applicationDirPath()))
-        return 1;
-    if (!startup::versionAccepted(prompt, workstation, kVersion))
-        return 1;
     DatabaseStartup databaseStartup(prompt, workstation, clock, [&splash, &dialogs] {
         splash.hide();
         const QString picked =
@@ -212,7 +214,47 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
         window.show();
     const int exitCode = QApplication::exec();
     workstation.setMainWindowGeometry(window.saveGeometry());
+    app.setFailureHandler({}); // the kit goes with this database
+    if (window.reopenRequest())
+        return *window.reopenRequest();
     return exitCode;
+}
+
+} // namespace
+
+int runProgram(int argc, char **argv, const std::optional<QString> &locationOverride)
+{
+    GuardedApplication app(argc, argv);
+    QTranslator qtTexts;
+    setUpApplication(app, qtTexts);
+
+    SingleInstance instance(SingleInstance::keyFor(kApplicationTitle));
+    if (instance.anotherIsRunning())
+        return 0;
+    instance.listen();
+
+    core::SystemClock clock;
+    MessageBoxPrompt prompt;
+    common::ui::WidgetDialogHost dialogs(prompt);
+    QSettings registry(QStringLiteral("Quorvex"), QStringLiteral("Vedrina"));
+    common::ui::FailureLog failureLog(failureLogPath(registry));
+    const QString defaultPath = store::databasefile::defaultPath(
+        QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    store::WorkstationSettings workstation(registry, defaultPath);
+
+    // Where the program runs from and its version are checked once.
+    if (startup::refusedFromNetwork(prompt, QApplication::applicationDirPath()))
+        return 1;
+    if (!startup::versionAccepted(prompt, workstation, kVersion))
+        return 1;
+    Program program{app, instance, clock, prompt, dialogs, failureLog, workstation, defaultPath};
+    std::optional<QString> location = locationOverride;
+    for (;;) {
+        const auto ended = runOnDatabase(program, location);
+        if (const int *exitCode = std::get_if<int>(&ended))
+            return *exitCode;
+        location = std::get<QString>(ended);
+    }
 }
 
 } // namespace shell

@@ -173,9 +173,15 @@ void TsrMain::bringToFront()
     activateWindow();
 }
 
+void TsrMain::reopen(const QString &location)
+{
+    m_reopen = location;
+    close();
+}
+
 void TsrMain::closeEvent(QCloseEvent *event)
 {
-    if (m_prompt.question(QStringLiteral("Изход"), QStringLiteral("Желаете ли да излезете от програмата?")))
+    if (m_reopen || m_prompt.question(QStringLiteral("Изход"), QStringLiteral("Желаете ли да излезете от програмата?")))
         event->accept();
     else
         event->ignore();

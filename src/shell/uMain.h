@@ -45,6 +45,12 @@ public:
     // Hides the panel when shown; otherwise asks for the code and shows it when it matches.
     void Action1Execute(const QString &accessCode);
 
+    // Ends the work on this database so that the program opens `location` instead (a
+    // database chosen in the settings, one restored from an archive): the window closes
+    // without asking, and the program starts over on the other database with a login.
+    void reopen(const QString &location);
+    const std::optional<QString> &reopenRequest() const { return m_reopen; }
+
 public Q_SLOTS:
     // Another copy of the program was started: this one comes to the front instead.
     void bringToFront();
@@ -59,6 +65,7 @@ private:
     QLabel *m_userPanel;
     QLabel *m_lastEvent;
     std::function<QStringList()> m_locked;
+    std::optional<QString> m_reopen;
     QLabel *m_clockPanel;
     QLabel *m_quickPanel;
     QWidget *m_maintenance = nullptr;

@@ -149,6 +149,25 @@ private Q_SLOTS:
         QVERIFY(!window.findChild<QAction *>(QStringLiteral("btSalePartsClick"))->isEnabled());
     }
 
+    void openingAnotherDatabaseClosesWithoutAsking()
+    {
+        staff::Session session;
+        CommandMap map(session);
+        shell::HourClock clock(kClock);
+        testing::FakePrompt prompt;
+        shell::TsrMain window(prompt, map, clock, {});
+        window.buildCommands();
+        window.show();
+        prompt.answerNext(false);
+        window.close(); // the user's own closing asks
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.reopenRequest());
+        window.reopen(QStringLiteral("/srv/archive/Velmora.sv"));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.reopenRequest(), std::optional<QString>(QStringLiteral("/srv/archive/Velmora.sv")));
+        QCOMPARE(prompt.shown().size(), 1);
+    }
+
     void theClockSignalsEachNewHour()
     {
         core::FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(11, 59, 58)));
