@@ -35,6 +35,8 @@ private Q_SLOTS:
     void failedStepRollsBackAndKeepsVersion();
     void refusesAForeignDatabaseWritingNothing_data();
     void refusesAForeignDatabaseWritingNothing();
+    void workstationsUpgradingANewDatabaseAtOnceAllSucceed();
+    void aCurrentDatabaseStartsWithoutWaitingForAnyone();
 };
 
 class SettingsStoreTest : public QObject
