@@ -6,9 +6,7 @@
 #include "store/Transaction.h"
 #include "TestDatabase.h"
 
-#include <QMutex>
 #include <QTest>
-#include <QThread>
 
 using store::Migration;
 using store::Migrator;
@@ -99,25 +97,12 @@ void MigratorTest::workstationsUpgradingANewDatabaseAtOnceAllSucceed()
     constexpr int kWorkstations = 8;
     for (int round = 0; round < 2; ++round) {
         testing::TestDatabase t;
-        QStringList errors;
-        QMutex errorsLock;
-        std::vector<std::unique_ptr<QThread>> workstations;
-        for (int i = 0; i < kWorkstations; ++i)
-            workstations.emplace_back(QThread::create([&] {
-                try {
-                    auto db = t.connectAgain();
-                    Migrator migrator(*db);
-                    if (migrator.migrate() != migrator.latestVersion())
-                        throw std::runtime_error("the latest version was not reached");
-                } catch (const std::exception &e) {
-                    QMutexLocker lock(&errorsLock);
-                    errors << QString::fromUtf8(e.what());
-                }
-            }));
-        for (auto &w : workstations)
-            w->start();
-        for (auto &w : workstations)
-            w->wait();
+        const QStringList errors = testing::atTheSameTime(kWorkstations, [&](int) {
+            auto db = t.connectAgain();
+            Migrator migrator(*db);
+            if (migrator.migrate() != migrator.latestVersion())
+                throw std::runtime_error("the latest version was not reached");
+        });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         store::Query rows(t.db(), QStringLiteral("select count(*) from clerks"));
         rows.exec();
