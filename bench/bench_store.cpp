@@ -60,9 +60,11 @@ void payOrders(store::Database &db, benchmark::State &state)
         store::Transaction t(db);
         store::postCashEntry(db, {day, time, core::Money::fromWhole(100), store::Currency::Leva,
                                   QStringLiteral("Плащане поръчка №") + QString::number(order), 1});
+        QList<store::ProfitAccrual> profit;
         for (store::ProfitSource source :
              {store::ProfitSource::PartsInOrder, store::ProfitSource::LabourInOrder, store::ProfitSource::FeeInOrder})
-            store::accrueProfit(db, {day, source, store::Currency::Leva, core::Money::fromWhole(20)});
+            profit.append({day, source, store::Currency::Leva, core::Money::fromWhole(20)});
+        store::accrueProfits(db, profit);
         store::Query(db, QStringLiteral("insert into paymClerks (idClerk, data, mesec, godina, suma, noPor, payed, notes) "
                                         "values (:clerk, :day, :month, :year, :amount, :order, :payed, :notes)"))
             .bind(QStringLiteral(":clerk"), 2)
@@ -80,12 +82,14 @@ void payOrders(store::Database &db, benchmark::State &state)
 
 // ---- SQLite -------------------------------------------------------------------------
 
+// The bare engine as the store sets it up: WAL, and every commit synced to the disk
+// (synchronous FULL), so that the ratio shows the cost of our layer, not of durability.
 sqlite3 *openBareSqlite(const char *name)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(sqlitePath(name).toUtf8().constData(), &db);
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "pragma journal_mode = wal; pragma synchronous = normal", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "pragma journal_mode = wal; pragma synchronous = full", nullptr, nullptr, nullptr);
     return db;
 }
 

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void aServerThatCannotFoldCyrillicIsRefused_data();
     void aServerThatCannotFoldCyrillicIsRefused();
     void aMissingFileIsCreatedOnlyWhenAskedFor();
+    void aFileIsWrittenThroughToTheDisk();
     void aStockToolWithoutTheFoldFailsLoudly();
     void anOlderFilesFoldedIndexesAreRebuilt();
 };
