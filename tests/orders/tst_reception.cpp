@@ -46,7 +46,7 @@ QVariantList orderRow(store::Database &db, qint64 number)
 }
 
 // A counter clerk with every right at a new database whose device catalogue knows the
-// test's phone.
+// test's phone (a new database knows the article "GSM" by itself).
 struct Desk
 {
     testing::MigratedDatabase t;
@@ -54,11 +54,10 @@ struct Desk
     staff::Session session{.clerkId = 1, .rights = QString(42, u'1')};
     Reception reception{t.db(), kClock, settings, session};
 
-    Desk()
+    explicit Desk(bool knowsThePhone = true)
     {
-        DeviceCatalogue catalogue(t.db());
-        catalogue.addArticle(QStringLiteral("GSM"));
-        catalogue.addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
+        if (knowsThePhone)
+            DeviceCatalogue(t.db()).addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
     }
 };
 
@@ -151,6 +150,19 @@ private Q_SLOTS:
         QVERIFY(!exhausted.ok());
         QCOMPARE(exhausted.error().field, QStringLiteral("number"));
         QCOMPARE(count(d.t.db(), QStringLiteral("porychka")), qint64(1));
+    }
+
+    // The phones the service centre mostly receives: the first order asks nothing about
+    // the article, only about the brand and model the catalogue does not know yet.
+    void theFirstOrderOfANewDatabaseKnowsTheArticleGsm()
+    {
+        Desk d(false);
+        ReceptionForm form = validForm();
+        QCOMPARE(DeviceCatalogue(d.t.db()).articles(), QStringList{QStringLiteral("GSM")});
+        QVERIFY(!d.reception.catalogueQuestion(form, CatalogueEntry::Article).has_value());
+        const auto asked = d.reception.save(form);
+        QVERIFY(!asked.ok());
+        QCOMPARE(asked.error().field, QStringLiteral("brand"));
     }
 
     void savesTheOrderRowAsTyped()
