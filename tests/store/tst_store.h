@@ -64,6 +64,8 @@ private Q_SLOTS:
     void ledgerKeysAreUnique();
     void newRowsReadZeroAndFalse();
     void aNewDatabaseHasCurrenciesAndTheAdministrator();
+    void orderLookUpsByNumberUseAnIndex_data();
+    void orderLookUpsByNumberUseAnIndex();
 };
 
 // What opening a database checks before the program works on it.
