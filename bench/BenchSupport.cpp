@@ -74,7 +74,7 @@ sqlite3 *openBareSqlite(const QString &path, bool readOnly)
     // The folded name indexes need the program's fold to be read and written.
     store::Database::registerFold(db);
     if (!readOnly)
-        sqliteExec(db, "pragma journal_mode = wal; pragma synchronous = normal");
+        sqliteExec(db, "pragma journal_mode = wal; pragma synchronous = full"); // as the store runs
     return db;
 }
 

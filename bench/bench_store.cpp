@@ -56,9 +56,11 @@ void payOrders(store::Database &db, benchmark::State &state)
         store::Transaction t(db);
         store::postCashEntry(db, {day, time, core::Money::fromWhole(100), store::Currency::Leva,
                                   QStringLiteral("Плащане поръчка №") + QString::number(order), 1});
+        QList<store::ProfitAccrual> profit;
         for (store::ProfitSource source :
              {store::ProfitSource::PartsInOrder, store::ProfitSource::LabourInOrder, store::ProfitSource::FeeInOrder})
-            store::accrueProfit(db, {day, source, store::Currency::Leva, core::Money::fromWhole(20)});
+            profit.append({day, source, store::Currency::Leva, core::Money::fromWhole(20)});
+        store::accrueProfits(db, profit);
         store::Query(db, QStringLiteral("insert into paymClerks (idClerk, data, mesec, godina, suma, noPor, payed, notes) "
                                         "values (:clerk, :day, :month, :year, :amount, :order, :payed, :notes)"))
             .bind(QStringLiteral(":clerk"), 2)

@@ -6,14 +6,13 @@ namespace core {
 
 QString decodeWindowsText(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString asUtf8 = utf8.decode(bytes);
+    const QString asUtf8 = utf8.decode(text);
     if (!utf8.hasError())
         return asUtf8;
     QStringDecoder cp1251("windows-1251");
-    return cp1251.decode(bytes);
+    return cp1251.decode(text);
 }
 
 } // namespace core

@@ -5,8 +5,10 @@
 
 namespace core {
 
-// Text files written on the users' Windows machines come in code page 1251 or in UTF-8:
-// a UTF-8 byte-order mark or valid UTF-8 is read as UTF-8, anything else as 1251.
+// Text files written on the users' Windows machines come in code page 1251 or in UTF-8.
+// The choice is made once for the whole file: UTF-8 only when every byte of it is valid
+// UTF-8 (after a byte-order mark, which is dropped), code page 1251 otherwise, so that a
+// file is never read half in one and half in the other.
 QString decodeWindowsText(const QByteArray &bytes);
 
 } // namespace core

@@ -1,5 +1,6 @@
 #include "orders/OperationCatalogue.h"
 
+#include "core/CleanText.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Query.h"
@@ -75,6 +76,8 @@ std::optional<DomainError> checkNodeName(const QString &name)
         return nodeNameRefused();
     if (name.contains(OperationCatalogue::kSeparator))
         return DomainError{QStringLiteral("Името на групата не може да съдържа знака \"\\\"!"), QStringLiteral("Грешка")};
+    if (!core::isCleanText(name))
+        return DomainError{QStringLiteral("Името на групата съдържа непозволен знак!"), QStringLiteral("Грешка")};
     return std::nullopt;
 }
 

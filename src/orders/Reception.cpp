@@ -1,5 +1,6 @@
 #include "orders/Reception.h"
 
+#include "core/CleanText.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "orders/DeviceCatalogue.h"
@@ -129,23 +130,47 @@ bool Reception::maySendOut() const
 
 core::Result<void> Reception::checkRequired(const ReceptionForm &form) const
 {
+    // Every text of the form, in its order; `missing` for those that must be there.
     const struct
     {
         const QString &value;
-        const char *message;
         const char *field;
-    } required[] = {
-        {form.clientName, "Трябва да въведете имената на клиента!", "clientName"},
-        {form.clientAddress, "Трябва да въведете адреса на клиента!", "clientAddress"},
-        {form.clientPhones, "Трябва да въведете телефон на клиента!", "clientPhones"},
-        {form.article, "Трябва да въведете артикул!", "article"},
-        {form.brand, "Трябва да въведете марка!", "brand"},
-        {form.model, "Трябва да въведете модела!", "model"},
-        {form.serial, "Трябва да въведете серийния номер!", "serial"},
+        const char *label;
+        const char *missing;
+    } texts[] = {
+        {form.clientName, "clientName", "Имена на клиента", "Трябва да въведете имената на клиента!"},
+        {form.clientAddress, "clientAddress", "Адрес на клиента", "Трябва да въведете адреса на клиента!"},
+        {form.clientPhones, "clientPhones", "Телефон на клиента", "Трябва да въведете телефон на клиента!"},
+        {form.article, "article", "Артикул", "Трябва да въведете артикул!"},
+        {form.brand, "brand", "Марка", "Трябва да въведете марка!"},
+        {form.model, "model", "Модел", "Трябва да въведете модела!"},
+        {form.serial, "serial", "Сериен номер", "Трябва да въведете серийния номер!"},
+        {form.yearMade, "yearMade", "Година на производство", nullptr},
+        {form.saveCode, "saveCode", "Код за защита", nullptr},
+        {form.hardwareId, "hardwareId", "Хардуерен номер", nullptr},
+        {form.softVersion, "softVersion", "Софтуерна версия", nullptr},
+        {form.hardVersion, "hardVersion", "Хардуерна версия", nullptr},
+        {form.accessories, "accessories", "Аксесоари", nullptr},
+        {form.defectMore, "defectMore", "Описание на повредата", nullptr},
+        {form.fiscal, "fiscal", "Външен номер", nullptr},
+        {form.note, "note", "Забележка", nullptr},
+        {form.guarantor, "guarantor", "Гарант", nullptr},
+        {form.delivery, "delivery", "Доставка", nullptr},
+        {form.codeGet, "codeGet", "Код при приемане", nullptr},
     };
-    for (const auto &r : required)
-        if (r.value.trimmed().isEmpty())
-            return warning(QString::fromUtf8(r.message), QString::fromLatin1(r.field));
+    const auto unclean = [](const char *field, const char *label) {
+        return warning(QStringLiteral("Полето \"%1\" съдържа непозволен знак!").arg(QString::fromUtf8(label)),
+                       QString::fromLatin1(field));
+    };
+    for (const auto &t : texts) {
+        if (!core::isCleanText(t.value))
+            return unclean(t.field, t.label);
+        if (t.missing && t.value.trimmed().isEmpty())
+            return warning(QString::fromUtf8(t.missing), QString::fromLatin1(t.field));
+    }
+    for (const QString &symptom : form.symptomLines)
+        if (!core::isCleanText(symptom))
+            return unclean("symptomLines", "Симптоми");
     return {};
 }
 

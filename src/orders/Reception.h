@@ -113,7 +113,8 @@ public:
     // Only a clerk who may use outside services sends a device out at reception.
     bool maySendOut() const;
 
-    // What must be there, in the form's order; the error names the field to focus.
+    // What must be there, in the form's order, and no text with a control character;
+    // the error names the field to focus.
     core::Result<void> checkRequired(const ReceptionForm &form) const;
     core::Result<void> checkDefect(const ReceptionForm &form) const;
     // The question before a name the device catalogue does not know joins it, or none

@@ -2,14 +2,28 @@
 
 #include "core/TextDecoding.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace orders {
+
+core::Result<ServiceOrderFile> ServiceOrderFile::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return parse({});
+    return parse(file.read(kMaxBytes + 1));
+}
 
 core::Result<ServiceOrderFile> ServiceOrderFile::parse(const QByteArray &bytes)
 {
     const core::DomainError notAnOrder{QStringLiteral("Това не е файл за сервизна поръчка"),
                                        QStringLiteral("Съобщение"), {}, core::PromptIcon::Warning};
+    if (bytes.size() > kMaxBytes)
+        return core::DomainError{QStringLiteral("Файлът е по-голям от 1 MB: това не е файл за сервизна поръчка"),
+                                 QStringLiteral("Съобщение"), {}, core::PromptIcon::Warning};
+    if (bytes.contains('\0'))
+        return notAnOrder;
     QStringList lines = core::decodeWindowsText(bytes).split(u'\n');
     for (QString &line : lines)
         if (line.endsWith(u'\r'))

@@ -15,7 +15,8 @@ QString CommandLine::usage()
         "\n"
         "  --database LOCATION  run on this database this time, without changing the\n"
         "                       database stored in the workstation's settings\n"
-        "  --migrate LOCATION   create or upgrade the database there, print the schema\n"
+        "  --migrate LOCATION   create or upgrade the schema of the database there (a\n"
+        "                       database file must exist already), print the schema\n"
         "                       version and exit (no window, no display needed)\n"
         "  --version            print the program's version\n"
         "  --help               print this text\n");

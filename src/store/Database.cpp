@@ -129,7 +129,9 @@ void Database::openSqlite(IfMissing ifMissing)
     // The first read fails on a file that is not a database (or is damaged).
     const QString notADatabase = QStringLiteral("Not a database: ") + path;
     execOrThrow(m_db, QStringLiteral("select count(*) from sqlite_master"), notADatabase, DbError::Kind::NotADatabase);
-    execOrThrow(m_db, QStringLiteral("pragma synchronous = normal"), notADatabase, DbError::Kind::NotADatabase);
+    // Every commit reaches the disk before it is reported done: a paid order must survive
+    // a power cut (in WAL mode NORMAL may lose the last commits).
+    execOrThrow(m_db, QStringLiteral("pragma synchronous = full"), notADatabase, DbError::Kind::NotADatabase);
     if (creating)
         useWriteAheadLog();
 }

@@ -71,16 +71,16 @@ bool isOnNetworkFileSystem(const QString &path)
 Compaction compact(Database &db)
 {
     const QString path = db.location().filePath;
-    if (db.engine() != Engine::SQLite || isNetworkPath(path))
+    if (db.engine() != Engine::SQLite || isNetworkPath(path) || isOnNetworkFileSystem(path))
         return Compaction::Skipped;
     try {
-        qint64 freePages = 0;
-        {
-            Query free(db, QStringLiteral("pragma freelist_count"));
-            free.exec();
-            freePages = free.next() ? free.integer(0) : 0;
-        }
-        if (freePages == 0)
+        const auto pages = [&db](const QString &pragma) {
+            Query q(db, pragma);
+            q.exec();
+            return q.next() ? q.integer(0) : 0;
+        };
+        // Rebuilding the whole file pays only when much of it is free.
+        if (pages(QStringLiteral("pragma freelist_count")) * 4 <= pages(QStringLiteral("pragma page_count")))
             return Compaction::NothingToReclaim;
         // Another copy working on the file makes VACUUM fail at once instead of waiting.
         Query(db, QStringLiteral("pragma busy_timeout = 0")).exec();

@@ -22,10 +22,11 @@ bool isOnNetworkFileSystem(const QString &path);
 
 enum class Compaction { Compacted, NothingToReclaim, Skipped, Failed };
 
-// Reclaims the free pages of the open SQLite file of a local disk. The file is rebuilt in
-// place under SQLite's own journal, so a crash or a failure leaves the old file intact,
-// and a file in use by another copy of the program is simply left alone. A server's
-// database is skipped.
+// Reclaims the free pages of the open SQLite file of a local disk, when more than a
+// quarter of its pages are free. The file is rebuilt in place under SQLite's own
+// journal, so a crash or a failure leaves the old file intact, and a file in use by
+// another copy of the program is simply left alone. A file on a network path or a
+// network file system, and a server's database, are skipped.
 Compaction compact(Database &db);
 
 } // namespace store::databasefile

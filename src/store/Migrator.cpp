@@ -1,5 +1,6 @@
 #include "store/Migrator.h"
 
+#include "store/AdvisoryLock.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Ddl.h"
@@ -31,8 +32,12 @@ int Migrator::latestVersion() const
 
 int Migrator::currentVersion()
 {
-    if (!m_db.hasTable(QStringLiteral("schema_version")))
-        return 0;
+    return m_db.hasTable(QStringLiteral("schema_version")) ? recordedVersion() : 0;
+}
+
+int Migrator::recordedVersion()
+{
+    // Read whole and closed at once: SQLite changes no schema while a read is open.
     Query q(m_db, QStringLiteral("select max(version) from schema_version"));
     q.exec();
     return q.next() ? int(q.integer(0)) : 0;
@@ -42,14 +47,16 @@ Migrator::SchemaState Migrator::identify()
 {
     // One read on a database of ours, as at every start.
     try {
-        Query q(m_db, QStringLiteral("select max(version) from schema_version"));
-        q.exec();
-        return {SchemaState::Holds::Ours, q.next() ? int(q.integer(0)) : 0};
+        return {SchemaState::Holds::Ours, recordedVersion()};
     } catch (const DbError &e) {
-        if (e.kind() != DbError::Kind::Other || m_db.hasTable(QStringLiteral("schema_version")))
+        if (e.kind() != DbError::Kind::Other)
             throw;
     }
-    return {m_db.tableNames().isEmpty() ? SchemaState::Holds::Nothing : SchemaState::Holds::Foreign, 0};
+    // No version yet, or one that another workstation has just set up.
+    const QStringList tables = m_db.tableNames();
+    if (tables.contains(QStringLiteral("schema_version")))
+        return {SchemaState::Holds::Ours, recordedVersion()};
+    return {tables.isEmpty() ? SchemaState::Holds::Nothing : SchemaState::Holds::Foreign, 0};
 }
 
 void Migrator::refuseUnusable(const SchemaState &found) const
@@ -73,28 +80,31 @@ void Migrator::refuseUnusable(const SchemaState &found) const
                           .arg(where));
 }
 
-void Migrator::ensureVersionTable()
-{
-    if (m_db.hasTable(QStringLiteral("schema_version")))
-        return;
-    Transaction t(m_db);
-    runDdl(m_db, {QStringLiteral("create table if not exists schema_version (version {int} not null)")});
-    t.commit();
-}
-
 int Migrator::migrate()
 {
-    refuseUnusable(identify());
+    const SchemaState found = identify();
+    refuseUnusable(found);
     m_db.useWriteAheadLog();
-    ensureVersionTable();
+    // The usual start: one read, no transaction, no lock.
+    if (found.holds == SchemaState::Holds::Ours && found.version == latestVersion())
+        return found.version;
 
+    int reached = found.version;
+    bool versionTableKnown = found.holds == SchemaState::Holds::Ours;
     for (const Migration &migration : m_migrations) {
+        if (migration.version <= reached)
+            continue;
         Transaction t(m_db);
-        // Another workstation may be upgrading the same database right now: the lock
-        // makes it wait, and the version read after it tells whether the step is done.
-        if (m_db.engine() == Engine::PostgreSQL)
-            Query(m_db, QStringLiteral("lock table schema_version in exclusive mode")).exec();
-        if (currentVersion() >= migration.version)
+        // Other workstations may be upgrading the same database right now: each step
+        // first waits for them, before it touches anything, and what it reads after
+        // tells whether its work is done.
+        lockUntilTransactionEnds(m_db, kSchemaLock);
+        if (!versionTableKnown)
+            runDdl(m_db, {QStringLiteral("create table if not exists schema_version (version {int} not null)")});
+        versionTableKnown = true;
+        reached = recordedVersion();
+        refuseUnusable({SchemaState::Holds::Ours, reached});
+        if (reached >= migration.version)
             continue;
         try {
             migration.apply(m_db);
@@ -109,8 +119,9 @@ int Migrator::migrate()
             .bind(QStringLiteral(":v"), migration.version)
             .exec();
         t.commit();
+        reached = migration.version;
     }
-    return currentVersion();
+    return reached;
 }
 
 void Migrator::runDdl(Database &db, const QStringList &statements)

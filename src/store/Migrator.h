@@ -39,14 +39,16 @@ public:
 
     // Identifies the database first and writes nothing to one it refuses: another
     // program's (kind ForeignDatabase) or one upgraded by a newer program (SchemaTooNew).
-    // Then runs the steps not yet done. Returns the version reached; throws DbError.
+    // Then runs the steps not yet done, each in its own transaction that first waits for
+    // any other workstation upgrading the same database. A current database costs one
+    // read. Returns the version reached; throws DbError.
     int migrate();
 
     // Runs table definitions written with the type words of ddl().
     static void runDdl(Database &db, const QStringList &statements);
 
 private:
-    void ensureVersionTable();
+    int recordedVersion();
     void refuseUnusable(const SchemaState &found) const;
 
     Database &m_db;

@@ -4,10 +4,13 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <tuple>
 
 namespace store {
 
@@ -129,6 +132,20 @@ void accrueProfit(Database &db, const ProfitAccrual &accrual)
         .bind(kAmount, accrual.amount)
         .exec();
     tx.commit();
+}
+
+void accrueProfits(Database &db, QList<ProfitAccrual> accruals)
+{
+    const auto key = [](const ProfitAccrual &a) { return std::tuple(a.day, code(a.source), code(a.currency)); };
+    std::sort(accruals.begin(), accruals.end(), [&key](const ProfitAccrual &a, const ProfitAccrual &b) {
+        return key(a) < key(b);
+    });
+    retryOnConflict(db, [&] {
+        Transaction tx(db);
+        for (const ProfitAccrual &accrual : accruals)
+            accrueProfit(db, accrual);
+        tx.commit();
+    });
 }
 
 void postTypedExpense(Database &db, const TypedEntry &entry)

@@ -6,6 +6,7 @@
 #include "store/ProfitSource.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <optional>
@@ -84,6 +85,12 @@ void postClientEntry(Database &db, const ClientEntry &entry);
 // Adds to the day's row of that source and currency, creating it when missing. One
 // atomic statement, so workstations accruing into the same row at once lose nothing.
 void accrueProfit(Database &db, const ProfitAccrual &accrual);
+
+// Several accruals at once (the sources of one payment): always in the order of their
+// rows, by day, source and currency, so that two workstations accruing into the same
+// rows never wait for each other in a circle. Called alone it is an event of its own,
+// run again should it lose a race all the same; within an event it joins it.
+void accrueProfits(Database &db, QList<ProfitAccrual> accruals);
 
 // The type is found by name regardless of case, or created with the name as given.
 void postTypedExpense(Database &db, const TypedEntry &entry);

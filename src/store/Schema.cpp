@@ -326,6 +326,16 @@ std::vector<Migration> schemaMigrations()
                                    QStringLiteral("create index replacesn_new on replaceSN (lower(newSN))")});
          }},
         {4, QStringLiteral("indexes of folded names under the program's own fold"), refoldIndexes},
+        {5, QStringLiteral("the article GSM in the device catalogue"),
+         [](Database &db) {
+             // The phones the service centre mostly receives: the first order does not ask
+             // to add them.
+             Query(db, QStringLiteral("insert into art (Art) select cast(:gsm as text) "
+                                      "where not exists (select 1 from art where Art = :same)"))
+                 .bind(QStringLiteral(":gsm"), QStringLiteral("GSM"))
+                 .bind(QStringLiteral(":same"), QStringLiteral("GSM"))
+                 .exec();
+         }},
     };
 }
 

@@ -29,7 +29,6 @@ struct OrdersDesk
     {
         if (!knowsThePhone)
             return;
-        services.devices.addArticle(QStringLiteral("GSM"));
         services.devices.addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
     }
 };

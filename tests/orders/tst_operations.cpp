@@ -171,6 +171,9 @@ private Q_SLOTS:
         QTest::newRow("a name of another node, other case") << " дисплейНИ " << refused;
         QTest::newRow("a brand's name") << "nokia" << refused;
         QTest::newRow("the separator") << "LCD\\touch" << "Името на групата не може да съдържа знака \"\\\"!";
+        QTest::newRow("a NUL") << QString(QStringLiteral("LCD") + QChar(0)) << "Името на групата съдържа непозволен знак!";
+        QTest::newRow("a line break") << "LCD\nтъч" << "Името на групата съдържа непозволен знак!";
+        QTest::newRow("an escape") << "LCD\x1b[2J" << "Името на групата съдържа непозволен знак!";
     }
     void nodeNamesAreRefused()
     {

@@ -47,7 +47,7 @@ QVariantList orderRow(store::Database &db, qint64 number)
 }
 
 // A counter clerk with every right at a new database whose device catalogue knows the
-// test's phone.
+// test's phone (a new database knows the article "GSM" by itself).
 struct Desk
 {
     testing::MigratedDatabase t;
@@ -55,11 +55,10 @@ struct Desk
     staff::Session session{.clerkId = 1, .rights = QString(42, u'1')};
     Reception reception{t.db(), kClock, settings, session};
 
-    Desk()
+    explicit Desk(bool knowsThePhone = true)
     {
-        DeviceCatalogue catalogue(t.db());
-        catalogue.addArticle(QStringLiteral("GSM"));
-        catalogue.addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
+        if (knowsThePhone)
+            DeviceCatalogue(t.db()).addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
     }
 };
 
@@ -84,6 +83,43 @@ private Q_SLOTS:
         QCOMPARE(reception.proposedNumber(), std::optional<qint64>(5001));
     }
 
+    // Typed or read from a file, a control character is refused with its field.
+    void controlCharactersAreRefusedWithTheirField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("NUL in the name") << "clientName" << QString(QStringLiteral("Иван") + QChar(0));
+        QTest::newRow("escape in the serial") << "serial" << "3512\x1b[0m";
+        QTest::newRow("tab in the note") << "note" << "за\tутре";
+        QTest::newRow("line break in the external number") << "fiscal" << "ВН\n17";
+        QTest::newRow("C1 control in the brand") << "brand" << QString(QStringLiteral("NOKIA") + QChar(0x85));
+        QTest::newRow("line separator in a symptom") << "symptomLines" << QString(QStringLiteral("Не") + QChar(0x2028));
+    }
+    void controlCharactersAreRefusedWithTheirField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        Desk d;
+        ReceptionForm form = validForm();
+        if (field == u"clientName")
+            form.clientName = text;
+        else if (field == u"serial")
+            form.serial = text;
+        else if (field == u"note")
+            form.note = text;
+        else if (field == u"fiscal")
+            form.fiscal = text;
+        else if (field == u"brand")
+            form.brand = text;
+        else
+            form.symptomLines = {text};
+        const auto saved = d.reception.save(form);
+        QVERIFY(!saved.ok());
+        QCOMPARE(saved.error().field, field);
+        QVERIFY2(saved.error().text.contains(QStringLiteral("непозволен знак")), qPrintable(saved.error().text));
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from porychka")), qint64(0));
+    }
+
     // One range of order numbers, whatever an engine's column could hold.
     void numbersKeepToTheirRange()
     {
@@ -106,6 +142,19 @@ private Q_SLOTS:
         QVERIFY(!exhausted.ok());
         QCOMPARE(exhausted.error().field, QStringLiteral("number"));
         QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from porychka")), qint64(1));
+    }
+
+    // The phones the service centre mostly receives: the first order asks nothing about
+    // the article, only about the brand and model the catalogue does not know yet.
+    void theFirstOrderOfANewDatabaseKnowsTheArticleGsm()
+    {
+        Desk d(false);
+        ReceptionForm form = validForm();
+        QCOMPARE(DeviceCatalogue(d.t.db()).articles(), QStringList{QStringLiteral("GSM")});
+        QVERIFY(!d.reception.catalogueQuestion(form, CatalogueEntry::Article).has_value());
+        const auto asked = d.reception.save(form);
+        QVERIFY(!asked.ok());
+        QCOMPARE(asked.error().field, QStringLiteral("brand"));
     }
 
     void savesTheOrderRowAsTyped()
@@ -516,25 +565,29 @@ private Q_SLOTS:
     void serviceOrderFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("refusal"); // empty: read
         const QString good = QStringLiteral("[service order]\r\nВН-17\r\n\r\n20.12.2026\r\nПетър\r\nСофия\r\n0888\r\n"
                                             "NOKIA\r\n3310\r\n351234567890123\r\nБатерия\r\nНе включва\r\nспешно\r\n");
+        const QString notAnOrder = QStringLiteral("Това не е файл за сервизна поръчка");
         QStringEncoder cp1251("windows-1251");
-        QTest::newRow("utf-8") << good.toUtf8() << true;
-        QTest::newRow("cp1251") << QByteArray(cp1251.encode(good)) << true;
-        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF" + good.toUtf8()) << true;
-        QTest::newRow("wrong header") << QString(good).replace(QStringLiteral("[service order]"), QStringLiteral("[order]")).toUtf8() << false;
-        QTest::newRow("bad date") << QString(good).replace(QStringLiteral("20.12.2026"), QStringLiteral("2026-12-20")).toUtf8() << false;
-        QTest::newRow("missing lines") << good.section(QStringLiteral("\r\n"), 0, 8).toUtf8() << false;
+        QTest::newRow("utf-8") << good.toUtf8() << "";
+        QTest::newRow("cp1251") << QByteArray(cp1251.encode(good)) << "";
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF" + good.toUtf8()) << "";
+        QTest::newRow("wrong header") << QString(good).replace(QStringLiteral("[service order]"), QStringLiteral("[order]")).toUtf8() << notAnOrder;
+        QTest::newRow("bad date") << QString(good).replace(QStringLiteral("20.12.2026"), QStringLiteral("2026-12-20")).toUtf8() << notAnOrder;
+        QTest::newRow("missing lines") << good.section(QStringLiteral("\r\n"), 0, 8).toUtf8() << notAnOrder;
+        QTest::newRow("a NUL") << good.toUtf8().replace("0888", QByteArray("08\0" "8", 4)) << notAnOrder;
+        QTest::newRow("over a megabyte") << QByteArray(good.toUtf8() + QByteArray(ServiceOrderFile::kMaxBytes, ' '))
+                                         << "Файлът е по-голям от 1 MB: това не е файл за сервизна поръчка";
     }
     void serviceOrderFiles()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, valid);
+        QFETCH(QString, refusal);
         const auto file = ServiceOrderFile::parse(bytes);
-        QCOMPARE(file.ok(), valid);
-        if (!valid) {
-            QCOMPARE(file.error().text, QStringLiteral("Това не е файл за сервизна поръчка"));
+        QCOMPARE(file.ok(), refusal.isEmpty());
+        if (!file) {
+            QCOMPARE(file.error().text, refusal);
             return;
         }
         QCOMPARE(file->externalNumber, QStringLiteral("ВН-17"));

@@ -83,6 +83,34 @@ private Q_SLOTS:
         QCOMPARE(df::compact(*db), df::Compaction::NothingToReclaim);
     }
 
+    // Rebuilding the file pays only when much of it is free.
+    void compactsOnlyWhenMoreThanAQuarterIsFree_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a tenth free") << 4 << int(df::Compaction::NothingToReclaim);
+        QTest::newRow("a fifth free") << 8 << int(df::Compaction::NothingToReclaim);
+        QTest::newRow("half free") << 20 << int(df::Compaction::Compacted);
+    }
+    void compactsOnlyWhenMoreThanAQuarterIsFree()
+    {
+        QFETCH(int, deleted);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        auto db = store::Database::open(dir.filePath(QStringLiteral("rows.sv")), store::Database::IfMissing::Create);
+        store::Migrator::runDdl(*db, {QStringLiteral("create table filler (id {id}, body {text})")});
+        for (int row = 0; row < 40; ++row) // about a page each
+            store::Query(*db, QStringLiteral("insert into filler (body) values (:b)"))
+                .bind(QStringLiteral(":b"), QString(3500, QChar(u'a' + row % 26)))
+                .exec();
+        store::Query(*db, QStringLiteral("delete from filler where id <= :n")).bind(QStringLiteral(":n"), deleted).exec();
+        QCOMPARE(int(df::compact(*db)), expected);
+        store::Query rows(*db, QStringLiteral("select count(*) from filler"));
+        rows.exec();
+        QVERIFY(rows.next());
+        QCOMPARE(rows.integer(0), qint64(40 - deleted));
+    }
+
     void compactionLeavesAFileInUseAlone()
     {
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "store/DbError.h"
 #include "store/Query.h"
 #include "store/Schema.h"
+#include "store/Transaction.h"
 #include "TestDatabase.h"
 
 #include <QTest>
@@ -88,4 +89,44 @@ void MigratorTest::refusesAForeignDatabaseWritingNothing()
         QVERIFY(!e.userText().contains(QStringLiteral("select"), Qt::CaseInsensitive));
     }
     QCOMPARE(sortedTables(t.db()), QStringList{table});
+}
+
+// Eight workstations set up one new shared database with --migrate at the same time.
+void MigratorTest::workstationsUpgradingANewDatabaseAtOnceAllSucceed()
+{
+    constexpr int kWorkstations = 8;
+    for (int round = 0; round < 2; ++round) {
+        testing::TestDatabase t;
+        const QStringList errors = testing::atTheSameTime(kWorkstations, [&](int) {
+            auto db = t.connectAgain();
+            Migrator migrator(*db);
+            if (migrator.migrate() != migrator.latestVersion())
+                throw std::runtime_error("the latest version was not reached");
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        store::Query rows(t.db(), QStringLiteral("select count(*) from clerks"));
+        rows.exec();
+        QVERIFY(rows.next());
+        QCOMPARE(rows.integer(0), qint64(1)); // each step ran once
+    }
+}
+
+// Starting on a current database reads its version and nothing else: it neither waits
+// for another workstation's write nor takes a lock of its own.
+void MigratorTest::aCurrentDatabaseStartsWithoutWaitingForAnyone()
+{
+    testing::MigratedDatabase t;
+    auto other = t.connectAgain();
+    const bool sqlite = t->engine() == store::Engine::SQLite;
+    store::Transaction writing(*other);
+    if (sqlite)
+        store::Query(*other, QStringLiteral("insert into kasa (Suma) values (1)")).exec();
+    else // what an upgrade must wait for, as another one running would hold it
+        store::Query(*other, QStringLiteral("lock table schema_version in share mode")).exec();
+
+    t.reconnect();
+    store::Query(t.db(), sqlite ? QStringLiteral("pragma busy_timeout = 100") : QStringLiteral("set lock_timeout = '100ms'"))
+        .exec();
+    Migrator migrator(t.db());
+    QCOMPARE(migrator.migrate(), migrator.latestVersion());
 }

@@ -91,6 +91,19 @@ void OpeningTest::aMissingFileIsCreatedOnlyWhenAskedFor()
     QVERIFY(QFileInfo::exists(path));
 }
 
+// A paid order must survive a power cut: each commit reaches the disk before it is done.
+void OpeningTest::aFileIsWrittenThroughToTheDisk()
+{
+    if (testing::engineUnderTest() != store::Engine::SQLite)
+        QSKIP("a database file only");
+    testing::MigratedDatabase t;
+    t.reconnect();
+    store::Query q(t.db(), QStringLiteral("pragma synchronous"));
+    q.exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.integer(0), qint64(2)); // FULL
+}
+
 void OpeningTest::aStockToolWithoutTheFoldFailsLoudly()
 {
     if (testing::engineUnderTest() != store::Engine::SQLite)

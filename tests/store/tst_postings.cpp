@@ -2,13 +2,14 @@
 #include "store/Grounds.h"
 #include "store/Postings.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/Transaction.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 
-#include <QMutex>
-#include <QThread>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 using core::Money;
 using core::Rate;
@@ -332,28 +333,16 @@ private Q_SLOTS:
     {
         testing::MigratedDatabase t;
         constexpr int kAccruals = 500;
-        QStringList errors;
-        QMutex errorsLock;
-        const auto workstation = [&](qint64 firstAmount) {
-            try {
-                auto db = t.connectAgain();
-                for (int i = 0; i < kAccruals; ++i) {
-                    store::accrueProfit(*db, {kDay, ProfitSource::PartsInOrder, Currency::Leva,
-                                              Money::fromUnits(firstAmount + i)});
-                    if (i % 10 == 0)
-                        store::postTypedExpense(*db, {kDay, QStringLiteral("Вид %1").arg(i / 10), money("1"), {}});
-                }
-            } catch (const std::exception &e) {
-                QMutexLocker lock(&errorsLock);
-                errors << QString::fromUtf8(e.what());
+        const QStringList errors = testing::atTheSameTime(2, [&](int workstation) {
+            const qint64 firstAmount = workstation == 0 ? 1 : 1000001;
+            auto db = t.connectAgain();
+            for (int i = 0; i < kAccruals; ++i) {
+                store::accrueProfit(*db, {kDay, ProfitSource::PartsInOrder, Currency::Leva,
+                                          Money::fromUnits(firstAmount + i)});
+                if (i % 10 == 0)
+                    store::postTypedExpense(*db, {kDay, QStringLiteral("Вид %1").arg(i / 10), money("1"), {}});
             }
-        };
-        std::unique_ptr<QThread> first(QThread::create(workstation, qint64(1)));
-        std::unique_ptr<QThread> second(QThread::create(workstation, qint64(1000001)));
-        first->start();
-        second->start();
-        first->wait();
-        second->wait();
+        });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
 
         // Σ(1 + i) + Σ(1000001 + i) for i < 500
@@ -363,6 +352,79 @@ private Q_SLOTS:
         QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from expenses")), qint64(2 * kAccruals / 10));
         QCOMPARE(rows(t.db(), QStringLiteral("select count(*) from expenses e join typeexpenses y on y.id = e.TypeID"), "i"),
                  QStringList{QString::number(2 * kAccruals / 10)});
+    }
+
+    // Two workstations paying orders at once accrue into the same day's rows, one in
+    // the order parts, labour, fee, the other the other way round.
+    void accrualsInOppositeOrdersDoNotDeadlock()
+    {
+        testing::MigratedDatabase t;
+        constexpr int kPayments = 150;
+        const QList<ProfitSource> sources{ProfitSource::PartsInOrder, ProfitSource::LabourInOrder, ProfitSource::FeeInOrder};
+        const QStringList errors = testing::atTheSameTime(2, [&](int workstation) {
+            auto db = t.connectAgain();
+            for (int i = 0; i < kPayments; ++i) {
+                QList<store::ProfitAccrual> accruals;
+                for (ProfitSource source : sources)
+                    accruals.append({kDay, source, Currency::Leva, money("1")});
+                if (workstation == 1)
+                    std::reverse(accruals.begin(), accruals.end());
+                store::accrueProfits(*db, accruals);
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        const QString total = units("300"); // 2 × 150 × 1
+        QCOMPARE(profitRows(t.db()), (QStringList{row({"2026-03-07", "1", "1", total}), row({"2026-03-07", "2", "1", total}),
+                                                  row({"2026-03-07", "3", "1", total})}));
+    }
+
+    void anEventRunsAgainOnlyAfterALostRace_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("outer");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("succeeds");
+        using Kind = store::DbError::Kind;
+        QTest::newRow("deadlock twice") << int(Kind::Deadlock) << 2 << false << 3 << true;
+        QTest::newRow("serialization failure") << int(Kind::SerializationFailure) << 1 << false << 2 << true;
+        QTest::newRow("busy every time") << int(Kind::Busy) << 99 << false << store::kEventAttempts << false;
+        QTest::newRow("not a race") << int(Kind::UniqueViolation) << 1 << false << 1 << false;
+        QTest::newRow("lost connection") << int(Kind::ConnectionLost) << 1 << false << 1 << false;
+        QTest::newRow("inside an outer event") << int(Kind::Deadlock) << 1 << true << 1 << false;
+    }
+    void anEventRunsAgainOnlyAfterALostRace()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, failures);
+        QFETCH(bool, outer);
+        QFETCH(int, runs);
+        QFETCH(bool, succeeds);
+        testing::MigratedDatabase t;
+        std::optional<store::Transaction> outerEvent;
+        if (outer)
+            outerEvent.emplace(t.db());
+        int ran = 0;
+        const auto event = [&] {
+            ++ran;
+            store::Transaction tx(t.db());
+            store::postCashEntry(t.db(), {kDay, kTime, money("1"), Currency::Leva, QStringLiteral("опит"), 1});
+            if (ran <= failures)
+                throw store::DbError(QStringLiteral("lost"), {}, {}, store::DbError::Kind(kind));
+            tx.commit();
+            return ran;
+        };
+        bool succeeded = false;
+        try {
+            QCOMPARE(store::retryOnConflict(t.db(), event), runs);
+            succeeded = true;
+        } catch (const store::DbError &e) {
+            QCOMPARE(int(e.kind()), kind);
+        }
+        QCOMPARE(succeeded, succeeds);
+        QCOMPARE(ran, runs);
+        outerEvent.reset();
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from kasa")), qint64(succeeds ? 1 : 0)); // the failed runs left nothing
     }
 };
 

@@ -223,3 +223,33 @@ void SchemaTest::aNewDatabaseHasCurrenciesAndTheAdministrator()
     QVERIFY(added.next());
     QCOMPARE(added.integer(0), qint64(2));
 }
+
+// The next order number and the look-ups of an order by its number are index hits, not
+// a reading of every order. On PostgreSQL, with sequential scans priced out, a plan
+// still scans only when no index serves the statement.
+void SchemaTest::orderLookUpsByNumberUseAnIndex_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("next number") << "select max(idPor) from porychka";
+    QTest::newRow("order by number") << "select 1 from porychka where idPor = 5";
+    QTest::newRow("an order's columns") << "select TypeWarr, clientNames from porychka where idPor = 5";
+    QTest::newRow("an order's change") << "update porychka set porState = 5 where idPor = 5";
+}
+
+void SchemaTest::orderLookUpsByNumberUseAnIndex()
+{
+    QFETCH(QString, statement);
+    testing::MigratedDatabase t;
+    const bool sqlite = t->engine() == store::Engine::SQLite;
+    if (!sqlite)
+        exec(t.db(), QStringLiteral("set enable_seqscan = off"));
+    Query plan(t.db(), (sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + statement);
+    plan.exec();
+    QStringList steps;
+    while (plan.next())
+        steps << plan.text(sqlite ? 3 : 0);
+    QVERIFY(!steps.isEmpty());
+    const QString scan = sqlite ? QStringLiteral("SCAN porychka") : QStringLiteral("Seq Scan on porychka");
+    for (const QString &step : steps)
+        QVERIFY2(!step.contains(scan), qPrintable(steps.join(u'\n')));
+}

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void failedStepRollsBackAndKeepsVersion();
     void refusesAForeignDatabaseWritingNothing_data();
     void refusesAForeignDatabaseWritingNothing();
+    void workstationsUpgradingANewDatabaseAtOnceAllSucceed();
+    void aCurrentDatabaseStartsWithoutWaitingForAnyone();
 };
 
 class SettingsStoreTest : public QObject
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void ledgerKeysAreUnique();
     void newRowsReadZeroAndFalse();
     void aNewDatabaseHasCurrenciesAndTheAdministrator();
+    void orderLookUpsByNumberUseAnIndex_data();
+    void orderLookUpsByNumberUseAnIndex();
 };
 
 // What opening a database checks before the program works on it.
@@ -73,6 +77,7 @@ private Q_SLOTS:
     void aServerThatCannotFoldCyrillicIsRefused_data();
     void aServerThatCannotFoldCyrillicIsRefused();
     void aMissingFileIsCreatedOnlyWhenAskedFor();
+    void aFileIsWrittenThroughToTheDisk();
     void aStockToolWithoutTheFoldFailsLoudly();
     void anOlderFilesFoldedIndexesAreRebuilt();
 };

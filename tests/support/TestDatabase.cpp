@@ -6,11 +6,14 @@
 #include "store/Query.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace testing {
 
@@ -40,6 +43,27 @@ store::Engine engineUnderTest()
 {
     return qEnvironmentVariable("VEDRINA_TEST_ENGINE") == u"postgresql" ? store::Engine::PostgreSQL
                                                                           : store::Engine::SQLite;
+}
+
+QStringList atTheSameTime(int count, const std::function<void(int)> &workstation)
+{
+    QStringList errors;
+    QMutex errorsLock;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back(QThread::create([&, i] {
+            try {
+                workstation(i);
+            } catch (const std::exception &e) {
+                QMutexLocker lock(&errorsLock);
+                errors << QString::fromUtf8(e.what());
+            }
+        }));
+    for (auto &thread : threads)
+        thread->start();
+    for (auto &thread : threads)
+        thread->wait();
+    return errors;
 }
 
 void skipWhenNoServer()

@@ -2,7 +2,9 @@
 
 #include "store/Database.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace testing {
@@ -11,6 +13,10 @@ namespace testing {
 // the latter on the server that VEDRINA_TEST_PG names (a postgresql:// URL of a user
 // who may create databases).
 store::Engine engineUnderTest();
+
+// Runs `workstation(i)` for i = 0 … count − 1 at the same time, each on a thread of its
+// own, as so many workstations would; returns what any of them threw.
+QStringList atTheSameTime(int count, const std::function<void(int)> &workstation);
 
 // Exits the test program with 77 (skipped) when PostgreSQL is asked for and no server
 // is named. Call first in main().

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -531,9 +530,7 @@ void TsrPor::BitBtn2Click()
     const QString path = kit().dialogs.openFileName(this, QStringLiteral("Сервизна поръчка"), QString());
     if (path.isEmpty())
         return;
-    QFile file(path);
-    const auto parsed = file.open(QIODevice::ReadOnly) ? ServiceOrderFile::parse(file.readAll())
-                                                       : ServiceOrderFile::parse({});
+    const auto parsed = ServiceOrderFile::load(path);
     if (!parsed) {
         refuse(parsed.error());
         return;
