@@ -130,10 +130,15 @@ void Sqlite_SettingsWrite_Bare(benchmark::State &state)
 {
     sqlite3 *db = bench::openBareSqlite(sqlitePath("settings-bare.sv"));
     sqliteExec(db, "create table if not exists connect (id INTEGER primary key, Special TEXT)");
-    const std::string text = "id\tkey\tstr\tnum\tint\treg\n1\tFirstTimeMonth\t\t\t12\t\n2\tFirstTimeYear\t\t\t2026\t\n"
+    const std::string stem = "id\tkey\tstr\tnum\tint\treg\n1\tFirstTimeMonth\t\t\t12\t\n2\tFirstTimeYear\t\t\t2026\t\n"
                              "3\tPrintSize\t\t\t9\t\n4\tAutoArchive\t\t\t0\t\n5\tPrinter\tWindows Printer\t\t\t\n"
-                             "6\tPrintFont\tArial\t\t\t\n7\tTaksa\t\t0\t\t\n8\tPrices\t\t\t0\t\n9\tCurrency\t\t\t0\t\n";
+                             "6\tPrintFont\tArial\t\t\t\n7\tTaksa\t\t0\t\t\n8\tPrices\t\t\t0\t\n9\tCurrency\t\t\t";
+    // The value changes each time, as ours does: writing the same text back is no write
+    // at all for SQLite, and would leave the comparison without its commit to disk.
+    const std::string texts[] = {stem + "0\t\n", stem + "1\t\n"};
+    qint64 n = 0;
     for (auto _ : state) {
+        const std::string &text = texts[++n % 2];
         sqliteExec(db, "begin immediate");
         sqlite3_stmt *read = nullptr;
         sqlite3_prepare_v2(db, "select Special from connect where id = 1", -1, &read, nullptr);
