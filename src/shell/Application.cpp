@@ -114,7 +114,8 @@ struct Program
 // The work on one database, from opening it and the login to the main window's closing.
 // Everything made here (the database, the services, the screens) ends with it. Returns
 // the process exit code, or where to go on when the user opened another database.
-std::variant<int, QString> runOnDatabase(Program &p, const std::optional<QString> &locationOverride)
+std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional<QString> &locationOverride,
+                                                 bool readOnly)
 {
     GuardedApplication &app = p.app;
     SingleInstance &instance = p.instance;
@@ -135,7 +136,8 @@ std::variant<int, QString> runOnDatabase(Program &p, const std::optional<QString
         splash.show();
         return picked;
     }, [&failureLog](const QString &detail) { failureLog.record(detail); });
-    auto opened = databaseStartup.open(locationOverride, defaultPath);
+    auto opened = databaseStartup.open(locationOverride, defaultPath,
+                                       readOnly ? store::Database::Access::ReadOnly : store::Database::Access::ReadWrite);
     if (!opened)
         return 1;
     store::Database &db = *opened->db;
@@ -249,11 +251,14 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
         return 1;
     Program program{app, instance, clock, prompt, dialogs, failureLog, workstation, defaultPath};
     std::optional<QString> location = locationOverride;
+    bool readOnly = false;
     for (;;) {
-        const auto ended = runOnDatabase(program, location);
+        const auto ended = runOnDatabase(program, location, readOnly);
         if (const int *exitCode = std::get_if<int>(&ended))
             return *exitCode;
-        location = std::get<QString>(ended);
+        const auto &next = std::get<TsrMain::Reopen>(ended);
+        location = next.location;
+        readOnly = next.readOnly;
     }
 }
 

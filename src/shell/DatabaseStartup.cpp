@@ -74,8 +74,9 @@ void DatabaseStartup::report(const store::DbError &failure, bool opening)
 }
 
 std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional<QString> &locationOverride,
-                                                             const QString &defaultPath)
+                                                             const QString &defaultPath, store::Database::Access access)
 {
+    const bool readOnly = access == store::Database::Access::ReadOnly;
     QString location = locationOverride ? *locationOverride : m_workstation.baseFile();
     auto ifMissing = store::Database::IfMissing::Refuse;
     if (!store::Location::looksLikeServerUrl(location)) {
@@ -95,14 +96,25 @@ std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional
 
     Opened opened;
     try {
-        opened.db = store::Database::open(location, ifMissing);
+        opened.db = store::Database::open(location, ifMissing, access);
     } catch (const store::DbError &e) {
         report(e, true);
         return std::nullopt;
     }
     try {
-        store::Migrator(*opened.db).migrate();
-        store::databasefile::compact(*opened.db);
+        store::Migrator migrator(*opened.db);
+        if (readOnly) {
+            // Nothing is upgraded where nothing may be written: it is read as it is, or not at all.
+            const auto found = migrator.identify();
+            if (found.holds != store::Migrator::SchemaState::Holds::Ours || found.version != migrator.latestVersion())
+                throw store::DbError(QStringLiteral("Cannot read the database: its schema is not this version's"), {},
+                                     QStringLiteral("version %1").arg(found.version), store::DbError::Kind::Other,
+                                     QStringLiteral("Базата данни е от друга версия на програмата и не може да се "
+                                                    "отвори само за четене."));
+        } else {
+            migrator.migrate();
+            store::databasefile::compact(*opened.db);
+        }
         opened.settings = std::make_unique<store::SettingsStore>(*opened.db, m_clock);
         opened.settings->load();
     } catch (const store::DbError &e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Database.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -45,7 +47,10 @@ public:
     // it: another program's, or one of a newer version of this program, is refused as
     // it is. Empty when start-up must stop: the user gave up, or the failure messages
     // were shown.
-    std::optional<Opened> open(const std::optional<QString> &locationOverride, const QString &defaultPath);
+    // Read-only (an archive looked into): nothing is upgraded or compacted, and a database
+    // of another schema version is refused.
+    std::optional<Opened> open(const std::optional<QString> &locationOverride, const QString &defaultPath,
+                               store::Database::Access access = store::Database::Access::ReadWrite);
 
 private:
     std::optional<QString> locateFile(QString path, const QString &defaultPath);

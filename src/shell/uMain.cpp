@@ -173,9 +173,9 @@ void TsrMain::bringToFront()
     activateWindow();
 }
 
-void TsrMain::reopen(const QString &location)
+void TsrMain::reopen(Reopen where)
 {
-    m_reopen = location;
+    m_reopen = std::move(where);
     close();
 }
 

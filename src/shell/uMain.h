@@ -48,8 +48,13 @@ public:
     // Ends the work on this database so that the program opens `location` instead (a
     // database chosen in the settings, one restored from an archive): the window closes
     // without asking, and the program starts over on the other database with a login.
-    void reopen(const QString &location);
-    const std::optional<QString> &reopenRequest() const { return m_reopen; }
+    struct Reopen
+    {
+        QString location;
+        bool readOnly = false; // an archive looked into
+    };
+    void reopen(Reopen where);
+    const std::optional<Reopen> &reopenRequest() const { return m_reopen; }
 
 public Q_SLOTS:
     // Another copy of the program was started: this one comes to the front instead.
@@ -65,7 +70,7 @@ private:
     QLabel *m_userPanel;
     QLabel *m_lastEvent;
     std::function<QStringList()> m_locked;
-    std::optional<QString> m_reopen;
+    std::optional<Reopen> m_reopen;
     QLabel *m_clockPanel;
     QLabel *m_quickPanel;
     QWidget *m_maintenance = nullptr;

@@ -66,18 +66,21 @@ int Database::registerFold(sqlite3 *connection, const char *name)
                                       nullptr, nullptr, nullptr);
 }
 
-std::unique_ptr<Database> Database::open(const QString &location, IfMissing ifMissing)
+std::unique_ptr<Database> Database::open(const QString &location, IfMissing ifMissing, Access access)
 {
     QString why;
     const auto parsed = Location::parse(location, &why);
     if (!parsed)
         throw DbError(QStringLiteral("Cannot open the database"), {}, why, DbError::Kind::Unreachable);
-    return open(*parsed, ifMissing);
+    return open(*parsed, ifMissing, access);
 }
 
-std::unique_ptr<Database> Database::open(const Location &location, IfMissing ifMissing)
+std::unique_ptr<Database> Database::open(const Location &location, IfMissing ifMissing, Access access)
 {
     std::unique_ptr<Database> db(new Database(location));
+    db->m_access = access;
+    if (access == Access::ReadOnly)
+        ifMissing = IfMissing::Refuse; // nothing is made to be read
     if (location.engine == Engine::SQLite)
         db->openSqlite(ifMissing);
     else
@@ -102,7 +105,8 @@ void Database::openSqlite(IfMissing ifMissing)
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs)
+                           + (isReadOnly() ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_db.open())
         throw DbError(QStringLiteral("Cannot open the database ") + path, {}, m_db.lastError().text(),
@@ -119,7 +123,7 @@ void Database::openSqlite(IfMissing ifMissing)
                       QString::fromUtf8(sqlite3_errmsg(sqlite)), DbError::Kind::NotADatabase);
     // SQLite opens a file it may not write for reading only, and says so only when a
     // write fails: found out now, the user hears what is wrong and where.
-    if (sqlite3_db_readonly(sqlite, "main") == 1)
+    if (!isReadOnly() && sqlite3_db_readonly(sqlite, "main") == 1)
         throw DbError(QStringLiteral("The database file ") + path + QStringLiteral(" is read-only"), {}, {},
                       DbError::Kind::ReadOnly,
                       QStringLiteral("Базата данни %1 е само за четене: програмата не може да записва в нея.\n"
@@ -152,6 +156,8 @@ void Database::openPostgres()
     if (!m_location.user.isEmpty())
         m_db.setUserName(m_location.user);
     QString options = QStringLiteral("connect_timeout=10;application_name=Vedrina");
+    if (isReadOnly())
+        options += QStringLiteral(";options=-cdefault_transaction_read_only=on");
     if (!m_location.options.isEmpty())
         options += u';' + m_location.options;
     m_db.setConnectOptions(options);

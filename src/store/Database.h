@@ -27,13 +27,18 @@ public:
     // a new installation); otherwise it is refused, so that a mistyped path never
     // becomes a new, empty database.
     enum class IfMissing { Refuse, Create };
+    // A database may be opened for reading only (an archive looked into): every write is
+    // then refused by the engine itself.
+    enum class Access { ReadWrite, ReadOnly };
 
     // Throws DbError when it cannot: Unreachable or NotADatabase with the reason; Missing
     // or ReadOnly for a SQLite file that is not there or cannot be written;
     // UnsuitableServer for a PostgreSQL database whose encoding or collation cannot fold
     // Cyrillic case. Opening reads only: an existing file is not written to.
-    static std::unique_ptr<Database> open(const Location &location, IfMissing ifMissing = IfMissing::Refuse);
-    static std::unique_ptr<Database> open(const QString &location, IfMissing ifMissing = IfMissing::Refuse);
+    static std::unique_ptr<Database> open(const Location &location, IfMissing ifMissing = IfMissing::Refuse,
+                                          Access access = Access::ReadWrite);
+    static std::unique_ptr<Database> open(const QString &location, IfMissing ifMissing = IfMissing::Refuse,
+                                          Access access = Access::ReadWrite);
 
     // Gives a bare SQLite connection the program's case fold under `name` (SQLite's
     // result code), so that it can work on the folded indexes.
@@ -51,6 +56,7 @@ public:
     void useWriteAheadLog();
 
     Engine engine() const { return m_location.engine; }
+    bool isReadOnly() const { return m_access == Access::ReadOnly; }
     const Location &location() const { return m_location; }
     QSqlDatabase &connection() { return m_db; }
 
@@ -87,6 +93,7 @@ private:
     friend class Transaction;
     explicit Database(Location location);
     void openSqlite(IfMissing ifMissing);
+    Access m_access = Access::ReadWrite;
     void openPostgres();
     void connectPostgres(DbError::Kind failure);
     void refuseUnsuitableServer();

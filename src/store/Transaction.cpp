@@ -22,7 +22,9 @@ Transaction::Transaction(Database &db)
     , m_outermost(db.m_transactionDepth == 0)
 {
     if (m_outermost) {
-        const QString begin = m_db.engine() == Engine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
+        // The write lock is taken at the start, unless nothing can be written anyway.
+        const QString begin = m_db.engine() == Engine::SQLite && !m_db.isReadOnly() ? QStringLiteral("begin immediate")
+                                                                                    : QStringLiteral("begin");
         m_db.reconnectIfLost();
         try {
             run(m_db, begin);

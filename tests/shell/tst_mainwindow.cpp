@@ -162,9 +162,11 @@ private Q_SLOTS:
         window.close(); // the user's own closing asks
         QVERIFY(window.isVisible());
         QVERIFY(!window.reopenRequest());
-        window.reopen(QStringLiteral("/srv/archive/Velmora.sv"));
+        window.reopen({QStringLiteral("/srv/archive/Velmora.sv"), true});
         QVERIFY(!window.isVisible());
-        QCOMPARE(window.reopenRequest(), std::optional<QString>(QStringLiteral("/srv/archive/Velmora.sv")));
+        QVERIFY(window.reopenRequest());
+        QCOMPARE(window.reopenRequest()->location, QStringLiteral("/srv/archive/Velmora.sv"));
+        QVERIFY(window.reopenRequest()->readOnly);
         QCOMPARE(prompt.shown().size(), 1);
     }
 

@@ -258,6 +258,36 @@ private Q_SLOTS:
         QCOMPARE(opened->settings->integer(QStringLiteral("FirstTimeMonth")), qint64(12));
     }
 
+    void anArchiveIsOpenedForReadingAsItIs()
+    {
+        Fixture f;
+        const QString archive = f.dir.filePath(QStringLiteral("archive.sv"));
+        QVERIFY(!f.startup.open(archive, f.defaultPath, store::Database::Access::ReadOnly).has_value()); // not there
+        QVERIFY(!QFile::exists(archive));
+        f.prompt = {};
+        { QVERIFY(f.startup.open(std::nullopt, f.defaultPath).has_value()); } // a current database
+        QFile current(f.defaultPath);
+        QVERIFY(current.open(QIODevice::ReadOnly));
+        const QByteArray before = current.readAll();
+        current.close();
+        auto opened = f.startup.open(f.defaultPath, f.defaultPath, store::Database::Access::ReadOnly);
+        QVERIFY(opened.has_value());
+        QVERIFY(opened->db->isReadOnly());
+        QCOMPARE(opened->settings->integer(QStringLiteral("FirstTimeYear")), qint64(2026));
+        QVERIFY_THROWS_EXCEPTION(store::DbError, opened->settings->setInteger(QStringLiteral("Currency"), 1));
+        opened.reset();
+        QFile after(f.defaultPath);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+
+        // One of another version is not upgraded to be read: it is refused.
+        { store::Database::open(archive, store::Database::IfMissing::Create); }
+        f.prompt = {};
+        QVERIFY(!f.startup.open(archive, f.defaultPath, store::Database::Access::ReadOnly).has_value());
+        QVERIFY(f.prompt.texts().value(0).endsWith(
+            QStringLiteral("Базата данни е от друга версия на програмата и не може да се отвори само за четене.")));
+    }
+
     void missingFileCanBeLookedForOrGivenUp()
     {
         Fixture f;

@@ -6,6 +6,8 @@
 #include "store/Transaction.h"
 #include "TestDatabase.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using core::Money;
@@ -130,6 +132,30 @@ void QueryTest::aLockHeldElsewhereIsBusy()
         QVERIFY(e.isRetryable());
         QVERIFY(e.busy());
         QVERIFY(!e.connectionLost());
+    }
+}
+
+void QueryTest::aDatabaseOpenedForReadingRefusesEveryWrite()
+{
+    testing::TestDatabase t;
+    createSample(t.db());
+    insertName(t.db(), QStringLiteral("иван"));
+    auto reader = store::Database::open(t.location(), store::Database::IfMissing::Create, store::Database::Access::ReadOnly);
+    QVERIFY(reader->isReadOnly());
+    QCOMPARE(scalar(*reader, QStringLiteral("select count(*) from sample")), qint64(1));
+    QVERIFY_THROWS_EXCEPTION(store::DbError, insertName(*reader, QStringLiteral("петър")));
+    QVERIFY_THROWS_EXCEPTION(store::DbError, [&] {
+        Transaction event(*reader);
+        insertName(*reader, QStringLiteral("петър"));
+        event.commit();
+    }());
+    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(1));
+    if (t->engine() == store::Engine::SQLite) {
+        // Reading never makes a file, whatever was asked.
+        const QString missing = QFileInfo(t->location().filePath).dir().filePath(QStringLiteral("none.sv"));
+        QVERIFY_THROWS_EXCEPTION(store::DbError, store::Database::open(missing, store::Database::IfMissing::Create,
+                                                                       store::Database::Access::ReadOnly));
+        QVERIFY(!QFileInfo::exists(missing));
     }
 }
 

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void aStatementThatHasNotRunHasNoRows();
     void aLockHeldElsewhereIsBusy();
     void aDroppedConnectionIsOpenedAgainForTheNextEvent();
+    void aDatabaseOpenedForReadingRefusesEveryWrite();
     void uniqueNamesIgnoreCaseInEveryScript();
     void searchesMatchCaseInsensitivelyAndLiterally_data();
     void searchesMatchCaseInsensitivelyAndLiterally();
