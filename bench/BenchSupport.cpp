@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "ReferenceData.h"
+
 #include "store/DbError.h"
 #include "store/Migrator.h"
 
@@ -16,9 +18,6 @@
 
 namespace bench {
 
-namespace {
-// Statements about the databases of the server itself; names are made here, from the
-// process id only.
 void runOnServer(const QString &server, const QString &sql)
 {
     auto admin = store::Database::open(server);
@@ -26,7 +25,13 @@ void runOnServer(const QString &server, const QString &sql)
     if (!q.exec(sql))
         throw store::DbError(QStringLiteral("benchmark server"), sql, q.lastError().text());
 }
-} // namespace
+
+QString databaseUrl(const QString &server, const QString &database)
+{
+    QUrl url(server);
+    url.setPath(u'/' + database);
+    return url.toString();
+}
 
 std::unique_ptr<store::Database> openMigrated(const QString &location)
 {
@@ -47,12 +52,10 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::onNamedServer()
 PostgresDatabase::PostgresDatabase(const QString &server, const QString &name)
     : m_server(server)
     , m_name(name)
+    , m_url(databaseUrl(server, name))
 {
     runOnServer(m_server, QStringLiteral("drop database if exists ") + m_name);
-    runOnServer(m_server, QStringLiteral("create database ") + m_name);
-    QUrl url(m_server);
-    url.setPath(u'/' + m_name);
-    m_url = url.toString();
+    reference::copyToPostgres(m_server, m_name);
 }
 
 PostgresDatabase::~PostgresDatabase()
@@ -98,6 +101,14 @@ pg_conn *connectBarePostgres(const QString &url)
         throw std::runtime_error(message);
     }
     return conn;
+}
+
+void postgresCheck(PGconn *conn, PGresult *result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    PQclear(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQerrorMessage(conn));
 }
 
 } // namespace bench

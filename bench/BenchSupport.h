@@ -7,6 +7,7 @@
 
 struct sqlite3;
 struct pg_conn;
+struct pg_result;
 
 // What the database benchmarks share: our store opened with its schema, and the bare
 // engines opened as the store opens them, for the figures to compare.
@@ -16,8 +17,14 @@ namespace bench {
 // whole schema in place.
 std::unique_ptr<store::Database> openMigrated(const QString &location);
 
-// A fresh database for one run on the PostgreSQL server VEDRINA_BENCH_PG names, dropped
-// again at the end, so that every run seeds alike and leaves nothing behind.
+// The URL of a database on the server a postgresql:// URL names.
+QString databaseUrl(const QString &server, const QString &database);
+// A statement about the server's databases; names in it are made by the benchmarks.
+void runOnServer(const QString &server, const QString &sql);
+
+// A database for one run on the PostgreSQL server VEDRINA_BENCH_PG names: a copy of the
+// reference data set, dropped again at the end, so that every run starts alike and
+// leaves the reference untouched.
 class PostgresDatabase
 {
 public:
@@ -42,5 +49,6 @@ sqlite3 *openBareSqlite(const QString &path, bool readOnly = false); // WAL, as 
 void sqliteExec(sqlite3 *db, const char *sql);
 void sqliteCheck(sqlite3 *db, int rc); // a result code of a step: row and done pass
 pg_conn *connectBarePostgres(const QString &url);
+void postgresCheck(pg_conn *conn, pg_result *result); // clears the result of a statement that must have run
 
 } // namespace bench

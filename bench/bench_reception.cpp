@@ -1,29 +1,31 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
+#include "ReferenceData.h"
 
 #include "core/Clock.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/Reception.h"
 #include "staff/Session.h"
 #include "store/Database.h"
-#include "store/Query.h"
 #include "store/SettingsStore.h"
-#include "store/Transaction.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
-// Reception on a database of a million orders: saving an order and the look-up of a
-// device's earlier repairs, next to the same statements through the bare engine.
+// Reception on the reference data set (a million orders): saving an order and the
+// look-up of a device's earlier repairs, next to the same statements through the bare
+// engine on the same data.
 namespace {
 
-constexpr int kOrders = 1000000;
-const core::FixedClock kClock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+const core::FixedClock kClock(QDateTime(bench::reference::lastDay(), QTime(10, 0)));
 QString g_sqlitePath;
 QString g_pgUrl;
+bench::reference::Device g_device; // a device that has come back several times
 
 orders::ReceptionForm form()
 {
@@ -33,41 +35,9 @@ orders::ReceptionForm form()
     f.model = QStringLiteral("3310");
     f.serial = QStringLiteral("351234567890123");
     f.symptomLines = {QStringLiteral("Не включва;")};
-    f.promised = QDate(2026, 12, 15);
+    f.promised = kClock.today().addDays(2);
     return f;
 }
-
-// A million orders of a thousand models, each serial a few times over.
-void seedSqlite(const QString &path)
-{
-    auto db = bench::openMigrated(path);
-    store::Transaction t(*db);
-    store::Query insert(*db, QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, "
-                                            "Defect, porState) values (:n, '2020-01-01', 'GSM', :marka, :model, :serial, "
-                                            ":client, 'Не включва;', 3)"));
-    for (int i = 1; i <= kOrders; ++i) {
-        insert.bind(QStringLiteral(":n"), i)
-            .bind(QStringLiteral(":marka"), QStringLiteral("BRAND%1").arg(i % 50))
-            .bind(QStringLiteral(":model"), QStringLiteral("M%1").arg(i % 1000))
-            .bind(QStringLiteral(":serial"), QStringLiteral("35%1").arg(i % 400000, 13, 10, QLatin1Char('0')))
-            .bind(QStringLiteral(":client"), QStringLiteral("Клиент %1").arg(i % 90000))
-            .exec();
-    }
-    t.commit();
-}
-
-void seedPostgres(const QString &url)
-{
-    auto db = bench::openMigrated(url);
-    store::Query(*db, QStringLiteral(
-        "insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, Defect, porState) "
-        "select i, date '2020-01-01', 'GSM', 'BRAND' || (i % 50), 'M' || (i % 1000), "
-        "'35' || lpad((i % 400000)::text, 13, '0'), 'Клиент ' || (i % 90000), 'Не включва;', 3 "
-        "from generate_series(1, 1000000) as i")).exec();
-    store::Query(*db, QStringLiteral("analyze porychka")).exec();
-}
-
-const QString kSerial = QStringLiteral("350000000012345");
 
 void Store_SaveOrder(benchmark::State &state, const QString &location)
 {
@@ -95,8 +65,7 @@ void Store_PreviousRepairs(benchmark::State &state, const QString &location)
     const staff::Session session;
     orders::Reception reception(*db, kClock, settings, session);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            reception.previousRepairs(QStringLiteral("GSM"), QStringLiteral("BRAND45"), QStringLiteral("M345"), kSerial));
+        benchmark::DoNotOptimize(reception.previousRepairs(g_device.article, g_device.brand, g_device.model, g_device.serial));
 }
 
 // ---- the bare engines: the same statements by hand ----------------------------------
@@ -128,18 +97,29 @@ void Sqlite_SaveOrder_Bare(benchmark::State &state)
     sqlite3_close(db);
 }
 
-// The bare connection is given the same fold, so that its look-up uses the same index.
+// The device's values as typed; the bare connection has the same fold, so that both
+// sides are folded in SQL and the look-up uses the same index.
+std::vector<std::string> deviceValues()
+{
+    std::vector<std::string> values;
+    for (const QString &v : {g_device.article, g_device.brand, g_device.model, g_device.serial})
+        values.push_back(v.toStdString());
+    return values;
+}
+
 void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
+    const std::vector<std::string> device = deviceValues();
     for (auto _ : state) {
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db, "select idPor, Art, Marka, Model, Serial, PorDate, readyDate, payDate, Defect, clientNames, "
-                               "TypeWarr, WarName, porState from porychka where vedrina_fold(Art) = vedrina_fold('GSM') "
-                               "and vedrina_fold(Marka) = vedrina_fold('BRAND45') and vedrina_fold(Model) = vedrina_fold('M345') "
-                               "and vedrina_fold(Serial) = vedrina_fold(?1) order by idPor",
+                               "TypeWarr, WarName, porState from porychka where vedrina_fold(Art) = vedrina_fold(?1) "
+                               "and vedrina_fold(Marka) = vedrina_fold(?2) and vedrina_fold(Model) = vedrina_fold(?3) "
+                               "and vedrina_fold(Serial) = vedrina_fold(?4) order by idPor",
                            -1, &q, nullptr);
-        sqlite3_bind_text(q, 1, "350000000012345", -1, SQLITE_STATIC);
+        for (int i = 0; i < 4; ++i)
+            sqlite3_bind_text(q, i + 1, device[size_t(i)].c_str(), -1, SQLITE_STATIC);
         while (sqlite3_step(q) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_text(q, 8));
         sqlite3_finalize(q);
@@ -150,7 +130,7 @@ void Sqlite_PreviousRepairs_Bare(benchmark::State &state)
                                "or vedrina_fold(r.newSN) = vedrina_fold(?1) "
                                "order by r.id",
                            -1, &r, nullptr);
-        sqlite3_bind_text(r, 1, "350000000012345", -1, SQLITE_STATIC);
+        sqlite3_bind_text(r, 1, device[3].c_str(), -1, SQLITE_STATIC);
         while (sqlite3_step(r) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_text(r, 13));
         sqlite3_finalize(r);
@@ -171,8 +151,9 @@ void Postgres_PreviousRepairs_Bare(benchmark::State &state)
                       "p.clientNames, p.TypeWarr, p.WarName, p.porState, r.oldSN, r.newSN from replaceSN r join porychka p "
                       "on p.idPor = r.idPor where lower(r.oldSN) = lower($1) or lower(r.newSN) = lower($2) order by r.id",
                       2, nullptr));
-    const char *serials[2] = {"350000000012345", "350000000012345"};
-    const char *values[4] = {"gsm", "brand45", "m345", "350000000012345"};
+    const std::vector<std::string> device = deviceValues();
+    const char *serials[2] = {device[3].c_str(), device[3].c_str()};
+    const char *values[4] = {device[0].c_str(), device[1].c_str(), device[2].c_str(), device[3].c_str()};
     for (auto _ : state) {
         PGresult *r = PQexecPrepared(conn, "prev", 4, values, nullptr, nullptr, 0);
         benchmark::DoNotOptimize(PQntuples(r));
@@ -210,8 +191,9 @@ void Postgres_SaveOrder_Bare(benchmark::State &state)
 int main(int argc, char **argv)
 {
     bench::Program program(argc, argv);
-    g_sqlitePath = program.file("million.sv");
-    seedSqlite(g_sqlitePath);
+    // Saving orders writes: the run works on a copy of its own.
+    g_sqlitePath = bench::reference::sqliteCopy(program.file("reference.sv"));
+    g_device = bench::reference::returningDevice();
     const auto postgres = bench::PostgresDatabase::onNamedServer();
 
     benchmark::RegisterBenchmark("Sqlite_SaveOrder_Store", Store_SaveOrder, g_sqlitePath);
@@ -220,7 +202,6 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Sqlite_PreviousRepairs_Bare", Sqlite_PreviousRepairs_Bare);
     if (postgres) {
         g_pgUrl = postgres->url();
-        seedPostgres(g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_SaveOrder_Store", Store_SaveOrder, g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_SaveOrder_Bare", Postgres_SaveOrder_Bare);
         benchmark::RegisterBenchmark("Postgres_PreviousRepairs_Store", Store_PreviousRepairs, g_pgUrl);

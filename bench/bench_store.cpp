@@ -1,5 +1,6 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
+#include "ReferenceData.h"
 
 #include "core/Clock.h"
 #include "store/Database.h"
@@ -14,11 +15,14 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
 const bench::Program *g_program = nullptr;
+QString g_referencePath; // this run's copy of the reference data set
 QString g_pgUrl;
+const QDate kPayDay = bench::reference::lastDay();
 
 QString sqlitePath(const char *name) { return g_program->file(name); }
 
@@ -44,13 +48,14 @@ void writeTwoRows(store::Database &db, benchmark::State &state)
     }
 }
 
-// The rows of paying a repair order: the cash, profit by three sources (the same day's
-// rows, as all payments of a day but the first find them), the technician's earnings.
+// The rows of paying a repair order into ten years of ledgers: the cash, profit by three
+// sources (the same day's rows, as all payments of a day but the first find them), the
+// technician's earnings.
 void payOrders(store::Database &db, benchmark::State &state)
 {
-    const QDate day(2026, 12, 13);
+    const QDate day = kPayDay;
     const QTime time(10, 30, 0);
-    qint64 order = 1000;
+    qint64 order = bench::reference::kOrders;
     for (auto _ : state) {
         ++order;
         store::Transaction t(db);
@@ -65,8 +70,8 @@ void payOrders(store::Database &db, benchmark::State &state)
                                         "values (:clerk, :day, :month, :year, :amount, :order, :payed, :notes)"))
             .bind(QStringLiteral(":clerk"), 2)
             .bind(QStringLiteral(":day"), day)
-            .bind(QStringLiteral(":month"), 12)
-            .bind(QStringLiteral(":year"), 2026)
+            .bind(QStringLiteral(":month"), day.month())
+            .bind(QStringLiteral(":year"), day.year())
             .bind(QStringLiteral(":amount"), core::Money::fromWhole(12))
             .bind(QStringLiteral(":order"), order)
             .bind(QStringLiteral(":payed"), false)
@@ -110,8 +115,60 @@ void Sqlite_TwoRowTransaction_Bare(benchmark::State &state)
 
 void Sqlite_OrderPayment_Store(benchmark::State &state)
 {
-    auto db = openStore(sqlitePath("payments.sv"));
+    auto db = store::Database::open(g_referencePath);
     payOrders(*db, state);
+}
+
+void stepOnce(sqlite3 *db, sqlite3_stmt *statement)
+{
+    bench::sqliteCheck(db, sqlite3_step(statement));
+    sqlite3_reset(statement);
+}
+
+// The same rows by hand, the statements prepared once as the store keeps them. Both
+// engines read "$n" as the n-th parameter.
+const char *const kPayCash = "insert into kasa (Data, Chas, Suma, idVal, Notes, UserID) "
+                             "values ($1, '10:30:00', 1000000, 1, $2, 1)";
+const char *const kPayProfit = "insert into pech (Data, idNote, idVal, Pech) values ($1, $2, 1, 200000) on conflict "
+                               "(Data, idNote, idVal) do update set Pech = coalesce(pech.Pech, 0) + excluded.Pech";
+const char *const kPayEarnings = "insert into paymClerks (idClerk, data, mesec, godina, suma, noPor, payed, notes) "
+                                 "values (2, $1, $2, $3, 120000, $4, false, 'Ремонт')";
+
+void Sqlite_OrderPayment_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_referencePath);
+    const auto prepare = [db](const char *sql) {
+        sqlite3_stmt *statement = nullptr;
+        bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql, -1, &statement, nullptr));
+        return statement;
+    };
+    sqlite3_stmt *cash = prepare(kPayCash);
+    sqlite3_stmt *profit = prepare(kPayProfit);
+    sqlite3_stmt *earnings = prepare(kPayEarnings);
+    const std::string day = kPayDay.toString(Qt::ISODate).toStdString();
+    qint64 order = bench::reference::kOrders;
+    for (auto _ : state) {
+        ++order;
+        const std::string ground = "Плащане поръчка №" + std::to_string(order);
+        sqliteExec(db, "begin immediate");
+        sqlite3_bind_text(cash, 1, day.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(cash, 2, ground.c_str(), -1, SQLITE_STATIC);
+        stepOnce(db, cash);
+        for (const int source : {1, 2, 3}) {
+            sqlite3_bind_text(profit, 1, day.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(profit, 2, source);
+            stepOnce(db, profit);
+        }
+        sqlite3_bind_text(earnings, 1, day.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(earnings, 2, kPayDay.month());
+        sqlite3_bind_int(earnings, 3, kPayDay.year());
+        sqlite3_bind_int64(earnings, 4, order);
+        stepOnce(db, earnings);
+        sqliteExec(db, "commit");
+    }
+    for (sqlite3_stmt *statement : {cash, profit, earnings})
+        sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
 
 void Sqlite_SettingsWrite_Store(benchmark::State &state)
@@ -169,7 +226,7 @@ void Postgres_TwoRowTransaction_Store(benchmark::State &state)
 
 void Postgres_OrderPayment_Store(benchmark::State &state)
 {
-    auto db = openStore(g_pgUrl);
+    auto db = store::Database::open(g_pgUrl);
     payOrders(*db, state);
 }
 
@@ -195,17 +252,47 @@ void Postgres_TwoRowTransaction_Bare(benchmark::State &state)
     PQfinish(conn);
 }
 
+void Postgres_OrderPayment_Bare(benchmark::State &state)
+{
+    using bench::postgresCheck;
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    postgresCheck(conn, PQprepare(conn, "cash", kPayCash, 2, nullptr));
+    postgresCheck(conn, PQprepare(conn, "profit", kPayProfit, 2, nullptr));
+    postgresCheck(conn, PQprepare(conn, "earnings", kPayEarnings, 4, nullptr));
+    const std::string day = kPayDay.toString(Qt::ISODate).toStdString();
+    const std::string month = std::to_string(kPayDay.month()), year = std::to_string(kPayDay.year());
+    qint64 order = bench::reference::kOrders;
+    for (auto _ : state) {
+        const std::string number = std::to_string(++order);
+        const std::string ground = "Плащане поръчка №" + number;
+        postgresCheck(conn, PQexec(conn, "begin"));
+        const char *cash[2] = {day.c_str(), ground.c_str()};
+        postgresCheck(conn, PQexecPrepared(conn, "cash", 2, cash, nullptr, nullptr, 0));
+        for (const char *source : {"1", "2", "3"}) {
+            const char *profit[2] = {day.c_str(), source};
+            postgresCheck(conn, PQexecPrepared(conn, "profit", 2, profit, nullptr, nullptr, 0));
+        }
+        const char *earnings[4] = {day.c_str(), month.c_str(), year.c_str(), number.c_str()};
+        postgresCheck(conn, PQexecPrepared(conn, "earnings", 4, earnings, nullptr, nullptr, 0));
+        postgresCheck(conn, PQexec(conn, "commit"));
+    }
+    PQfinish(conn);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     bench::Program program(argc, argv);
     g_program = &program;
+    // Paying orders writes into ten years of ledgers: the run works on a copy of its own.
+    g_referencePath = bench::reference::sqliteCopy(program.file("reference.sv"));
     const auto postgres = bench::PostgresDatabase::onNamedServer();
 
     benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Store", Sqlite_TwoRowTransaction_Store);
     benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Bare", Sqlite_TwoRowTransaction_Bare);
     benchmark::RegisterBenchmark("Sqlite_OrderPayment_Store", Sqlite_OrderPayment_Store);
+    benchmark::RegisterBenchmark("Sqlite_OrderPayment_Bare", Sqlite_OrderPayment_Bare);
     benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Store", Sqlite_SettingsWrite_Store);
     benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Bare", Sqlite_SettingsWrite_Bare);
     if (postgres) {
@@ -213,10 +300,11 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("Postgres_TwoRowTransaction_Store", Postgres_TwoRowTransaction_Store);
         benchmark::RegisterBenchmark("Postgres_TwoRowTransaction_Bare", Postgres_TwoRowTransaction_Bare);
         benchmark::RegisterBenchmark("Postgres_OrderPayment_Store", Postgres_OrderPayment_Store);
+        benchmark::RegisterBenchmark("Postgres_OrderPayment_Bare", Postgres_OrderPayment_Bare);
     }
     return program.run({{"Sqlite_TwoRowTransaction_Store", "Sqlite_TwoRowTransaction_Bare"},
-                        {"Sqlite_OrderPayment_Store", "Sqlite_TwoRowTransaction_Bare"},
+                        {"Sqlite_OrderPayment_Store", "Sqlite_OrderPayment_Bare"},
                         {"Sqlite_SettingsWrite_Store", "Sqlite_SettingsWrite_Bare"},
                         {"Postgres_TwoRowTransaction_Store", "Postgres_TwoRowTransaction_Bare"},
-                        {"Postgres_OrderPayment_Store", "Postgres_TwoRowTransaction_Bare"}});
+                        {"Postgres_OrderPayment_Store", "Postgres_OrderPayment_Bare"}});
 }
