@@ -1,12 +1,11 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
+#include "ReferenceData.h"
 
 #include "orders/OperationCatalogue.h"
 #include "orders/OperationListModel.h"
 #include "orders/OperationTreeModel.h"
 #include "store/Database.h"
-#include "store/Query.h"
-#include "store/Transaction.h"
 
 #include <QRandomGenerator>
 
@@ -17,71 +16,26 @@
 #include <string>
 #include <vector>
 
-// The work-operation catalogue of a large service: 20 brands, 9 groups in each, 10
-// subgroups in each group (2,000 nodes) and 20,000 operations, ten in every node. The
+// The work-operation catalogue of the reference data set: 20 brands, 9 groups in each,
+// 10 subgroups in each group (2,000 nodes) and 20,000 operations, ten in every node. The
 // screen switches nodes: the list of a node (and all below it) is read afresh.
 namespace {
-
-constexpr int kBrands = 20;
-constexpr int kGroups = 9;
-constexpr int kSubgroups = 10;
-constexpr int kPerNode = 10;
 
 QString g_path;
 std::vector<QString> g_switches; // node paths in the order the benchmark visits them
 
-void generate()
+// A user's clicks: subgroups mostly, now and then a group or a whole brand.
+void chooseSwitches()
 {
-    auto db = bench::openMigrated(g_path);
-    orders::OperationCatalogue catalogue(*db);
+    using namespace bench::reference;
     QRandomGenerator random(20261213);
-    const QStringList groups{QStringLiteral("Дисплей"), QStringLiteral("Захранване"), QStringLiteral("Клавиатура"),
-                             QStringLiteral("Звук"), QStringLiteral("Камера"), QStringLiteral("Софтуер"),
-                             QStringLiteral("Корпус"), QStringLiteral("Антена"), QStringLiteral("Платка")};
-    std::vector<std::pair<qint64, QString>> nodes; // id, path
-    store::Transaction tx(*db);
-    for (int b = 0; b < kBrands; ++b) {
-        const QString brand = QStringLiteral("МАРКА %1").arg(b);
-        const qint64 top = catalogue.addNode(orders::OperationNode::kNoParent, brand)->id;
-        nodes.emplace_back(top, brand + u'\\');
-        for (int g = 0; g < kGroups; ++g) {
-            const QString group = groups[g] + QStringLiteral(" %1").arg(b);
-            const qint64 groupId = catalogue.addNode(top, group)->id;
-            nodes.emplace_back(groupId, brand + u'\\' + group + u'\\');
-            for (int s = 0; s < kSubgroups; ++s) {
-                const QString sub = groups[g] + QStringLiteral(" %1.%2").arg(b).arg(s);
-                nodes.emplace_back(catalogue.addNode(groupId, sub)->id, brand + u'\\' + group + u'\\' + sub + u'\\');
-            }
-        }
-    }
-    int code = 0;
-    for (const auto &[id, path] : nodes) {
-        for (int i = 0; i < kPerNode; ++i) {
-            store::Query(*db, QStringLiteral("insert into Operations (Classification, Code, Operation, clientPrice, "
-                                             "warrantyPrice, workerPrice, fromGarant, idMarka, level) values (:path, "
-                                             ":code, :name, :client, :warranty, :worker, :garant, :node, :level)"))
-                .bind(QStringLiteral(":path"), path)
-                .bind(QStringLiteral(":code"), QStringLiteral("OP-%1").arg(++code))
-                .bind(QStringLiteral(":name"), QStringLiteral("Смяна на модул %1").arg(random.bounded(1000)))
-                .bind(QStringLiteral(":client"), core::Money::fromUnits(random.bounded(2000000)))
-                .bind(QStringLiteral(":warranty"), core::Money::fromUnits(random.bounded(500000)))
-                .bind(QStringLiteral(":worker"), core::Money::fromUnits(random.bounded(500000)))
-                .bind(QStringLiteral(":garant"), core::Money::fromUnits(random.bounded(800000)))
-                .bind(QStringLiteral(":node"), id)
-                .bind(QStringLiteral(":level"), int(random.bounded(4)))
-                .exec();
-        }
-    }
-    tx.commit();
-    // A user's clicks: subgroups mostly, now and then a group or a whole brand.
     for (int i = 0; i < 64; ++i) {
-        const int brand = random.bounded(kBrands);
-        const int group = random.bounded(kGroups);
-        const int stride = 1 + kGroups * (1 + kSubgroups);
-        const int groupAt = brand * stride + 1 + group * (1 + kSubgroups);
+        const int brand = random.bounded(kOperationBrands);
+        const int group = random.bounded(kOperationGroups);
         const int pick = random.bounded(10);
-        const int at = pick == 0 ? brand * stride : pick < 3 ? groupAt : groupAt + 1 + random.bounded(kSubgroups);
-        g_switches.push_back(nodes[at].second);
+        g_switches.push_back(pick == 0  ? operationNodePath(brand)
+                             : pick < 3 ? operationNodePath(brand, group)
+                                        : operationNodePath(brand, group, random.bounded(kOperationSubgroups)));
     }
 }
 
@@ -172,8 +126,9 @@ void Sqlite_TreeLoad_Bare(benchmark::State &state)
 int main(int argc, char **argv)
 {
     bench::Program program(argc, argv);
-    g_path = program.file("operations.sv");
-    generate();
+    // Switching nodes only reads: the data set's own file serves.
+    g_path = bench::reference::sqliteFile();
+    chooseSwitches();
 
     benchmark::RegisterBenchmark("Sqlite_NodeSwitch_Model", Sqlite_NodeSwitch_Model);
     benchmark::RegisterBenchmark("Sqlite_NodeSwitch_Bare", Sqlite_NodeSwitch_Bare);
