@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "orders/DeviceCatalogue.h"
+#include "orders/OrderNumbers.h"
 #include "orders/Reception.h"
 #include "staff/Session.h"
 #include "store/Database.h"
@@ -68,7 +69,41 @@ void Store_PreviousRepairs(benchmark::State &state, const QString &location)
         benchmark::DoNotOptimize(reception.previousRepairs(g_device.article, g_device.brand, g_device.model, g_device.serial));
 }
 
+// What opening the reception screen reads: the number it proposes.
+void Store_ProposedNumber(benchmark::State &state, const QString &location)
+{
+    auto db = store::Database::open(location);
+    orders::OrderNumbers numbers(*db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(numbers.proposed());
+}
+
 // ---- the bare engines: the same statements by hand ----------------------------------
+
+void Sqlite_ProposedNumber_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
+    for (auto _ : state) {
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(db, "select max(idPor) from porychka", -1, &q, nullptr);
+        if (sqlite3_step(q) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_int64(q, 0));
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+}
+
+void Postgres_ProposedNumber_Bare(benchmark::State &state)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    PQclear(PQprepare(conn, "highest", "select max(idPor) from porychka", 0, nullptr));
+    for (auto _ : state) {
+        PGresult *r = PQexecPrepared(conn, "highest", 0, nullptr, nullptr, nullptr, 0);
+        benchmark::DoNotOptimize(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(conn);
+}
 
 using bench::sqliteCheck;
 using bench::sqliteExec;
@@ -196,18 +231,24 @@ int main(int argc, char **argv)
     g_device = bench::reference::returningDevice();
     const auto postgres = bench::PostgresDatabase::onNamedServer();
 
+    benchmark::RegisterBenchmark("Sqlite_ProposedNumber_Store", Store_ProposedNumber, g_sqlitePath);
+    benchmark::RegisterBenchmark("Sqlite_ProposedNumber_Bare", Sqlite_ProposedNumber_Bare);
     benchmark::RegisterBenchmark("Sqlite_SaveOrder_Store", Store_SaveOrder, g_sqlitePath);
     benchmark::RegisterBenchmark("Sqlite_SaveOrder_Bare", Sqlite_SaveOrder_Bare);
     benchmark::RegisterBenchmark("Sqlite_PreviousRepairs_Store", Store_PreviousRepairs, g_sqlitePath);
     benchmark::RegisterBenchmark("Sqlite_PreviousRepairs_Bare", Sqlite_PreviousRepairs_Bare);
     if (postgres) {
         g_pgUrl = postgres->url();
+        benchmark::RegisterBenchmark("Postgres_ProposedNumber_Store", Store_ProposedNumber, g_pgUrl);
+        benchmark::RegisterBenchmark("Postgres_ProposedNumber_Bare", Postgres_ProposedNumber_Bare);
         benchmark::RegisterBenchmark("Postgres_SaveOrder_Store", Store_SaveOrder, g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_SaveOrder_Bare", Postgres_SaveOrder_Bare);
         benchmark::RegisterBenchmark("Postgres_PreviousRepairs_Store", Store_PreviousRepairs, g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_PreviousRepairs_Bare", Postgres_PreviousRepairs_Bare);
     }
-    return program.run({{"Sqlite_SaveOrder_Store", "Sqlite_SaveOrder_Bare"},
+    return program.run({{"Sqlite_ProposedNumber_Store", "Sqlite_ProposedNumber_Bare"},
+                        {"Postgres_ProposedNumber_Store", "Postgres_ProposedNumber_Bare"},
+                        {"Sqlite_SaveOrder_Store", "Sqlite_SaveOrder_Bare"},
                         {"Sqlite_PreviousRepairs_Store", "Sqlite_PreviousRepairs_Bare"},
                         {"Postgres_SaveOrder_Store", "Postgres_SaveOrder_Bare"},
                         {"Postgres_PreviousRepairs_Store", "Postgres_PreviousRepairs_Bare"}});

@@ -54,7 +54,14 @@ bool DeviceCatalogue::hasBrand(const QString &name)
 
 bool DeviceCatalogue::hasModel(const QString &brand, const QString &model)
 {
-    return models(brand).contains(model);
+    // One look-up through the brand's index, not the brand's whole list: reception asks
+    // this with every order.
+    const qint64 brandKey = brandId(brand);
+    if (brandKey == 0)
+        return false;
+    store::Query q(m_db, QStringLiteral("select 1 from models where idMarka = :brand and Model = :model"));
+    q.bind(QStringLiteral(":brand"), brandKey).bind(QStringLiteral(":model"), model).exec();
+    return q.next();
 }
 
 qint64 DeviceCatalogue::brandId(const QString &name)
