@@ -190,23 +190,35 @@ std::optional<core::DomainError> Reception::catalogueQuestion(const ReceptionFor
 {
     DeviceCatalogue catalogue(m_db);
     const QString brand = form.brand.trimmed();
-    const QString name = entry == CatalogueEntry::Article ? form.article.trimmed()
-                         : entry == CatalogueEntry::Brand ? brand
-                                                          : form.model.trimmed();
-    if (name.isEmpty())
-        return std::nullopt;
-    const bool known = entry == CatalogueEntry::Article ? catalogue.hasArticle(name)
-                       : entry == CatalogueEntry::Brand ? catalogue.hasBrand(name)
-                                                        : catalogue.hasModel(brand, name);
+    QString name;
+    const char *field = nullptr;
+    bool known = false;
+    DeviceCatalogue::AddQuestion ask;
+    switch (entry) {
+    case CatalogueEntry::Article:
+        name = form.article.trimmed();
+        field = "article";
+        known = name.isEmpty() || catalogue.hasArticle(name);
+        ask = DeviceCatalogue::articleQuestion(name);
+        break;
+    case CatalogueEntry::Brand:
+        name = brand;
+        field = "brand";
+        known = name.isEmpty() || catalogue.hasBrand(name);
+        ask = DeviceCatalogue::brandQuestion(name);
+        break;
+    case CatalogueEntry::Model:
+        name = form.model.trimmed();
+        field = "model";
+        known = name.isEmpty() || catalogue.hasModel(brand, name);
+        ask = DeviceCatalogue::modelQuestion(brand, name);
+        break;
+    }
     if (known)
         return std::nullopt;
-    const DeviceCatalogue::AddQuestion ask = entry == CatalogueEntry::Article ? DeviceCatalogue::articleQuestion(name)
-                                             : entry == CatalogueEntry::Brand ? DeviceCatalogue::brandQuestion(name)
-                                                                              : DeviceCatalogue::modelQuestion(brand, name);
-    const char *field = entry == CatalogueEntry::Article ? "article" : entry == CatalogueEntry::Brand ? "brand" : "model";
-    return core::DomainError{ask.text, ask.caption, QString::fromLatin1(field), core::PromptIcon::Question,
-                             QString::fromLatin1(field) + u'\n' + (entry == CatalogueEntry::Model ? brand + u'\n' : QString())
-                                 + name};
+    // The yes covers this name only (a model: of this brand); one typed later asks again.
+    const QString key = QString::fromLatin1(field) + u'\n' + (entry == CatalogueEntry::Model ? brand + u'\n' : QString()) + name;
+    return core::DomainError{ask.text, ask.caption, QString::fromLatin1(field), core::PromptIcon::Question, key};
 }
 
 core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answers &answers)

@@ -378,8 +378,8 @@ void TfrmWorkOp::buildPanels()
 
 void TfrmWorkOp::reject()
 {
-    // Esc closes what is open on top first: the editor of a cell, then a panel.
-    commitOpenCellEditor();
+    // Esc closes what is open on top first: a panel, then the screen (whose closing
+    // commits an open cell first).
     if (m_addOp->isVisible())
         btnCancelOpClick();
     else if (m_addRoot->isVisible())
