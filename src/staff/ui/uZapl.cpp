@@ -349,6 +349,7 @@ TsrZapl::TsrZapl(Services &services, common::ui::ScreenKit &kit, QWidget *parent
                                                   QStringLiteral("Заплата"), QStringLiteral("Сума")});
     m_settlements->setModel(m_settlementModel);
     setUpTable(m_settlements);
+    m_settlements->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_settlements->setMaximumHeight(70);
     m_rows->setObjectName(QStringLiteral("grPaym"));
     m_rowsModel->setHorizontalHeaderLabels(QStringList{QStringLiteral("Служител")} + kEarningHeader);
@@ -477,7 +478,9 @@ void TsrZapl::search()
                                       moneyCell(s.percent), moneyCell(s.salary), moneyCell(s.amount())});
     fillGrouped(*m_rowsModel, month->rows);
     m_rows->expandAll();
-    m_rows->resizeColumnToContents(0);
+    for (int c = 0; c < m_rowsModel->columnCount(); ++c)
+        if (c != 3)
+            m_rows->resizeColumnToContents(c);
 }
 
 void TsrZapl::btnPayClick()
@@ -524,7 +527,8 @@ TsrSprZapl::TsrSprZapl(Services &services, common::ui::ScreenKit &kit, QWidget *
                           moneyCell(s.percent), moneyCell(s.salary), moneyCell(s.amount())});
     }
     m_grid->expandAll();
-    m_grid->resizeColumnToContents(0);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_grid->resizeColumnToContents(c);
 
     auto *print = button(this, "btnPrint", QStringLiteral("&Печат"));
     auto *save = button(this, "btnExport", QStringLiteral("&Експорт"));
