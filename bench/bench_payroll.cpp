@@ -31,7 +31,8 @@ const staff::Period kMonth{2023, 6};
 QString g_sqlitePath;
 QString g_pgUrl;
 
-// Month index m (0..119) of row i, and its year and month.
+// The rows of a month lie together, as they are written during it: row i belongs to
+// month i / 8334 of the ten years (0..119), and its clerks take turns.
 void seed(store::Database &db)
 {
     const bool sqlite = db.engine() == store::Engine::SQLite;
@@ -46,12 +47,12 @@ void seed(store::Database &db)
     const QString rows = sqlite
         ? QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
                          "insert into paymClerks (idClerk, data, mesec, godina, suma, noPor, payed, notes) "
-                         "select 2 + i % 20, printf('%04d-%02d-15', 2017 + (i / 20) % 120 / 12, 1 + (i / 20) % 12), "
-                         "1 + (i / 20) % 12, 2017 + (i / 20) % 120 / 12, 125000 + i % 50000 - "
+                         "select 2 + i % 20, printf('%04d-%02d-15', 2017 + (i / 8334) / 12, 1 + (i / 8334) % 12), "
+                         "1 + (i / 8334) % 12, 2017 + (i / 8334) / 12, 125000 + i % 50000 - "
                          "case when i % 9 = 0 then 400000 else 0 end, i, 0, 'От поръчка' from n")
         : QStringLiteral("insert into paymClerks (idClerk, data, mesec, godina, suma, noPor, payed, notes) "
-                         "select 2 + i % 20, make_date(2017 + (i / 20) % 120 / 12, 1 + (i / 20) % 12, 15), "
-                         "1 + (i / 20) % 12, 2017 + (i / 20) % 120 / 12, 125000 + i % 50000 - "
+                         "select 2 + i % 20, make_date(2017 + (i / 8334) / 12, 1 + (i / 8334) % 12, 15), "
+                         "1 + (i / 8334) % 12, 2017 + (i / 8334) / 12, 125000 + i % 50000 - "
                          "case when i % 9 = 0 then 400000 else 0 end, i, false, 'От поръчка' "
                          "from generate_series(0, %1) as n(i)");
     store::Query(db, rows.arg(kRows - 1)).exec();
