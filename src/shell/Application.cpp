@@ -24,6 +24,7 @@
 #include "shell/uHidden.h"
 #include "shell/uSplash.h"
 #include "staff/Login.h"
+#include "staff/Services.h"
 #include "staff/Session.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
@@ -199,7 +200,9 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     // Each area's services, made once.
     orders::Services ordersServices(db, clock, *opened->settings, workstation, companyInfo, session);
     finance::Services financeServices(db);
-    ShellContext context{window, kit, companyInfo, ordersServices, financeServices, *opened->settings, workstation};
+    staff::Services staffServices(db, clock, session);
+    ShellContext context{window,      kit,           companyInfo,   ordersServices, financeServices,
+                         *opened->settings, workstation, staffServices, session};
     addCommands(commands, context);
     window.setLocks([&kit] { return lockedMenus(kit.openScreens); });
     QObject::connect(&kit.openScreens, &common::ui::OpenScreens::changed, &window, &TsrMain::refreshCommands);

@@ -13,10 +13,10 @@ QStringList lockedMenus(const common::ui::OpenScreens &open)
         QStringList menus;
     } locks[] = {
         {ModelessScreen::Delivery, {QStringLiteral("mnSpr"), QStringLiteral("mnArchiv")}},
-        {ModelessScreen::CounterSale, {QStringLiteral("mnZapl"), QStringLiteral("mnArchiv"), QStringLiteral("mnPrefs")}},
+        {ModelessScreen::CounterSale, {QStringLiteral("mnZapl"), QStringLiteral("mnArchiv"), QStringLiteral("mnPrefsClick")}},
         {ModelessScreen::PayrollEntry,
-         {QStringLiteral("mnZapl"), QStringLiteral("mnArchiv"), QStringLiteral("mnPrefs"), QStringLiteral("mnClerks")}},
-        {ModelessScreen::Salaries, {QStringLiteral("mnZapl"), QStringLiteral("mnArchiv"), QStringLiteral("mnClerks")}},
+         {QStringLiteral("mnZapl"), QStringLiteral("mnArchiv"), QStringLiteral("mnPrefsClick"), QStringLiteral("mnClerksClick")}},
+        {ModelessScreen::Salaries, {QStringLiteral("mnZapl"), QStringLiteral("mnArchiv"), QStringLiteral("mnClerksClick")}},
         {ModelessScreen::PaidSalaries, {QStringLiteral("mnZapl")}},
     };
     QStringList locked;

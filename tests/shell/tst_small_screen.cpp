@@ -4,6 +4,7 @@
 #include "shell/HourClock.h"
 #include "shell/commands/Commands.h"
 #include "shell/uMain.h"
+#include "staff/Services.h"
 #include "OrdersDesk.h"
 #include "TestMain.h"
 
@@ -63,7 +64,9 @@ private Q_SLOTS:
         shell::CommandMap map(d.k.session);
         shell::HourClock hourClock(d.k.clock);
         shell::TsrMain window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; });
-        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, d.settings, d.workstation};
+        staff::Services staff(d.t.db(), d.k.clock, d.k.session);
+        shell::ShellContext context{window,     d.k.kit,       d.company, d.services, finance, d.settings,
+                                    d.workstation, staff, d.k.session};
         shell::addCommands(map, context);
         window.buildCommands();
         window.showMaximized();

@@ -8,6 +8,10 @@
 namespace company { class CompanyInfo; }
 namespace finance { class Services; }
 namespace orders { class Services; }
+namespace staff {
+class Services;
+struct Session;
+} // namespace staff
 namespace store {
 class SettingsStore;
 class WorkstationSettings;
@@ -28,6 +32,8 @@ struct ShellContext
     finance::Services &finance;
     store::SettingsStore &settings;
     store::WorkstationSettings &workstation;
+    staff::Services &staff;
+    staff::Session &session; // who is working: the staff register may rename him
 };
 
 // Opens a screen made the one way (its services, the kit, the main window as parent)
@@ -45,6 +51,7 @@ void openScreen(ShellContext &c, Services &services, Extra &&...extra)
 void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);
 void addFinanceCommands(CommandMap &map, ShellContext &c);
+void addStaffCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
 
 // Every command of the program, in the menus' order.
