@@ -283,10 +283,17 @@ core::Result<SettlementRow> Payroll::pay(qint64 clerkId, Period period, const co
                 .bind(QStringLiteral(":year"), period.year)
                 .bind(QStringLiteral(":month"), period.month);
         };
+        // The month's rows are marked first and exactly the marked ones summed: a row another
+        // workstation commits meanwhile is either in both or in neither.
+        store::Query paid(m_db, QStringLiteral("update paymClerks set payed = :paid ") + where
+                                    + QStringLiteral(" and payed = :unpaid"));
+        paid.bind(QStringLiteral(":paid"), true).bind(QStringLiteral(":unpaid"), false);
+        bindPeriod(paid).exec();
         {
             store::Query sums(m_db, QStringLiteral("select coalesce(sum(case when suma < 0 then -suma else 0 end), 0), "
                                                    "coalesce(sum(case when suma >= 0 then suma else 0 end), 0) "
-                                                   "from paymClerks ") + where);
+                                                   "from paymClerks ") + where + QStringLiteral(" and payed = :paid"));
+            sums.bind(QStringLiteral(":paid"), true);
             bindPeriod(sums).exec();
             if (sums.next()) {
                 row.minus = sums.money(0);
@@ -297,7 +304,7 @@ core::Result<SettlementRow> Payroll::pay(qint64 clerkId, Period period, const co
         row.clerkId = clerkId;
         row.day = at.date();
         row.period = period;
-        // The settlement first: the unique period index lets only one workstation pay.
+        // The unique period index on the settlement lets only one workstation pay.
         store::Query insert(m_db, QStringLiteral("insert into zaplati (idClerk, data, minus, percent, zaplata, mesec, "
                                                  "godina) values (:clerk, :day, :minus, :percent, :salary, :month, :year)"));
         insert.bind(QStringLiteral(":day"), row.day)
@@ -310,9 +317,6 @@ core::Result<SettlementRow> Payroll::pay(qint64 clerkId, Period period, const co
         store::postCashEntry(m_db, {at.date(), m_clock.timeOfDay(), -row.amount(), store::Currency::Leva,
                                     QStringLiteral("Заплата - ") + of, m_session.clerkId});
         store::postTypedExpense(m_db, {at.date(), store::kSalariesExpense, row.amount(), of});
-        store::Query paid(m_db, QStringLiteral("update paymClerks set payed = :paid ") + where);
-        paid.bind(QStringLiteral(":paid"), true);
-        bindPeriod(paid).exec();
         event.commit();
         return row;
     };
