@@ -9,6 +9,7 @@
 #include "core/DateText.h"
 #include "finance/Services.h"
 #include "orders/Services.h"
+#include "stock/Services.h"
 #include "printing/Templates.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
@@ -199,7 +200,9 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     // Each area's services, made once.
     orders::Services ordersServices(db, clock, *opened->settings, workstation, companyInfo, session);
     finance::Services financeServices(db);
-    ShellContext context{window, kit, companyInfo, ordersServices, financeServices, *opened->settings, workstation};
+    stock::Services stockServices(db, workstation);
+    ShellContext context{window, kit, companyInfo, ordersServices, financeServices, stockServices, *opened->settings,
+                         workstation};
     addCommands(commands, context);
     window.setLocks([&kit] { return lockedMenus(kit.openScreens); });
     QObject::connect(&kit.openScreens, &common::ui::OpenScreens::changed, &window, &TsrMain::refreshCommands);

@@ -1,5 +1,6 @@
 #include "company/CompanyInfo.h"
 #include "finance/Services.h"
+#include "stock/Services.h"
 #include "shell/CommandMap.h"
 #include "shell/HourClock.h"
 #include "shell/commands/Commands.h"
@@ -60,10 +61,11 @@ private Q_SLOTS:
                     .ok());
         d.settings.load();
         finance::Services finance(d.t.db());
+        stock::Services stock(d.t.db(), d.workstation);
         shell::CommandMap map(d.k.session);
         shell::HourClock hourClock(d.k.clock);
         shell::TsrMain window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; });
-        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, d.settings, d.workstation};
+        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, stock, d.settings, d.workstation};
         shell::addCommands(map, context);
         window.buildCommands();
         window.showMaximized();

@@ -8,6 +8,7 @@
 namespace company { class CompanyInfo; }
 namespace finance { class Services; }
 namespace orders { class Services; }
+namespace stock { class Services; }
 namespace store {
 class SettingsStore;
 class WorkstationSettings;
@@ -26,6 +27,7 @@ struct ShellContext
     company::CompanyInfo &company;
     orders::Services &orders;
     finance::Services &finance;
+    stock::Services &stock;
     store::SettingsStore &settings;
     store::WorkstationSettings &workstation;
 };
@@ -45,6 +47,7 @@ void openScreen(ShellContext &c, Services &services, Extra &&...extra)
 void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);
 void addFinanceCommands(CommandMap &map, ShellContext &c);
+void addStockCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
 
 // Every command of the program, in the menus' order.
