@@ -14,14 +14,6 @@
 namespace orders {
 
 namespace {
-QPushButton *button(const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QListWidget *list(const char *name)
 {
     auto *l = new QListWidget;
@@ -39,9 +31,9 @@ TfrmArtsMarks::TfrmArtsMarks(Services &services, common::ui::ScreenKit &kit, QWi
 {
     setObjectName(QStringLiteral("frmArtsMarks"));
     setWindowTitle(QStringLiteral("Артикули и марки"));
-    auto *newArt = button("btnNewArt", QStringLiteral("Нов &артикул"));
-    auto *newMarka = button("btnNewMarka", QStringLiteral("Нова &марка"));
-    auto *exit = button("btnExit", QStringLiteral("Изхо&д"));
+    auto *newArt = common::ui::commandButton("btnNewArt", QStringLiteral("Нов &артикул"));
+    auto *newMarka = common::ui::commandButton("btnNewMarka", QStringLiteral("Нова &марка"));
+    auto *exit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
     connect(newArt, &QPushButton::clicked, this, &TfrmArtsMarks::btnNewArtClick);
     connect(newMarka, &QPushButton::clicked, this, &TfrmArtsMarks::btnNewMarkaClick);
     connect(exit, &QPushButton::clicked, this, &TfrmArtsMarks::btnExitClick);

@@ -22,14 +22,6 @@ namespace stock {
 
 namespace {
 
-QPushButton *button(const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString percentText(core::Rate rate)
 {
     const QString point = QLocale().decimalPoint();
@@ -63,13 +55,13 @@ TfrmDiscounts::TfrmDiscounts(Services &services, common::ui::ScreenKit &kit, QWi
     , m_type(new QComboBox)
     , m_delivery(new QLineEdit)
     , m_sale(new QLineEdit)
-    , m_btnIns(button("btnIns", QStringLiteral("&Нов (Ins)")))
-    , m_btnEdit(button("btnEdit", QStringLiteral("&Редакция")))
-    , m_btnRec(button("btnRec", QStringLiteral("&Запис (Ctrl+S)")))
-    , m_btnCancel(button("btnCancel", QStringLiteral("&Отказ")))
-    , m_btnTypes(button("btnTypes", QStringLiteral("&Видове...")))
-    , m_btnMarki(button("btnMarki", QStringLiteral("&Марки...")))
-    , m_btnExit(button("btnExit", QStringLiteral("Изхо&д")))
+    , m_btnIns(common::ui::commandButton("btnIns", QStringLiteral("&Нов (Ins)")))
+    , m_btnEdit(common::ui::commandButton("btnEdit", QStringLiteral("&Редакция")))
+    , m_btnRec(common::ui::commandButton("btnRec", QStringLiteral("&Запис (Ctrl+S)")))
+    , m_btnCancel(common::ui::commandButton("btnCancel", QStringLiteral("&Отказ")))
+    , m_btnTypes(common::ui::commandButton("btnTypes", QStringLiteral("&Видове...")))
+    , m_btnMarki(common::ui::commandButton("btnMarki", QStringLiteral("&Марки...")))
+    , m_btnExit(common::ui::commandButton("btnExit", QStringLiteral("Изхо&д")))
 {
     setObjectName(QStringLiteral("frmDiscounts"));
     setWindowTitle(QStringLiteral("Отстъпки по марки и видове части"));

@@ -30,14 +30,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Номенклатура на резервни части");
 
-QPushButton *button(const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit *lineEdit(const char *name)
 {
     auto *e = new QLineEdit;
@@ -97,15 +89,15 @@ void TsrParts::buildForm()
     grdParts->installEventFilter(this);
     connect(grdParts, &QTableView::doubleClicked, this, &TsrParts::btnEditClick);
 
-    btnIns = button("btnIns", QStringLiteral("&Нов (Ins)"));
-    btnEdit = button("btnEdit", QStringLiteral("&Редакция"));
-    mnSearch = button("mnSearch", QStringLiteral("&Търсене (Ctrl+F)"));
-    mnInfo = button("mnInfo", QStringLiteral("&Описание"));
+    btnIns = common::ui::commandButton("btnIns", QStringLiteral("&Нов (Ins)"));
+    btnEdit = common::ui::commandButton("btnEdit", QStringLiteral("&Редакция"));
+    mnSearch = common::ui::commandButton("mnSearch", QStringLiteral("&Търсене (Ctrl+F)"));
+    mnInfo = common::ui::commandButton("mnInfo", QStringLiteral("&Описание"));
     mnInfo->setCheckable(true);
-    mnPrn = button("mnPrn", QStringLiteral("&Печат"));
-    mnExport = button("mnExport", QStringLiteral("&Експорт"));
-    mnHelp = button("mnHelp", QStringLiteral("Помо&щ"));
-    btnExit = button("btnExit", QStringLiteral("Изхо&д"));
+    mnPrn = common::ui::commandButton("mnPrn", QStringLiteral("&Печат"));
+    mnExport = common::ui::commandButton("mnExport", QStringLiteral("&Експорт"));
+    mnHelp = common::ui::commandButton("mnHelp", QStringLiteral("Помо&щ"));
+    btnExit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
     connect(btnIns, &QPushButton::clicked, this, &TsrParts::btnInsClick);
     connect(btnEdit, &QPushButton::clicked, this, &TsrParts::btnEditClick);
     connect(mnSearch, &QPushButton::clicked, this, &TsrParts::mnSearchClick);
@@ -129,8 +121,8 @@ void TsrParts::buildForm()
         chk[i]->setObjectName(QStringLiteral("chk%1").arg(i + 1));
     }
     chk[0]->setChecked(true);
-    btnSpr = button("btnSpr", QStringLiteral("Т&ърси"));
-    BitBtn1 = button("BitBtn1", QStringLiteral("&Затвори"));
+    btnSpr = common::ui::commandButton("btnSpr", QStringLiteral("Т&ърси"));
+    BitBtn1 = common::ui::commandButton("BitBtn1", QStringLiteral("&Затвори"));
     connect(btnSpr, &QPushButton::clicked, this, &TsrParts::btnSprClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TsrParts::BitBtn1Click);
     connect(searchStr, &QLineEdit::returnPressed, this, &TsrParts::btnSprClick);
@@ -155,8 +147,8 @@ void TsrParts::buildForm()
     lookMarka->setObjectName(QStringLiteral("lookMarka"));
     LookType->installEventFilter(this);
     lookMarka->installEventFilter(this);
-    Button1 = button("Button1", QStringLiteral("Видове..."));
-    btnAddMarka = button("btnAddMarka", QStringLiteral("Марки..."));
+    Button1 = common::ui::commandButton("Button1", QStringLiteral("Видове..."));
+    btnAddMarka = common::ui::commandButton("btnAddMarka", QStringLiteral("Марки..."));
     dbPartNo = lineEdit("dbPartNo");
     codeCharactersOnly(dbPartNo);
     dbOpis = lineEdit("dbOpis");
@@ -165,8 +157,8 @@ void TsrParts::buildForm()
     codeCharactersOnly(dbBarcode);
     dbCatalogs = lineEdit("dbCatalogs");
     dbCatalogs->setMaxLength(200);
-    btnRec = button("btnRec", QStringLiteral("&Запис (Ctrl+S)"));
-    btnCancel = button("btnCancel", QStringLiteral("&Отказ"));
+    btnRec = common::ui::commandButton("btnRec", QStringLiteral("&Запис (Ctrl+S)"));
+    btnCancel = common::ui::commandButton("btnCancel", QStringLiteral("&Отказ"));
     connect(Button1, &QPushButton::clicked, this, &TsrParts::Button1Click);
     connect(btnAddMarka, &QPushButton::clicked, this, &TsrParts::btnAddMarkaClick);
     connect(btnRec, &QPushButton::clicked, this, &TsrParts::btnRecClick);

@@ -15,16 +15,6 @@
 
 namespace stock {
 
-namespace {
-QPushButton *button(const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
-
 TsrNameList::TsrNameList(Services &services, common::ui::ScreenKit &kit, Kind kind, QWidget *parent)
     : Screen(kit, parent)
     , m_services(services)
@@ -32,11 +22,11 @@ TsrNameList::TsrNameList(Services &services, common::ui::ScreenKit &kit, Kind ki
     , m_list(new QListWidget)
     , m_editPanel(new QFrame)
     , m_name(new QLineEdit)
-    , m_btnIns(button("btnIns", QStringLiteral("&Нов")))
-    , m_btnEdit(button("btnEdit", QStringLiteral("&Редакция")))
-    , m_btnRec(button("btnRec", QStringLiteral("&Запис (Ctrl+S)")))
-    , m_btnCancel(button("btnCancel", QStringLiteral("&Отказ")))
-    , m_btnExit(button("btnExit", QStringLiteral("Изхо&д")))
+    , m_btnIns(common::ui::commandButton("btnIns", QStringLiteral("&Нов")))
+    , m_btnEdit(common::ui::commandButton("btnEdit", QStringLiteral("&Редакция")))
+    , m_btnRec(common::ui::commandButton("btnRec", QStringLiteral("&Запис (Ctrl+S)")))
+    , m_btnCancel(common::ui::commandButton("btnCancel", QStringLiteral("&Отказ")))
+    , m_btnExit(common::ui::commandButton("btnExit", QStringLiteral("Изхо&д")))
 {
     const bool types = kind == Kind::Types;
     setObjectName(types ? QStringLiteral("srType") : QStringLiteral("srPartMarka"));
