@@ -141,8 +141,10 @@ std::optional<qint64> PartSearch::byBarcode(const QString &code, bool inStockOnl
 {
     if (code.isEmpty())
         return std::nullopt;
-    Query q(m_db, inStockOnly ? QStringLiteral("select id from parts where barcode = :code and amnt > 0")
-                              : QStringLiteral("select id from parts where barcode = :code"));
+    // "barcode <> ''" lets both engines use the index of the barcodes, which holds only
+    // those that are set.
+    Query q(m_db, inStockOnly ? QStringLiteral("select id from parts where barcode = :code and barcode <> '' and amnt > 0")
+                              : QStringLiteral("select id from parts where barcode = :code and barcode <> ''"));
     q.bind(QStringLiteral(":code"), code).exec();
     if (!q.next())
         return std::nullopt;

@@ -88,7 +88,7 @@ core::Result<qint64> PartsCatalogue::record(const ArticleForm &form)
 
     store::Transaction tx(m_db);
     if (!barcode.isEmpty()) {
-        Query q(m_db, QStringLiteral("select id from parts where barcode = :code and id <> :id"));
+        Query q(m_db, QStringLiteral("select id from parts where barcode = :code and barcode <> '' and id <> :id"));
         q.bind(QStringLiteral(":code"), barcode).bind(QStringLiteral(":id"), form.id).exec();
         if (q.next())
             return warning(QStringLiteral("Такъв баркод вече е въведен!"), QStringLiteral("barcode"));

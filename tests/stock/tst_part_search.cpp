@@ -128,6 +128,24 @@ private Q_SLOTS:
         QCOMPARE(model.rowOf(999999), -1);
     }
 
+    // A barcode is found through the index of the barcodes, not by reading every article.
+    void aBarcodeIsAnIndexHit()
+    {
+        Shelf d;
+        QCOMPARE(d.services.search.byBarcode(QStringLiteral("3800000000011")), std::optional<qint64>(d.nokiaDisplay));
+        QVERIFY(!d.services.search.byBarcode(QString()));
+        const bool sqlite = d.t->engine() == store::Engine::SQLite;
+        if (!sqlite)
+            store::Query(d.t.db(), QStringLiteral("set enable_seqscan = off")).exec();
+        store::Query plan(d.t.db(), (sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain "))
+                                        + QStringLiteral("select id from parts where barcode = '1' and barcode <> ''"));
+        plan.exec();
+        QStringList steps;
+        while (plan.next())
+            steps << plan.text(sqlite ? 3 : 0);
+        QVERIFY2(steps.join(u'\n').contains(QStringLiteral("parts_barcode")), qPrintable(steps.join(u'\n')));
+    }
+
     void aScannedCode_data()
     {
         QTest::addColumn<QString>("shown"); // all, stock, search, single
