@@ -51,6 +51,7 @@ void addThroughList(stock::TsrParts &screen, const char *opener, const char *fie
     testing::whenModalOpens<List>(
         [name, field](List &list) {
             child<QLineEdit>(list, field)->setText(name);
+            keepShot(list, field);
             child<QPushButton>(list, "btnRec")->click();
             child<QPushButton>(list, "btnExit")->click();
         },
@@ -145,6 +146,7 @@ private Q_SLOTS:
         child<QComboBox>(discounts, "gridType")->setCurrentText(QStringLiteral("Дисплей"));
         child<QLineEdit>(discounts, "discDlvr")->setText(QStringLiteral("5"));
         child<QLineEdit>(discounts, "discSale")->setText(QStringLiteral("12,5"));
+        keepShot(discounts, "discounts");
         click(discounts, "btnRec");
         QCOMPARE(child<QTableWidget>(discounts, "grid")->rowCount(), 1);
         QVERIFY(child<QPushButton>(discounts, "btnExit")->isEnabled());
