@@ -103,12 +103,18 @@ void Store_TakePiece(benchmark::State &state, const QString &location)
 
 // ---- SQLite by hand -------------------------------------------------------------------
 
+// Every row, every column read as what it holds, as the store reads them.
 void stepAll(sqlite3_stmt *st)
 {
     int rows = 0;
+    const int columns = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_INTEGER)
+                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+            else
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        }
         ++rows;
     }
     benchmark::DoNotOptimize(rows);
@@ -194,10 +200,9 @@ void Sqlite_TakePiece_Bare(benchmark::State &state)
 
 void readAll(PGresult *r)
 {
-    for (int row = 0; row < PQntuples(r); ++row) {
-        benchmark::DoNotOptimize(PQgetvalue(r, row, 0));
-        benchmark::DoNotOptimize(PQgetvalue(r, row, 1));
-    }
+    for (int row = 0; row < PQntuples(r); ++row)
+        for (int c = 0; c < PQnfields(r); ++c)
+            benchmark::DoNotOptimize(PQgetvalue(r, row, c));
     PQclear(r);
 }
 
