@@ -482,8 +482,11 @@ void TsrParts::changeEvent(QEvent *event)
     if (isActiveWindow()) {
         if (!m_scanner) {
             m_scanner = m_services.openScanner();
+            // Queued: a question about the code makes the screen inactive, which closes the
+            // port; its reading must be over by then.
             if (m_scanner)
-                connect(m_scanner.get(), &devices::BarcodeScanner::scanned, this, &TsrParts::scannerCode);
+                connect(m_scanner.get(), &devices::BarcodeScanner::scanned, this, &TsrParts::scannerCode,
+                        Qt::QueuedConnection);
         }
     } else {
         m_scanner.reset();
