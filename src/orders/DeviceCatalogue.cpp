@@ -93,6 +93,68 @@ void DeviceCatalogue::addModel(const QString &brand, const QString &model)
     t.commit();
 }
 
+QList<DeviceCatalogue::Entry> DeviceCatalogue::articleEntries()
+{
+    store::Query q(m_db, QStringLiteral("select idArt, Art from art order by idArt"));
+    q.exec();
+    QList<Entry> out;
+    while (q.next())
+        out.append({q.integer(0), q.text(1)});
+    return out;
+}
+
+QList<DeviceCatalogue::Entry> DeviceCatalogue::brandEntries()
+{
+    store::Query q(m_db, QStringLiteral("select idMarka, Marka from marka order by idMarka"));
+    q.exec();
+    QList<Entry> out;
+    while (q.next())
+        out.append({q.integer(0), q.text(1)});
+    return out;
+}
+
+core::Result<DeviceCatalogue::Entry> DeviceCatalogue::recordArticle(const Entry &entry)
+{
+    return recordEntry(QStringLiteral("art"), QStringLiteral("idArt"), QStringLiteral("Art"), entry);
+}
+
+core::Result<DeviceCatalogue::Entry> DeviceCatalogue::recordBrand(const Entry &entry)
+{
+    return recordEntry(QStringLiteral("marka"), QStringLiteral("idMarka"), QStringLiteral("Marka"), entry);
+}
+
+core::Result<DeviceCatalogue::Entry> DeviceCatalogue::recordEntry(const QString &table, const QString &key,
+                                                                 const QString &column, const Entry &entry)
+{
+    const QString name = entry.name.trimmed();
+    if (name.isEmpty())
+        return core::DomainError{{}, QStringLiteral("Грешка"), QStringLiteral("name")};
+    store::Transaction t(m_db);
+    // A second entry of the same name would split the orders' look-ups between two keys.
+    store::Query found(m_db, QStringLiteral("select 1 from ") + table + QStringLiteral(" where ") + column
+                                 + QStringLiteral(" = :name and ") + key + QStringLiteral(" <> :id"));
+    found.bind(QStringLiteral(":name"), name).bind(QStringLiteral(":id"), entry.id).exec();
+    if (found.next())
+        return core::DomainError{QStringLiteral("Такъв вид вече е въведен!"), QStringLiteral("Грешка"),
+                                 QStringLiteral("name")};
+    Entry stored{entry.id, name};
+    if (entry.id == 0) {
+        store::Query q(m_db, QStringLiteral("insert into ") + table + QStringLiteral(" (") + column
+                                 + QStringLiteral(") values (:name) returning ") + key);
+        q.bind(QStringLiteral(":name"), name).exec();
+        q.next();
+        stored.id = q.integer(0);
+    } else {
+        store::Query(m_db, QStringLiteral("update ") + table + QStringLiteral(" set ") + column
+                               + QStringLiteral(" = :name where ") + key + QStringLiteral(" = :id"))
+            .bind(QStringLiteral(":name"), name)
+            .bind(QStringLiteral(":id"), entry.id)
+            .exec();
+    }
+    t.commit();
+    return stored;
+}
+
 DeviceCatalogue::AddQuestion DeviceCatalogue::articleQuestion(const QString &name)
 {
     return question(QStringLiteral("Добавяне на артикул"), QStringLiteral("Не е намерен артикул "), name, false);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/Result.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +30,22 @@ public:
     // Also adds the brand when it is not there yet: a model belongs to its brand.
     void addModel(const QString &brand, const QString &model);
 
+    // An article or a brand with its key, as the catalogue's editor shows them.
+    struct Entry
+    {
+        qint64 id = 0; // 0: a new one
+        QString name;
+
+        bool operator==(const Entry &) const = default;
+    };
+    QList<Entry> articleEntries();
+    QList<Entry> brandEntries();
+    // Adds an entry (id 0) or renames one; orders keep the name they were taken with.
+    // An empty name is refused without a message, one the list has (as typed) with one;
+    // refusals name the field "name".
+    core::Result<Entry> recordArticle(const Entry &entry);
+    core::Result<Entry> recordBrand(const Entry &entry);
+
     // The question asked before a name the catalogue does not know is added.
     struct AddQuestion
     {
@@ -39,6 +58,7 @@ public:
 
 private:
     qint64 brandId(const QString &name);
+    core::Result<Entry> recordEntry(const QString &table, const QString &key, const QString &column, const Entry &entry);
     store::Database &m_db;
 };
 

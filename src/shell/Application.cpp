@@ -9,6 +9,7 @@
 #include "core/DateText.h"
 #include "finance/Services.h"
 #include "orders/Services.h"
+#include "stock/Services.h"
 #include "printing/Templates.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
@@ -201,8 +202,17 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     orders::Services ordersServices(db, clock, *opened->settings, workstation, companyInfo, session);
     finance::Services financeServices(db);
     staff::Services staffServices(db, clock, session);
-    ShellContext context{window,      kit,           companyInfo,   ordersServices, financeServices,
-                         *opened->settings, workstation, staffServices, session};
+    stock::Services stockServices(db, workstation);
+    ShellContext context{.window = window,
+                         .kit = kit,
+                         .company = companyInfo,
+                         .orders = ordersServices,
+                         .finance = financeServices,
+                         .stock = stockServices,
+                         .settings = *opened->settings,
+                         .workstation = workstation,
+                         .staff = staffServices,
+                         .session = session};
     addCommands(commands, context);
     window.setLocks([&kit] { return lockedMenus(kit.openScreens); });
     QObject::connect(&kit.openScreens, &common::ui::OpenScreens::changed, &window, &TsrMain::refreshCommands);

@@ -336,6 +336,18 @@ std::vector<Migration> schemaMigrations()
                  .bind(QStringLiteral(":same"), QStringLiteral("GSM"))
                  .exec();
          }},
+        {7, QStringLiteral("articles, part types and discount rows the database refuses to repeat"),
+         [](Database &db) {
+             // Two workstations checking for a repeat at once would both find none: the
+             // indexes make the second one's write fail instead. A designation repeats
+             // without regard to case, as the users read it.
+             Migrator::runDdl(db, {
+                 QStringLiteral("create unique index parts_designation on parts ({fold}(Part), idMarka, TypeID)"),
+                 QStringLiteral("create unique index typeparts_name on typeparts ({fold}(Type))"),
+                 QStringLiteral("drop index discounts_key"),
+                 QStringLiteral("create unique index discounts_key on discounts (idMarka, idType)"),
+             });
+         }},
     };
 }
 

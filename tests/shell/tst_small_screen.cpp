@@ -1,11 +1,4 @@
-#include "company/CompanyInfo.h"
-#include "finance/Services.h"
-#include "shell/CommandMap.h"
-#include "shell/HourClock.h"
-#include "shell/commands/Commands.h"
-#include "shell/uMain.h"
-#include "staff/Services.h"
-#include "OrdersDesk.h"
+#include "ShellDesk.h"
 #include "TestMain.h"
 
 #include <QDialog>
@@ -60,14 +53,9 @@ private Q_SLOTS:
                                 QStringLiteral("София"), QStringLiteral("02 123")})
                     .ok());
         d.settings.load();
-        finance::Services finance(d.t.db());
-        shell::CommandMap map(d.k.session);
-        shell::HourClock hourClock(d.k.clock);
-        shell::TsrMain window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; });
-        staff::Services staff(d.t.db(), d.k.clock, d.k.session);
-        shell::ShellContext context{window,     d.k.kit,       d.company, d.services, finance, d.settings,
-                                    d.workstation, staff, d.k.session};
-        shell::addCommands(map, context);
+        testing::ShellDesk program(d);
+        shell::TsrMain &window = program.window;
+        shell::CommandMap &map = program.map;
         window.buildCommands();
         window.showMaximized();
 

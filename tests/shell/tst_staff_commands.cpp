@@ -1,10 +1,4 @@
-#include "company/CompanyInfo.h"
-#include "finance/Services.h"
-#include "shell/CommandMap.h"
-#include "shell/HourClock.h"
 #include "shell/MenuLocks.h"
-#include "shell/commands/Commands.h"
-#include "shell/uMain.h"
 #include "staff/Services.h"
 #include "staff/Earnings.h"
 #include "staff/Login.h"
@@ -12,7 +6,7 @@
 #include "staff/ui/uZapl.h"
 #include "store/Query.h"
 #include "Widgets.h"
-#include "OrdersDesk.h"
+#include "ShellDesk.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -44,14 +38,9 @@ private Q_SLOTS:
     void anOpenPayrollScreenLocksItsMenusAndTheOthers()
     {
         testing::OrdersDesk d;
-        finance::Services finance(d.t.db());
-        staff::Services staff(d.t.db(), d.k.clock, d.k.session);
-        shell::CommandMap map(d.k.session);
-        shell::HourClock hourClock(d.k.clock);
-        shell::TsrMain window(d.k.prompt, map, hourClock, {});
-        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, d.settings, d.workstation,
-                                    staff, d.k.session};
-        shell::addCommands(map, context);
+        testing::ShellDesk program(d);
+        shell::TsrMain &window = program.window;
+        shell::CommandMap &map = program.map;
         window.setLocks([&d] { return shell::lockedMenus(d.k.kit.openScreens); });
         QObject::connect(&d.k.kit.openScreens, &common::ui::OpenScreens::changed, &window,
                          &shell::TsrMain::refreshCommands);
@@ -107,7 +96,6 @@ private Q_SLOTS:
     void aTechnicianIsAddedLogsInAndIsPaid()
     {
         testing::OrdersDesk d;
-        finance::Services finance(d.t.db());
         staff::Services staff(d.t.db(), d.k.clock, d.k.session);
 
         // The administrator adds him with rights made by hand: level 2, the cash book and advances.
@@ -136,12 +124,8 @@ private Q_SLOTS:
         expected[39] = u'1';
         expected[37] = u'3'; // the payroll heading, now mixed
         QCOMPARE(session.rights, expected);
-        shell::CommandMap map(session);
-        shell::HourClock hourClock(d.k.clock);
-        shell::TsrMain window(d.k.prompt, map, hourClock, {});
-        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, d.settings, d.workstation,
-                                    staff, session};
-        shell::addCommands(map, context);
+        testing::ShellDesk program(d, session);
+        shell::CommandMap &map = program.map;
         QVERIFY(!map.run(QStringLiteral("mnClerksClick")));
         QVERIFY(!map.run(QStringLiteral("mnPaymentClick")));
         QVERIFY(!map.run(QStringLiteral("mnGlobaClick")));

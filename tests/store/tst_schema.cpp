@@ -131,6 +131,15 @@ void SchemaTest::namesRepeatOnlyWhereAllowed_data()
     row("imei prefixes", "insert into Models_by_Imei (Imei) values (:v)", "351234", "351234", true);
     row("suppliers", "insert into delivers (Name) values (:v)", "Доставчик", "доставчик", true);
     row("part brands", "insert into partMarka (Marka) values (:v)", "Nokia", "NOKIA", true);
+    row("part types", "insert into typeparts (Type) values (:v)", "Дисплей", "дИСПЛЕЙ", true);
+    row("articles", "insert into parts (Part, TypeID, idMarka) values (:v, 1, 1)", "Дисплей 6'' LCD", "дисплей 6'' lcd",
+        true);
+    row("barcodes", "insert into parts (Part, TypeID, idMarka, barcode) "
+        "values ((select cast(count(*) as text) from parts), 1, 1, :v)", "3800000000011",
+        "3800000000011", true);
+    row("empty barcodes", "insert into parts (Part, TypeID, idMarka, barcode) "
+        "values ((select cast(count(*) as text) from parts), 1, 1, :v)", "", "",
+        false);
     row("outside workshops", "insert into OtherServices (Name) values (:v)", "Сервиз", "СЕРВИЗ", true);
     row("serial numbers", "insert into PartSN (idPart, SN) values (1, :v)", "ab12", "AB12", true);
     row("operation codes", "insert into Operations (Operation, Code) values ('x', :v)", "k1", "K1", true);
@@ -172,6 +181,9 @@ void SchemaTest::ledgerKeysAreUnique()
     QVERIFY(refused(t.db(), QStringLiteral("insert into PartsInPor (idPor, idPart, amnt) values (7, 3, 2)")));
     exec(t.db(), QStringLiteral("insert into porychka (idPor) values (1)"));
     QVERIFY(refused(t.db(), QStringLiteral("insert into porychka (idPor) values (1)")));
+    exec(t.db(), QStringLiteral("insert into discounts (idMarka, idType) values (1, 2)"));
+    exec(t.db(), QStringLiteral("insert into discounts (idMarka, idType) values (2, 1)"));
+    QVERIFY(refused(t.db(), QStringLiteral("insert into discounts (idMarka, idType) values (1, 2)")));
     exec(t.db(), QStringLiteral("insert into zaplati (idClerk, mesec, godina) values (2, 12, 2026)"));
     QVERIFY(refused(t.db(), QStringLiteral("insert into zaplati (idClerk, mesec, godina) values (2, 12, 2026)")));
 }

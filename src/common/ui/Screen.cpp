@@ -67,6 +67,14 @@ QWidget *scrolling(QWidget *form)
     return area;
 }
 
+QPushButton *commandButton(const char *objectName, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setAutoDefault(false);
+    return b;
+}
+
 Screen::Screen(ScreenKit &kit, QWidget *parent)
     : QDialog(parent)
     , m_kit(kit)

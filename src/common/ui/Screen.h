@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QStringList>
+
+class QPushButton;
 #include <optional>
 
 namespace common::ui {
@@ -18,6 +20,8 @@ namespace common::ui {
 // A form that scrolls when the screen is smaller than it; its buttons are placed
 // outside, so that they stay in sight.
 QWidget *scrolling(QWidget *form);
+// A screen's button, found by its object name; Enter presses it only while it has the focus.
+QPushButton *commandButton(const char *objectName, const QString &text);
 
 class Screen : public QDialog
 {

@@ -12,6 +12,7 @@ namespace staff {
 class Services;
 struct Session;
 } // namespace staff
+namespace stock { class Services; }
 namespace store {
 class SettingsStore;
 class WorkstationSettings;
@@ -30,6 +31,7 @@ struct ShellContext
     company::CompanyInfo &company;
     orders::Services &orders;
     finance::Services &finance;
+    stock::Services &stock;
     store::SettingsStore &settings;
     store::WorkstationSettings &workstation;
     staff::Services &staff;
@@ -52,6 +54,7 @@ void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);
 void addFinanceCommands(CommandMap &map, ShellContext &c);
 void addStaffCommands(CommandMap &map, ShellContext &c);
+void addStockCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
 
 // Every command of the program, in the menus' order.

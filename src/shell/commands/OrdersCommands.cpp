@@ -1,4 +1,5 @@
 #include "orders/Services.h"
+#include "orders/ui/uArtsMarks.h"
 #include "orders/ui/uFaults.h"
 #include "orders/ui/uOperations.h"
 #include "orders/ui/uPor.h"
@@ -34,6 +35,10 @@ void addOrdersCommands(CommandMap &map, ShellContext &c)
              .right = staff::Right::NewOrders,
              .open = [&c] { openReception(c); },
              .shortcut = QKeySequence(Qt::Key_F3)});
+    map.add({.handler = QStringLiteral("TBItem7Click"),
+             .caption = QStringLiteral("Артикули и марки"),
+             .menu = QStringLiteral("mnNom"),
+             .open = [&c] { openScreen<orders::TfrmArtsMarks>(c, c.orders); }});
     map.add({.handler = QStringLiteral("TBItem11Click"),
              .caption = QStringLiteral("Работни операции"),
              .menu = QStringLiteral("mnNom"),

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "finance/Services.h"
+#include "shell/CommandMap.h"
+#include "shell/HourClock.h"
+#include "shell/commands/Commands.h"
+#include "shell/uMain.h"
+#include "staff/Services.h"
+#include "staff/Session.h"
+#include "stock/Services.h"
+#include "OrdersDesk.h"
+
+namespace testing {
+
+// Every area's services, the main window and its commands, made as the program makes
+// them, for a clerk's session (the kit's, with every right, unless one is given).
+struct ShellDesk
+{
+    OrdersDesk &d;
+    staff::Session &session;
+    finance::Services finance{d.t.db()};
+    stock::Services stock{d.t.db(), d.workstation};
+    staff::Services staff{d.t.db(), d.k.clock, session};
+    shell::CommandMap map{session};
+    shell::HourClock hourClock{d.k.clock};
+    shell::TsrMain window;
+    shell::ShellContext context{.window = window,
+                                .kit = d.k.kit,
+                                .company = d.company,
+                                .orders = d.services,
+                                .finance = finance,
+                                .stock = stock,
+                                .settings = d.settings,
+                                .workstation = d.workstation,
+                                .staff = staff,
+                                .session = session};
+
+    explicit ShellDesk(OrdersDesk &desk) : ShellDesk(desk, desk.k.session) {}
+    ShellDesk(OrdersDesk &desk, staff::Session &who)
+        : d(desk)
+        , session(who)
+        , window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; })
+    {
+        shell::addCommands(map, context);
+    }
+};
+
+} // namespace testing
