@@ -198,7 +198,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     });
     // Each area's services, made once.
     orders::Services ordersServices(db, clock, *opened->settings, workstation, companyInfo, session);
-    finance::Services financeServices(db);
+    finance::Services financeServices(db, clock, session);
     ShellContext context{window, kit, companyInfo, ordersServices, financeServices, *opened->settings, workstation};
     addCommands(commands, context);
     window.setLocks([&kit] { return lockedMenus(kit.openScreens); });

@@ -59,7 +59,7 @@ private Q_SLOTS:
                                 QStringLiteral("София"), QStringLiteral("02 123")})
                     .ok());
         d.settings.load();
-        finance::Services finance(d.t.db());
+        finance::Services finance(d.t.db(), d.k.clock, d.k.session);
         shell::CommandMap map(d.k.session);
         shell::HourClock hourClock(d.k.clock);
         shell::TsrMain window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; });
