@@ -4,6 +4,7 @@
 #include "shell/HourClock.h"
 #include "shell/commands/Commands.h"
 #include "shell/uMain.h"
+#include "store/Query.h"
 #include "OrdersDesk.h"
 #include "TestMain.h"
 
@@ -59,6 +60,8 @@ private Q_SLOTS:
                                 QStringLiteral("София"), QStringLiteral("02 123")})
                     .ok());
         d.settings.load();
+        // The supplier accounts open only when there is a supplier.
+        store::Query(d.t.db(), QStringLiteral("insert into delivers (Name) values ('Доставчик')")).exec();
         finance::Services finance(d.t.db(), d.k.clock, d.k.session);
         shell::CommandMap map(d.k.session);
         shell::HourClock hourClock(d.k.clock);
