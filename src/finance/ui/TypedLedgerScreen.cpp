@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -186,7 +187,9 @@ TypedEntryWindow::TypedEntryWindow(TypedLedger &ledger, common::ui::ScreenKit &k
     typeRow->addWidget(m_type, 1);
     typeRow->addWidget(types);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("В&ид:"), typeRow);
+    auto *typeLabel = new QLabel(QStringLiteral("В&ид:"));
+    typeLabel->setBuddy(m_type);
+    form->addRow(typeLabel, typeRow);
     form->addRow(QStringLiteral("&Сума (лв.):"), m_amount);
     form->addRow(QStringLiteral("&Основание:"), m_ground);
     auto *buttons = new QHBoxLayout;
