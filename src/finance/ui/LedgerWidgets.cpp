@@ -76,18 +76,8 @@ PeriodBar::PeriodBar(const QDate &today, const Period &period, const char *fromN
     layout->addWidget(to);
     layout->addWidget(m_to);
     show(period);
-    // A date is kept in order once the user has finished with it: while typing, a day
-    // typed digit by digit passes through dates that are not meant.
-    connect(m_from, &QDateEdit::editingFinished, this, [this] {
-        if (m_from->date() != m_period.from)
-            show(m_period.withFrom(m_from->date()));
-    });
-    connect(m_to, &QDateEdit::editingFinished, this, [this] {
-        if (m_to->date() != m_period.to)
-            show(m_period.withTo(m_to->date(), m_today));
-    });
-    connect(m_from, &QDateEdit::dateChanged, this, &PeriodBar::changed);
-    connect(m_to, &QDateEdit::dateChanged, this, &PeriodBar::changed);
+    connect(m_from, &QDateEdit::dateChanged, this, [this](const QDate &day) { show(m_period.withFrom(day)); });
+    connect(m_to, &QDateEdit::dateChanged, this, [this](const QDate &day) { show(m_period.withTo(day, m_today)); });
 }
 
 void PeriodBar::show(const Period &period)
@@ -95,10 +85,13 @@ void PeriodBar::show(const Period &period)
     const bool moved = period != m_period;
     m_period = period;
     {
+        // A date brought back into order is shown so at once.
         const QSignalBlocker a(m_from);
         const QSignalBlocker b(m_to);
-        m_from->setDate(period.from);
-        m_to->setDate(period.to);
+        if (m_from->date() != period.from)
+            m_from->setDate(period.from);
+        if (m_to->date() != period.to)
+            m_to->setDate(period.to);
     }
     if (moved)
         Q_EMIT changed();

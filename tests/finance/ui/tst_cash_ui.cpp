@@ -211,8 +211,13 @@ private Q_SLOTS:
         // A to-date after today comes back to today.
         QDateEdit *to = child<QDateEdit>(report, "dtTo");
         to->setDate(kToday.addDays(3));
-        Q_EMIT to->editingFinished();
         QCOMPARE(to->date(), kToday);
+        // A from-date after the to-date comes back to it.
+        QDateEdit *from = child<QDateEdit>(report, "dtFrom");
+        to->setDate(QDate(2026, 12, 5));
+        from->setDate(QDate(2026, 12, 9));
+        QCOMPARE(from->date(), QDate(2026, 12, 5));
+        QVERIFY(child<QPushButton>(report, "btnShow")->isEnabled());
     }
 };
 
