@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "finance/LedgerPages.h"
+#include "finance/Permission.h"
 #include "staff/Session.h"
 #include "store/Grounds.h"
 #include "store/Postings.h"
@@ -23,6 +24,7 @@ const AccountLedger &AccountLedger::suppliers()
         QStringLiteral("Няма въведени доставчици"),
         QStringLiteral("Задължение"),
         QStringLiteral("Плащане"),
+        staff::Right::SupplierTransactions,
         [](store::Database &db, qint64 party, const QDate &day, const QTime &time, core::Money amount,
            store::Currency currency, const QString &ground) {
             store::postSupplierEntry(db, {day, time, amount, currency, ground, party});
@@ -44,6 +46,7 @@ const AccountLedger &AccountLedger::clients()
         QStringLiteral("Няма въведени фирми-клиенти"),
         QStringLiteral("Задължение"),
         QStringLiteral("Плащане"),
+        staff::Right::ClientDebts,
         [](store::Database &db, qint64 party, const QDate &day, const QTime &time, core::Money amount,
            store::Currency currency, const QString &ground) {
             store::postClientEntry(db, {day, time, amount, currency, ground, party});
@@ -122,6 +125,8 @@ Balances AccountBook::balances(qint64 party)
 
 core::Result<void> AccountBook::record(const AccountEntryForm &form, const core::Answers &answers)
 {
+    if (!m_session.allows(m_ledger.right))
+        return notPermitted();
     if (!form.amount || *form.amount <= core::Money())
         return core::DomainError{QStringLiteral("Моля въведете положително число!"), QStringLiteral("Грешка"),
                                  QStringLiteral("amount"), core::PromptIcon::Error};

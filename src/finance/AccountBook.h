@@ -14,6 +14,8 @@
 #include <optional>
 
 namespace core { class Clock; }
+#include "staff/Right.h"
+
 namespace staff { struct Session; }
 namespace store { class Database; }
 
@@ -32,6 +34,7 @@ struct AccountLedger
     QString noParties;  // when there is no party to keep an account for
     QString inCaption;  // the list's column of what raises the account
     QString outCaption; // and of what lowers it
+    staff::Right right; // to record a transaction
     // Writes an account row, and reads a party's balance over its whole account.
     void (*post)(store::Database &db, qint64 party, const QDate &day, const QTime &time, core::Money amount,
                  store::Currency currency, const QString &ground);

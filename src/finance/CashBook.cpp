@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "finance/CashBookDate.h"
 #include "finance/LedgerPages.h"
+#include "finance/Permission.h"
 #include "staff/Session.h"
 #include "store/Postings.h"
 #include "store/Query.h"
@@ -59,6 +60,8 @@ Balances CashBook::balances()
 
 core::Result<void> CashBook::record(const CashEntryForm &form, const core::Answers &answers)
 {
+    if (!m_session.allows(staff::Right::CashBook))
+        return notPermitted();
     const QString caption = QStringLiteral("Съобщение");
     if (!form.amount || *form.amount <= core::Money())
         return core::DomainError{QStringLiteral("Моля въведете положително число"), caption, QStringLiteral("amount"),

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "finance/CashBookDate.h"
 #include "finance/LedgerPages.h"
+#include "finance/Permission.h"
 #include "staff/Session.h"
 #include "store/Database.h"
 #include "store/Postings.h"
@@ -88,6 +89,8 @@ core::Result<void> TypedLedger::renameType(qint64 id, const QString &name)
 
 core::Result<qint64> TypedLedger::storeType(std::optional<qint64> id, const QString &typed)
 {
+    if (!m_session.allows(staff::Right::ExpensesAndIncomes))
+        return notPermitted();
     const QString name = typed.trimmed();
     if (name.isEmpty())
         return noType();
@@ -148,6 +151,8 @@ PageReader TypedLedger::reader(const Period &period)
 
 core::Result<void> TypedLedger::record(const TypedEntryForm &form)
 {
+    if (!m_session.allows(staff::Right::ExpensesAndIncomes))
+        return notPermitted();
     if (!form.type)
         return noType();
     if (!form.amount || *form.amount <= core::Money())

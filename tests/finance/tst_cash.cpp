@@ -29,7 +29,17 @@ struct Desk
 {
     testing::MigratedDatabase t;
     core::FixedClock clock{QDateTime(kToday, kNow)};
-    staff::Session session{.clerkId = 7, .clerkName = QStringLiteral("Петя")};
+    // The clerk of the cash desk: supplier transactions, client debts, expenses and
+    // incomes, the cash book, the profit report and the summary.
+    staff::Session session{.clerkId = 7, .clerkName = QStringLiteral("Петя"), .rights = rights({31, 32, 34, 35, 36, 37})};
+
+    static QString rights(const QList<int> &granted)
+    {
+        QString rights(42, u'2');
+        for (int n : granted)
+            rights[n - 1] = u'1';
+        return rights;
+    }
     finance::Services services{t.db(), clock, session};
 
     store::Database &db() { return t.db(); }
@@ -299,6 +309,31 @@ private Q_SLOTS:
         Query(d.db(), QStringLiteral("drop table ") + table).exec();
         QVERIFY_THROWS_EXCEPTION(store::DbError, (void)run(d, event, "10", Currency::Leva, QStringLiteral("x")));
         QCOMPARE(scalar(d.db(), QStringLiteral("select count(*) from kasa")), qint64(0));
+    }
+
+    // Each writer tests the clerk's right itself, whatever opened its screen.
+    void aClerkWithoutTheRightIsRefused_data()
+    {
+        QTest::addColumn<Event>("event");
+        QTest::addColumn<int>("right");
+        QTest::newRow("supplier transaction") << Event::SupplierPayment << 31;
+        QTest::newRow("client transaction") << Event::ClientPayment << 32;
+        QTest::newRow("cash book") << Event::CashOut << 35;
+        QTest::newRow("expense") << Event::Expense << 34;
+    }
+
+    void aClerkWithoutTheRightIsRefused()
+    {
+        QFETCH(Event, event);
+        QFETCH(int, right);
+        Desk d;
+        QVERIFY(d.services.expenses.addType(QStringLiteral("Наем")).ok());
+        d.session.rights[right - 1] = u'2';
+        const auto done = run(d, event, "10", Currency::Leva, QStringLiteral("x"));
+        QCOMPARE(done.error().text, QStringLiteral("Нямате права за тази операция!"));
+        QCOMPARE(ledgerRows(d.db()), QStringList());
+        if (event == Event::Expense)
+            QVERIFY(!d.services.expenses.addType(QStringLiteral("Ток")));
     }
 
     void typeNamesAreUniqueInAnyLetterCase()
