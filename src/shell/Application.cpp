@@ -200,7 +200,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     });
     // Each area's services, made once.
     orders::Services ordersServices(db, clock, *opened->settings, workstation, companyInfo, session);
-    finance::Services financeServices(db);
+    finance::Services financeServices(db, clock, session);
     staff::Services staffServices(db, clock, session);
     stock::Services stockServices(db, workstation);
     ShellContext context{.window = window,

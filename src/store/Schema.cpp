@@ -348,6 +348,18 @@ std::vector<Migration> schemaMigrations()
                  QStringLiteral("create unique index discounts_key on discounts (idMarka, idType)"),
              });
          }},
+        {8, QStringLiteral("covering indexes of the whole-ledger balances"),
+         [](Database &db) {
+             // A balance adds up one currency of the cash book or of one party's account:
+             // read from the index alone, without visiting the rows. They take the place
+             // of the indexes on the leading columns.
+             Migrator::runDdl(db, {QStringLiteral("create index kasa_balance on kasa (idVal, Suma)"),
+                                   QStringLiteral("drop index kasa_currency"),
+                                   QStringLiteral("create index payments_balance on payments (idDost, idVal, Suma)"),
+                                   QStringLiteral("drop index payments_supplier"),
+                                   QStringLiteral("create index payclient_balance on payClient (idName, idVal, Suma)"),
+                                   QStringLiteral("drop index payclient_client")});
+         }},
     };
 }
 

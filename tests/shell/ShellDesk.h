@@ -18,7 +18,7 @@ struct ShellDesk
 {
     OrdersDesk &d;
     staff::Session &session;
-    finance::Services finance{d.t.db()};
+    finance::Services finance{d.t.db(), d.k.clock, session};
     stock::Services stock{d.t.db(), d.workstation};
     staff::Services staff{d.t.db(), d.k.clock, session};
     shell::CommandMap map{session};

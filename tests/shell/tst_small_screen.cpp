@@ -1,3 +1,4 @@
+#include "store/Query.h"
 #include "ShellDesk.h"
 #include "TestMain.h"
 
@@ -53,6 +54,8 @@ private Q_SLOTS:
                                 QStringLiteral("София"), QStringLiteral("02 123")})
                     .ok());
         d.settings.load();
+        // The supplier accounts open only when there is a supplier.
+        store::Query(d.t.db(), QStringLiteral("insert into delivers (Name) values ('Доставчик')")).exec();
         testing::ShellDesk program(d);
         shell::TsrMain &window = program.window;
         shell::CommandMap &map = program.map;

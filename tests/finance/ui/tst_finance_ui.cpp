@@ -59,8 +59,8 @@ private Q_SLOTS:
     void opensOnTheDayWithTheProposedRates()
     {
         testing::MigratedDatabase t;
-        finance::Services finance(t.db());
         testing::TestKit k;
+        finance::Services finance(t.db(), k.clock, k.session);
         {
             TsrCurrency dialog(finance, k.kit, kDay);
             dialog.show();
@@ -81,9 +81,9 @@ private Q_SLOTS:
     void okRecordsTheTypedRates()
     {
         testing::MigratedDatabase t;
-        finance::Services finance(t.db());
-        finance::ExchangeRates &rates = finance.rates;
         testing::TestKit k;
+        finance::Services finance(t.db(), k.clock, k.session);
+        finance::ExchangeRates &rates = finance.rates;
         testing::FakePrompt &prompt = k.prompt;
         TsrCurrency dialog(finance, k.kit, kDay);
         dialog.show();
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QFETCH(QString, eur);
         QFETCH(QString, focused);
         testing::MigratedDatabase t;
-        finance::Services finance(t.db());
         testing::TestKit k;
+        finance::Services finance(t.db(), k.clock, k.session);
         testing::FakePrompt &prompt = k.prompt;
         TsrCurrency dialog(finance, k.kit, kDay);
         dialog.show();
@@ -137,8 +137,8 @@ private Q_SLOTS:
     void cancelWritesNothing()
     {
         testing::MigratedDatabase t;
-        finance::Services finance(t.db());
         testing::TestKit k;
+        finance::Services finance(t.db(), k.clock, k.session);
         TsrCurrency dialog(finance, k.kit, kDay);
         dialog.show();
         child<QPushButton>(dialog, "BitBtn2")->click();
@@ -150,8 +150,8 @@ private Q_SLOTS:
     void aFailureToRecordIsShownAndKeepsTheDialogOpen()
     {
         testing::MigratedDatabase t;
-        finance::Services finance(t.db());
         testing::TestKit k;
+        finance::Services finance(t.db(), k.clock, k.session);
         testing::FakePrompt &prompt = k.prompt;
         TsrCurrency dialog(finance, k.kit, kDay);
         dialog.show();
@@ -169,8 +169,8 @@ private Q_SLOTS:
     void ratesOfDayAsksOnlyForAMissingDay()
     {
         testing::MigratedDatabase t;
-        finance::Services finance(t.db());
         testing::TestKit k;
+        finance::Services finance(t.db(), k.clock, k.session);
         testing::FakePrompt &prompt = k.prompt;
         bool opened = false;
 
@@ -207,8 +207,8 @@ private Q_SLOTS:
         testing::MigratedDatabase t;
         putRates(t.db(), kDay.addDays(-1), "1.7", "1.956");
         putRates(t.db(), kDay, "1.72", "1.95583");
-        finance::Services finance(t.db());
         testing::TestKit k;
+        finance::Services finance(t.db(), k.clock, k.session);
         finance::TsrCourse screen(finance, k.kit);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
