@@ -6,6 +6,7 @@
 #include "admin/ArchiveFile.h"
 #include "admin/DatabaseFigures.h"
 #include "admin/Restore.h"
+#include "admin/Wipe.h"
 #include "store/Database.h"
 #include "store/Migrator.h"
 #include "store/Query.h"
@@ -430,6 +431,119 @@ private Q_SLOTS:
     }
 };
 
-VEDRINA_TEST_MAIN(TestArchiveFile, TestArchiveAndRestore)
+class TestWipe : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dependenciesTickAndLock_data()
+    {
+        QTest::addColumn<QList<int>>("ticks"); // in this order; -100 - g clears group g
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<QList<int>>("locked");
+        QTest::newRow("parts catalogue") << QList<int>{0} << QList<int>{0, 1, 3, 4, 5, 13} << QList<int>{1, 3, 4, 5, 13};
+        QTest::newRow("catalogue cleared: unlocked, still ticked")
+            << QList<int>{0, -0 - 100} << QList<int>{1, 3, 4, 5, 13} << QList<int>{};
+        QTest::newRow("staff") << QList<int>{7} << QList<int>{5, 7, 12} << QList<int>{5, 12};
+        QTest::newRow("orders stay locked while clients are ticked")
+            << QList<int>{6, 7, -7 - 100} << QList<int>{5, 6, 12} << QList<int>{5};
+        QTest::newRow("a locked group keeps its tick") << QList<int>{2, -5 - 100} << QList<int>{2, 5} << QList<int>{5};
+        QTest::newRow("cash alone") << QList<int>{9} << QList<int>{9} << QList<int>{};
+    }
+    void dependenciesTickAndLock()
+    {
+        QFETCH(QList<int>, ticks);
+        QFETCH(QList<int>, ticked);
+        QFETCH(QList<int>, locked);
+        WipeChoice choice;
+        for (int t : ticks)
+            choice.tick(t < 0 ? -t - 100 : t, t >= 0);
+        QList<int> isTicked, isLocked;
+        for (int g = 0; g < WipeChoice::kGroups; ++g) {
+            if (choice.ticked(g))
+                isTicked << g;
+            if (choice.locked(g))
+                isLocked << g;
+        }
+        QCOMPARE(isTicked, ticked);
+        QCOMPARE(isLocked, locked);
+        choice.tickAll(true);
+        QVERIFY(choice.ticked(18));
+        choice.clear();
+        QVERIFY(!choice.anyTicked());
+    }
+
+    // Every statement of every group runs on the schema as it stands.
+    void everyGroupWipesAndStaffKeepsTheAdministrator()
+    {
+        testing::MigratedDatabase t;
+        seed(t.db(), 5);
+        Workplace place;
+        Archive archive = place.archive(t.db());
+        WipeChoice choice;
+        choice.tick(7, true);
+        QStringList texts;
+        QVERIFY(Wipe(t.db(), archive).run(choice, std::nullopt, [&](const QString &text, int, int) { texts << text; }).ok());
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from clerks")), 1);
+        QCOMPARE(scalar(t.db(), QStringLiteral("select id from clerks")), 1);
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from porychka")), 0);
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from kasa")), 5);
+        QVERIFY(texts.contains(QStringLiteral("Изтриване на поръчки")));
+        QVERIFY(texts.contains(QStringLiteral("Изтриване на плащания за служители")));
+
+        choice.tickAll(true);
+        QVERIFY(Wipe(t.db(), archive).run(choice, std::nullopt).ok());
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from kasa")), 0);
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from pech")), 0);
+    }
+
+    void aFailureOrAFailedArchiveWipesNothing()
+    {
+        testing::MigratedDatabase t;
+        seed(t.db(), 5);
+        Workplace place;
+        Archive archive = place.archive(t.db());
+        const DatabaseFigures before = DatabaseFigures::of(t.db());
+        WipeChoice choice;
+        choice.tickAll(true);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, (void)Wipe(t.db(), archive).run(choice, std::nullopt, [](const QString &text, int, int) {
+            if (text == QStringLiteral("Изтриване на касата"))
+                throw std::runtime_error("injected");
+        }));
+        QCOMPARE(DatabaseFigures::of(t.db()), before);
+        // The archive cannot be written where asked: nothing is deleted.
+        const auto refused = Wipe(t.db(), archive).run(choice, place.path(QStringLiteral("no/such/folder/a.srz")));
+        QVERIFY(!refused.ok());
+        QVERIFY(refused.error().text.startsWith(QStringLiteral("Грешка при архивирането")));
+        QCOMPARE(DatabaseFigures::of(t.db()), before);
+    }
+
+    // Seed, archive, wipe, restore: every row and amount is back.
+    void wipedDataComesBackFromTheArchiveTakenFirst()
+    {
+        testing::MigratedDatabase t;
+        seed(t.db(), 25);
+        Workplace place;
+        Archive archive = place.archive(t.db());
+        const DatabaseFigures before = DatabaseFigures::of(t.db());
+        WipeChoice choice;
+        choice.tick(5, true);
+        choice.tick(9, true);
+        choice.tick(10, true);
+        const QString target = place.path(QStringLiteral("before-wipe.srz"));
+        QVERIFY(Wipe(t.db(), archive).run(choice, target).ok());
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from porychka")), 0);
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from pech")), 0);
+
+        const store::Location where = t->location();
+        Restore restore(databaseFolder(t), place.templates());
+        t.disconnect();
+        QVERIFY(restore.run(target, where).ok());
+        t.reconnect();
+        QCOMPARE(DatabaseFigures::of(t.db()), before);
+    }
+};
+
+VEDRINA_TEST_MAIN(TestArchiveFile, TestArchiveAndRestore, TestWipe)
 
 #include "tst_admin.moc"
