@@ -160,7 +160,7 @@ core::Result<std::unique_ptr<ProvenArchive>> Restore::prove(const QString &archi
     return proven;
 }
 
-void Restore::replaceFile(ProvenArchive &archive, const QString &path)
+void Restore::replaceFile(ProvenArchive &archive, const QString &path) const
 {
     // The file is taken for this connection alone before it is replaced: out of
     // write-ahead logging (which needs every other connection gone, and leaves no -wal or
@@ -184,7 +184,8 @@ void Restore::replaceFile(ProvenArchive &archive, const QString &path)
     archive.m_database.clear();
 }
 
-void Restore::refillServer(ProvenArchive &archive, const store::Location &target, const ArchiveProgress &progress)
+void Restore::refillServer(ProvenArchive &archive, const store::Location &target,
+                           const ArchiveProgress &progress) const
 {
     auto server = store::Database::open(target);
     {
@@ -220,7 +221,7 @@ void Restore::refillServer(ProvenArchive &archive, const store::Location &target
 }
 
 core::Result<void> Restore::replace(ProvenArchive &archive, const store::Location &target,
-                                    const ArchiveProgress &progress)
+                                    const ArchiveProgress &progress) const
 {
     try {
         if (target.engine == store::Engine::SQLite) {

@@ -59,7 +59,7 @@ public:
     // identity counters and checks the figures again before it commits. `progress`
     // hears each table (and may throw to stop, leaving everything as it was).
     core::Result<void> replace(ProvenArchive &archive, const store::Location &target,
-                               const ArchiveProgress &progress = {});
+                               const ArchiveProgress &progress = {}) const;
 
     // Both steps, for a database nobody holds open.
     core::Result<void> run(const QString &archivePath, const store::Location &target,
@@ -69,8 +69,8 @@ public:
     static core::DomainError inUse();
 
 private:
-    void replaceFile(ProvenArchive &archive, const QString &path);
-    void refillServer(ProvenArchive &archive, const store::Location &target, const ArchiveProgress &progress);
+    void replaceFile(ProvenArchive &archive, const QString &path) const;
+    void refillServer(ProvenArchive &archive, const store::Location &target, const ArchiveProgress &progress) const;
 
     QString m_databaseFolder;
     QString m_templatesFolder;

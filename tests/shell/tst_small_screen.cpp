@@ -1,3 +1,4 @@
+#include "admin/Services.h"
 #include "company/CompanyInfo.h"
 #include "finance/Services.h"
 #include "shell/CommandMap.h"
@@ -63,7 +64,8 @@ private Q_SLOTS:
         shell::CommandMap map(d.k.session);
         shell::HourClock hourClock(d.k.clock);
         shell::TsrMain window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; });
-        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, d.settings, d.workstation};
+        admin::Services admin(d.t.db(), d.workstation, d.folder.path(), d.folder.path(), d.t.location());
+        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, d.settings, d.workstation, &admin};
         shell::addCommands(map, context);
         window.buildCommands();
         window.showMaximized();
@@ -71,11 +73,13 @@ private Q_SLOTS:
         QStringList problems;
         int windows = 0;
         for (const shell::Command &command : map.commands()) {
-            // Those that open no window of the program's own.
+            // Those that open no window of the program's own (the restore asks first, and
+            // opens the file dialog next).
             if (command.handler == u"mnExitClick" || command.handler == u"TBItem4Click"
-                || command.handler == u"Action1Execute")
+                || command.handler == u"Action1Execute" || command.handler == u"mnRestoreClick")
                 continue;
             d.k.dialogs.textAnswers = {QStringLiteral("100")}; // the first order's number
+            d.k.dialogs.saveAnswer = d.folder.filePath(QStringLiteral("archive.srz")); // the archive's
             bool opened = false;
             QTimer::singleShot(0, [&] {
                 if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {

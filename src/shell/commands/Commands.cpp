@@ -7,6 +7,7 @@ void addCommands(CommandMap &map, ShellContext &c)
     addSystemCommands(map, c);
     addOrdersCommands(map, c);
     addFinanceCommands(map, c);
+    addAdminCommands(map, c);
     addHelpCommands(map, c);
 }
 

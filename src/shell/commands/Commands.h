@@ -5,6 +5,7 @@
 
 #include <utility>
 
+namespace admin { class Services; }
 namespace company { class CompanyInfo; }
 namespace finance { class Services; }
 namespace orders { class Services; }
@@ -28,6 +29,7 @@ struct ShellContext
     finance::Services &finance;
     store::SettingsStore &settings;
     store::WorkstationSettings &workstation;
+    admin::Services *admin = nullptr; // archives, restore, wipe: their commands need them
 };
 
 // Opens a screen made the one way (its services, the kit, the main window as parent)
@@ -46,6 +48,12 @@ void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);
 void addFinanceCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
+void addAdminCommands(CommandMap &map, ShellContext &c);
+
+// The restore of a start-up that could not open the database at `location`: the archive
+// the user chooses replaces it, and the user starts the program again.
+void restoreAtFailedStart(core::Prompt &prompt, common::ui::DialogHost &dialogs, const QString &location,
+                          const QString &templatesFolder, const std::function<void(const QString &)> &log);
 
 // Every command of the program, in the menus' order.
 void addCommands(CommandMap &map, ShellContext &c);
