@@ -232,7 +232,9 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     window.setLocks([&kit] { return lockedMenus(kit.openScreens); });
     QObject::connect(&kit.openScreens, &common::ui::OpenScreens::changed, &window, &TsrMain::refreshCommands);
     window.buildCommands();
-    window.setMaintenancePanel(new MaintenancePanel(*opened->settings, session));
+    auto *maintenance = new MaintenancePanel(*opened->settings, session);
+    maintenance->setRestoreArchive([&context] { restoreAndReopen(context); });
+    window.setMaintenancePanel(maintenance);
     window.showUser(session.clerkName);
     window.setZorvinaCaption(session.zorvina);
     hourClock.start();

@@ -14,9 +14,9 @@ namespace {
 
 const QString kArchiveFilter = QStringLiteral("Архиви (*.srz);;Всички файлове (*)");
 
-// A restore is proven while this database is open; the database is replaced once the
-// program has closed it, and then opened again. What the replacement needs is copied
-// here: the services go with this database.
+} // namespace
+
+// What the replacement needs is copied: the services go with this database.
 void restoreAndReopen(ShellContext &c)
 {
     std::shared_ptr<admin::ProvenArchive> proven;
@@ -47,8 +47,6 @@ void restoreAndReopen(ShellContext &c)
             prompt.show(done.error());
     }});
 }
-
-} // namespace
 
 void addAdminCommands(CommandMap &map, ShellContext &c)
 {

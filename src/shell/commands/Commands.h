@@ -50,6 +50,10 @@ void addFinanceCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
 void addAdminCommands(CommandMap &map, ShellContext &c);
 
+// Reads and proves an archive the user chooses while this database is open, then has
+// the main window close it, replace it and open it again (restoreArchiveClick).
+void restoreAndReopen(ShellContext &c);
+
 // The restore of a start-up that could not open the database at `location`: the archive
 // the user chooses replaces it, and the user starts the program again.
 void restoreAtFailedStart(core::Prompt &prompt, common::ui::DialogHost &dialogs, const QString &location,
