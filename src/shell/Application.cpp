@@ -1,5 +1,7 @@
 #include "shell/Application.h"
 
+#include "admin/Services.h"
+#include "admin/ui/uArhiv.h"
 #include "common/ui/FailureLog.h"
 #include "common/ui/ScreenKit.h"
 #include "common/ui/WidgetDialogHost.h"
@@ -29,6 +31,7 @@
 #include "staff/Session.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
+#include "store/Location.h"
 #include "store/SettingsStore.h"
 #include "store/WorkstationSettings.h"
 
@@ -100,6 +103,14 @@ void setUpApplication(QApplication &app, QTranslator &qtTexts)
 }
 
 
+// Print templates live beside the database file (in the user's folder for a server).
+QString templatesFolderFor(const QString &location)
+{
+    if (location.isEmpty() || store::Location::looksLikeServerUrl(location))
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QFileInfo(location).absolutePath();
+}
+
 // What lives as long as the program, whichever database it works on.
 struct Program
 {
@@ -138,15 +149,19 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
         splash.show();
         return picked;
     }, [&failureLog](const QString &detail) { failureLog.record(detail); });
+    databaseStartup.setArchiveRestore([&](const QString &location) {
+        splash.hide();
+        restoreAtFailedStart(prompt, dialogs, location, templatesFolderFor(location),
+                             [&failureLog](const QString &detail) { failureLog.record(detail); });
+    });
     auto opened = databaseStartup.open(locationOverride, defaultPath,
                                        readOnly ? store::Database::Access::ReadOnly : store::Database::Access::ReadWrite);
     if (!opened)
         return 1;
     store::Database &db = *opened->db;
     // Print templates live beside the database file (in the user's folder for a server).
-    const QString templatesFolder = db.engine() == store::Engine::SQLite
-        ? QFileInfo(db.location().filePath).absolutePath()
-        : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString templatesFolder = templatesFolderFor(db.engine() == store::Engine::SQLite ? db.location().filePath
+                                                                                          : QString());
     if (const auto installed = printing::installMissingTemplates(printing::shippedTemplatesFolder(), templatesFolder);
         !installed)
         prompt.show(installed.error()); // cards cannot print until the templates are there; work goes on
@@ -203,6 +218,8 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     finance::Services financeServices(db, clock, session);
     staff::Services staffServices(db, clock, session);
     stock::Services stockServices(db, workstation);
+    admin::Services adminServices(db, workstation, templatesFolder, QApplication::applicationDirPath(),
+                                  locationOverride ? *locationOverride : workstation.baseFile());
     ShellContext context{.window = window,
                          .kit = kit,
                          .company = companyInfo,
@@ -212,12 +229,25 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
                          .settings = *opened->settings,
                          .workstation = workstation,
                          .staff = staffServices,
-                         .session = session};
+                         .session = session,
+                         .admin = adminServices};
+    // The automatic archive when the program ends, after the user's yes.
+    window.setOnClosing([&] {
+        if (!workstation.autoArchive())
+            return;
+        kit.guard([&] {
+            admin::TsrArhiv strip(adminServices, kit, &window);
+            strip.setWindowTitle(admin::TsrArhiv::archiveCaption());
+            strip.btnAutoArchiveClick();
+        });
+    });
     addCommands(commands, context);
     window.setLocks([&kit] { return lockedMenus(kit.openScreens); });
     QObject::connect(&kit.openScreens, &common::ui::OpenScreens::changed, &window, &TsrMain::refreshCommands);
     window.buildCommands();
-    window.setMaintenancePanel(new MaintenancePanel(*opened->settings, session));
+    auto *maintenance = new MaintenancePanel(*opened->settings, session);
+    maintenance->setRestoreArchive([&context] { restoreAndReopen(context); });
+    window.setMaintenancePanel(maintenance);
     window.showUser(session.clerkName);
     window.setZorvinaCaption(session.zorvina);
     hourClock.start();
@@ -270,6 +300,8 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
         if (const int *exitCode = std::get_if<int>(&ended))
             return *exitCode;
         const auto &next = std::get<TsrMain::Reopen>(ended);
+        if (next.beforeOpening)
+            next.beforeOpening();
         location = next.location;
         readOnly = next.readOnly;
     }

@@ -68,9 +68,13 @@ void DatabaseStartup::report(const store::DbError &failure, bool opening)
     else
         text += QStringLiteral("\n\n") + failure.summary();
     m_prompt.error(kError, text);
-    if (m_prompt.question(QStringLiteral("Възстановяване"), QStringLiteral("Желаете ли да възстановите архив?")))
-        m_prompt.information(QStringLiteral("Възстановяване"),
-                             QStringLiteral("Тази версия на програмата още не може да възстановява архиви."));
+    if (m_prompt.question(QStringLiteral("Възстановяване"), QStringLiteral("Желаете ли да възстановите архив?"))) {
+        if (m_restore)
+            m_restore(m_location);
+        else
+            m_prompt.information(QStringLiteral("Възстановяване"),
+                                 QStringLiteral("Тази версия на програмата още не може да възстановява архиви."));
+    }
 }
 
 std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional<QString> &locationOverride,
@@ -94,6 +98,7 @@ std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional
                                             "ползват една база данни, тя трябва да е на сървър PostgreSQL."));
     }
 
+    m_location = location;
     Opened opened;
     try {
         opened.db = store::Database::open(location, ifMissing, access);

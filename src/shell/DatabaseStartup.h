@@ -49,6 +49,10 @@ public:
     // were shown.
     // Read-only (an archive looked into): nothing is upgraded or compacted, and a database
     // of another schema version is refused.
+    // What the start-up failure's restore question runs on Yes, with the location that
+    // failed.
+    void setArchiveRestore(std::function<void(const QString &location)> restore) { m_restore = std::move(restore); }
+
     std::optional<Opened> open(const std::optional<QString> &locationOverride, const QString &defaultPath,
                                store::Database::Access access = store::Database::Access::ReadWrite);
 
@@ -62,6 +66,8 @@ private:
     const core::Clock &m_clock;
     FilePicker m_pickFile;
     Log m_log;
+    std::function<void(const QString &location)> m_restore;
+    QString m_location; // being opened
 };
 
 } // namespace shell

@@ -56,12 +56,20 @@ MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MaintenancePanel::refresh);
     connect(m_model, &QAbstractItemModel::modelReset, this, &MaintenancePanel::refresh);
 
+    auto *restoreArchive = new QPushButton(QStringLiteral("Възстановяване от архив"));
+    restoreArchive->setObjectName(QStringLiteral("restoreArchive"));
+    connect(restoreArchive, &QPushButton::clicked, this, [this] {
+        if (m_restore)
+            m_restore();
+    });
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(newKey);
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch();
     buttons->addWidget(fill);
+    buttons->addWidget(restoreArchive);
     auto *left = new QVBoxLayout;
     left->addWidget(grid);
     left->addLayout(buttons);

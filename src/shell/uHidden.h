@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -21,6 +22,8 @@ public:
     MaintenancePanel(store::SettingsStore &settings, const staff::Session &session, QWidget *parent = nullptr);
 
     void refresh();
+    // The plain restore of an archive (restoreArchiveClick).
+    void setRestoreArchive(std::function<void()> restore) { m_restore = std::move(restore); }
 
 private:
     store::SettingsStore &m_settings;
@@ -28,6 +31,7 @@ private:
     SettingsModel *m_model;
     QPlainTextEdit *m_text;
     class QLabel *m_state;
+    std::function<void()> m_restore;
 };
 
 } // namespace shell

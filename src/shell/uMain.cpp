@@ -181,10 +181,15 @@ void TsrMain::reopen(Reopen where)
 
 void TsrMain::closeEvent(QCloseEvent *event)
 {
-    if (m_reopen || m_prompt.question(QStringLiteral("Изход"), QStringLiteral("Желаете ли да излезете от програмата?")))
+    if (m_reopen) {
         event->accept();
-    else
+    } else if (m_prompt.question(QStringLiteral("Изход"), QStringLiteral("Желаете ли да излезете от програмата?"))) {
+        if (m_onClosing)
+            m_onClosing();
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 } // namespace shell

@@ -52,9 +52,15 @@ public:
     {
         QString location;
         bool readOnly = false; // an archive looked into
+        // Runs once this database is closed and before `location` opens (a restored
+        // archive replaces the database then).
+        std::function<void()> beforeOpening = {};
     };
     void reopen(Reopen where);
     const std::optional<Reopen> &reopenRequest() const { return m_reopen; }
+    // Runs when the user has agreed to end the program, before the window closes (the
+    // automatic archive).
+    void setOnClosing(std::function<void()> closing) { m_onClosing = std::move(closing); }
 
 public Q_SLOTS:
     // Another copy of the program was started: this one comes to the front instead.
@@ -71,6 +77,7 @@ private:
     QLabel *m_lastEvent;
     std::function<QStringList()> m_locked;
     std::optional<Reopen> m_reopen;
+    std::function<void()> m_onClosing;
     QLabel *m_clockPanel;
     QLabel *m_quickPanel;
     QWidget *m_maintenance = nullptr;

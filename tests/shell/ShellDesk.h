@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/Services.h"
 #include "finance/Services.h"
 #include "shell/CommandMap.h"
 #include "shell/HourClock.h"
@@ -21,6 +22,7 @@ struct ShellDesk
     finance::Services finance{d.t.db(), d.k.clock, session};
     stock::Services stock{d.t.db(), d.workstation};
     staff::Services staff{d.t.db(), d.k.clock, session};
+    admin::Services admin{d.t.db(), d.workstation, d.folder.path(), d.folder.path(), d.t.location()};
     shell::CommandMap map{session};
     shell::HourClock hourClock{d.k.clock};
     shell::TsrMain window;
@@ -33,7 +35,8 @@ struct ShellDesk
                                 .settings = d.settings,
                                 .workstation = d.workstation,
                                 .staff = staff,
-                                .session = session};
+                                .session = session,
+                                .admin = admin};
 
     explicit ShellDesk(OrdersDesk &desk) : ShellDesk(desk, desk.k.session) {}
     ShellDesk(OrdersDesk &desk, staff::Session &who)

@@ -65,11 +65,13 @@ private Q_SLOTS:
         QStringList problems;
         int windows = 0;
         for (const shell::Command &command : map.commands()) {
-            // Those that open no window of the program's own.
+            // Those that open no window of the program's own (the restore asks first, and
+            // opens the file dialog next).
             if (command.handler == u"mnExitClick" || command.handler == u"TBItem4Click"
-                || command.handler == u"Action1Execute")
+                || command.handler == u"Action1Execute" || command.handler == u"mnRestoreClick")
                 continue;
             d.k.dialogs.textAnswers = {QStringLiteral("100")}; // the first order's number
+            d.k.dialogs.saveAnswer = d.folder.filePath(QStringLiteral("archive.srz")); // the archive's
             bool opened = false;
             QTimer::singleShot(0, [&] {
                 if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {

@@ -55,6 +55,9 @@ public:
     std::unique_ptr<store::Database> connectAgain() const;
     // Opens a fresh connection after closing the current one.
     void reconnect();
+    // Closes the connection (a file replaced, a database refilled by a restore); db() is
+    // unusable until reconnect().
+    void disconnect() { m_db.reset(); }
 
 private:
     QTemporaryDir m_dir;

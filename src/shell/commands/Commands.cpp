@@ -9,6 +9,7 @@ void addCommands(CommandMap &map, ShellContext &c)
     addStockCommands(map, c);
     addFinanceCommands(map, c);
     addStaffCommands(map, c);
+    addAdminCommands(map, c);
     addHelpCommands(map, c);
 }
 

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+namespace admin { class Services; }
 namespace company { class CompanyInfo; }
 namespace finance { class Services; }
 namespace orders { class Services; }
@@ -36,6 +37,7 @@ struct ShellContext
     store::WorkstationSettings &workstation;
     staff::Services &staff;
     staff::Session &session; // who is working: the staff register may rename him
+    admin::Services &admin; // archives, restore, wipe
 };
 
 // Opens a screen made the one way (its services, the kit, the main window as parent)
@@ -56,6 +58,16 @@ void addFinanceCommands(CommandMap &map, ShellContext &c);
 void addStaffCommands(CommandMap &map, ShellContext &c);
 void addStockCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
+void addAdminCommands(CommandMap &map, ShellContext &c);
+
+// Reads and proves an archive the user chooses while this database is open, then has
+// the main window close it, replace it and open it again (restoreArchiveClick).
+void restoreAndReopen(ShellContext &c);
+
+// The restore of a start-up that could not open the database at `location`: the archive
+// the user chooses replaces it, and the user starts the program again.
+void restoreAtFailedStart(core::Prompt &prompt, common::ui::DialogHost &dialogs, const QString &location,
+                          const QString &templatesFolder, const std::function<void(const QString &)> &log);
 
 // Every command of the program, in the menus' order.
 void addCommands(CommandMap &map, ShellContext &c);

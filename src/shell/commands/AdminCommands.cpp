@@ -1,0 +1,103 @@
+#include "admin/Services.h"
+#include "admin/ui/uArhiv.h"
+#include "common/ui/DialogHost.h"
+#include "shell/CommandMap.h"
+#include "shell/MenuLocks.h"
+#include "shell/commands/Commands.h"
+#include "store/Location.h"
+
+#include <QFileInfo>
+
+namespace shell {
+
+namespace {
+
+const QString kArchiveFilter = QStringLiteral("Архиви (*.srz);;Всички файлове (*)");
+
+} // namespace
+
+// What the replacement needs is copied: the services go with this database.
+void restoreAndReopen(ShellContext &c)
+{
+    std::shared_ptr<admin::ProvenArchive> proven;
+    c.kit.guard([&] {
+        admin::TsrArhiv strip(c.admin, c.kit, &c.window);
+        strip.setWindowTitle(admin::TsrArhiv::restoreCaption());
+        c.window.setEnabled(false);
+        proven = strip.btnRestoreClick();
+        c.window.setEnabled(true);
+    });
+    c.window.setEnabled(true);
+    if (!proven)
+        return;
+    core::Prompt &prompt = c.kit.prompt; // the program's own, which outlives this database
+    const admin::Services &services = c.admin;
+    c.window.reopen({.location = services.location(), .readOnly = false, .beforeOpening = [proven, &prompt,
+        restore = services.restore, where = services.where()] {
+        core::Result<void> done;
+        try {
+            done = restore.replace(*proven, where);
+        } catch (const std::exception &) {
+            // A server's refill is one transaction: a failure leaves the database as it was.
+            done = admin::Restore::failed(QStringLiteral("Базата данни не е променена."));
+        }
+        if (done)
+            prompt.information(QStringLiteral("Възстановяване"), QStringLiteral("Възстановяването от архива е успешно"));
+        else
+            prompt.show(done.error());
+    }});
+}
+
+void addAdminCommands(CommandMap &map, ShellContext &c)
+{
+    // Closed while a screen that works on the stock or the payroll is open.
+    const auto unlocked = [&c] { return !lockedMenus(c.kit.openScreens).contains(QStringLiteral("mnArchiv")); };
+    map.add({.handler = QStringLiteral("N6Click"),
+             .caption = QStringLiteral("Архивиране на базите данни"),
+             .menu = QStringLiteral("mnSys"),
+             .open = [&c] {
+                 c.kit.guard([&] {
+                     admin::TsrArhiv strip(c.admin, c.kit, &c.window);
+                     strip.setWindowTitle(admin::TsrArhiv::archiveCaption());
+                     c.window.setEnabled(false);
+                     strip.btnSaveClick();
+                 });
+                 c.window.setEnabled(true);
+             },
+             .enabled = unlocked});
+    map.add({.handler = QStringLiteral("mnRestoreClick"),
+             .caption = QStringLiteral("Възстановяване от архив"),
+             .menu = QStringLiteral("mnSys"),
+             .right = staff::Right::RestoreArchive,
+             .checks = [&c] { return c.kit.confirm(admin::Restore::question()); },
+             .open = [&c] { restoreAndReopen(c); },
+             .enabled = unlocked});
+}
+
+void restoreAtFailedStart(core::Prompt &prompt, common::ui::DialogHost &dialogs, const QString &location,
+                          const QString &templatesFolder, const std::function<void(const QString &)> &log)
+{
+    const QString archive = dialogs.openFileName(nullptr, admin::TsrArhiv::restoreCaption(), kArchiveFilter);
+    if (archive.isEmpty())
+        return;
+    const auto where = store::Location::parse(location);
+    if (!where)
+        return;
+    const QString databaseFolder =
+        where->engine == store::Engine::SQLite ? QFileInfo(where->filePath).absolutePath() : QString();
+    core::Result<void> done;
+    try {
+        done = admin::Restore(databaseFolder, templatesFolder).run(archive, *where);
+    } catch (const std::exception &e) {
+        if (log)
+            log(QString::fromUtf8(e.what()));
+        done = admin::Restore::failed(QStringLiteral("Базата данни не е променена."));
+    }
+    if (done)
+        prompt.warning(QStringLiteral("Съобщение"),
+                       QStringLiteral("Възстановяването от архива е успешно!\nСтартирайте програмата отново!"));
+    else
+        prompt.show(done.error());
+}
+
+} // namespace shell
