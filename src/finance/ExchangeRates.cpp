@@ -6,7 +6,6 @@
 #include "store/Query.h"
 #include "store/Transaction.h"
 
-#include <QLocale>
 
 namespace finance {
 
@@ -79,12 +78,6 @@ QList<DatedRates> ExchangeRates::history(const std::optional<QDate> &before, int
                                         "order by Data desc limit :count"));
     q.bind(QStringLiteral(":before"), *before).bind(QStringLiteral(":count"), count);
     return readRows(q);
-}
-
-QString rateText(core::Rate rate)
-{
-    const QString point = QLocale().decimalPoint();
-    return rate.toString(point.isEmpty() ? QChar(u'.') : point.front());
 }
 
 } // namespace finance

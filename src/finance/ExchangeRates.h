@@ -45,7 +45,4 @@ private:
     store::Database &m_db;
 };
 
-// A rate as the screens show it, with the workstation's decimal separator.
-QString rateText(core::Rate rate);
-
 } // namespace finance

@@ -3,43 +3,24 @@
 #include "core/DateText.h"
 #include "report/Grid.h"
 
-#include <QLocale>
-
 namespace finance {
 
-QString amountText(core::Money amount)
-{
-    const QString point = QLocale().decimalPoint();
-    return amount.toString(point.isEmpty() ? QChar(u'.') : point.front());
-}
-
 LedgerModel::LedgerModel(Columns columns, QObject *parent)
-    : QAbstractTableModel(parent)
+    : PagedTableModel({kPageSize, kPageSize}, parent)
     , m_columns(std::move(columns))
 {
 }
 
 void LedgerModel::load(PageReader reader)
 {
-    beginResetModel();
-    m_reader = std::move(reader);
-    m_rows = m_reader(std::nullopt, kPageSize);
-    m_more = m_rows.size() == kPageSize;
-    endResetModel();
+    PagedTableModel::load([reader = std::move(reader)](const LedgerRow *after, int count) {
+        return reader(after ? std::optional(*after) : std::nullopt, count);
+    });
 }
 
 void LedgerModel::clear()
 {
-    beginResetModel();
-    m_reader = {};
-    m_rows.clear();
-    m_more = false;
-    endResetModel();
-}
-
-int LedgerModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    clearRows();
 }
 
 int LedgerModel::columnCount(const QModelIndex &parent) const
@@ -69,14 +50,14 @@ bool isAmount(LedgerModel::Field field)
 
 QVariant LedgerModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
         return {};
-    const LedgerRow &row = m_rows[index.row()];
+    const LedgerRow &row = rowAt(index.row());
     const Field field = m_columns[index.column()].first;
     if (role == Qt::DisplayRole) {
         if (isAmount(field)) {
             const auto amount = amountOf(field, row);
-            return amount ? amountText(*amount) : QString();
+            return amount ? report::amountText(*amount) : QString();
         }
         switch (field) {
         case Field::Day: return core::dateText(row.day);
@@ -107,24 +88,6 @@ QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_columns[section].second;
-}
-
-bool LedgerModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_more;
-}
-
-void LedgerModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    const QList<LedgerRow> page = m_reader(m_rows.last(), kPageSize);
-    m_more = page.size() == kPageSize;
-    if (page.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
-    m_rows.append(page);
-    endInsertRows();
 }
 
 } // namespace finance

@@ -3,7 +3,8 @@
 #include "core/Money.h"
 #include "store/Currency.h"
 
-#include <QAbstractTableModel>
+#include "report/PagedTableModel.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -34,12 +35,9 @@ struct LedgerRow
 // when empty).
 using PageReader = std::function<QList<LedgerRow>(const std::optional<LedgerRow> &after, int count)>;
 
-// An amount as the lists show it, with the workstation's decimal separator.
-QString amountText(core::Money amount);
-
 // A ledger's rows of a period, read a page at a time as the list scrolls. The columns
 // are the ledger's own, named by the list. Read-only: ledger rows are never edited.
-class LedgerModel : public QAbstractTableModel
+class LedgerModel : public report::PagedTableModel<LedgerRow>
 {
     Q_OBJECT
 
@@ -65,20 +63,14 @@ public:
     void load(PageReader reader);
     void clear();
 
-    const LedgerRow &row(int r) const { return m_rows[r]; }
+    const LedgerRow &row(int r) const { return rowAt(r); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
 private:
     Columns m_columns;
-    PageReader m_reader;
-    QList<LedgerRow> m_rows;
-    bool m_more = false;
 };
 
 } // namespace finance

@@ -1,11 +1,12 @@
 #include "finance/RateHistoryModel.h"
 
 #include "core/DateText.h"
+#include "report/Grid.h"
 
 namespace finance {
 
 RateHistoryModel::RateHistoryModel(ExchangeRates &rates, QObject *parent)
-    : QAbstractTableModel(parent)
+    : PagedTableModel({kPageSize, kPageSize}, parent)
     , m_rates(rates)
 {
     reload();
@@ -13,15 +14,9 @@ RateHistoryModel::RateHistoryModel(ExchangeRates &rates, QObject *parent)
 
 void RateHistoryModel::reload()
 {
-    beginResetModel();
-    m_rows = m_rates.history(std::nullopt, kPageSize);
-    m_more = m_rows.size() == kPageSize;
-    endResetModel();
-}
-
-int RateHistoryModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    load([this](const DatedRates *after, int count) {
+        return m_rates.history(after ? std::optional(after->day) : std::nullopt, count);
+    });
 }
 
 int RateHistoryModel::columnCount(const QModelIndex &parent) const
@@ -31,14 +26,14 @@ int RateHistoryModel::columnCount(const QModelIndex &parent) const
 
 QVariant RateHistoryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const DatedRates &row = m_rows[index.row()];
+    const DatedRates &row = rowAt(index.row());
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case DateColumn: return core::dateText(row.day);
-        case UsdColumn: return rateText(row.rates.usd);
-        case EurColumn: return rateText(row.rates.eur);
+        case UsdColumn: return report::rateText(row.rates.usd);
+        case EurColumn: return report::rateText(row.rates.eur);
         }
     }
     if (role == Qt::TextAlignmentRole && index.column() != DateColumn)
@@ -56,24 +51,6 @@ QVariant RateHistoryModel::headerData(int section, Qt::Orientation orientation, 
     case EurColumn: return QStringLiteral("EUR");
     }
     return {};
-}
-
-bool RateHistoryModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_more;
-}
-
-void RateHistoryModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    const QList<DatedRates> page = m_rates.history(m_rows.last().day, kPageSize);
-    m_more = page.size() == kPageSize;
-    if (page.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
-    m_rows.append(page);
-    endInsertRows();
 }
 
 } // namespace finance

@@ -2,14 +2,14 @@
 
 #include "finance/ExchangeRates.h"
 
-#include <QAbstractTableModel>
+#include "report/PagedTableModel.h"
 #include <QList>
 
 namespace finance {
 
 // The rates entered so far, newest day first, read a page at a time as the list scrolls.
 // Read-only: a day's rates are never changed once entered.
-class RateHistoryModel : public QAbstractTableModel
+class RateHistoryModel : public report::PagedTableModel<DatedRates>
 {
     Q_OBJECT
 
@@ -22,17 +22,12 @@ public:
     // Starts again from the newest day.
     void reload();
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
 private:
     ExchangeRates &m_rates;
-    QList<DatedRates> m_rows;
-    bool m_more = false;
 };
 
 } // namespace finance

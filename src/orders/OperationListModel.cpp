@@ -3,68 +3,29 @@
 #include "orders/OperationTreeModel.h"
 #include "report/Grid.h"
 
-#include <QLocale>
 #include <QMimeData>
 #include <QSet>
 
 namespace orders {
 
-QString priceText(core::Money amount)
-{
-    const QString point = QLocale().decimalPoint();
-    return amount.toString(point.isEmpty() ? QChar(u'.') : point.front());
-}
-
 OperationListModel::OperationListModel(OperationCatalogue &catalogue, QObject *parent)
-    : QAbstractTableModel(parent)
+    : PagedTableModel({kFirstPage, kLargestPage}, parent)
     , m_catalogue(catalogue)
 {
 }
 
 void OperationListModel::show(const OperationFilter &filter)
 {
-    beginResetModel();
     m_filter = filter;
-    m_rows = m_catalogue.page(m_filter, std::nullopt, kFirstPage);
-    m_more = m_rows.size() == kFirstPage;
-    m_nextPage = kFirstPage * 2;
-    endResetModel();
-}
-
-bool OperationListModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_more;
-}
-
-void OperationListModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    const Operation &last = m_rows.last();
-    const int count = m_nextPage;
-    const QList<Operation> page = m_catalogue.page(m_filter, OperationKey{last.path, last.id}, count);
-    m_more = page.size() == count;
-    m_nextPage = std::min(count * 2, kLargestPage);
-    if (page.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
-    m_rows.append(page);
-    endInsertRows();
+    load([this, filter](const Operation *after, int count) {
+        return m_catalogue.page(filter, after ? std::optional(OperationKey{after->path, after->id}) : std::nullopt,
+                                count);
+    });
 }
 
 int OperationListModel::rowOf(qint64 id)
 {
-    for (int row = 0;; ++row) {
-        if (row == m_rows.size()) {
-            if (!canFetchMore({}))
-                return -1;
-            fetchMore({});
-            if (row == m_rows.size())
-                return -1;
-        }
-        if (m_rows[row].id == id)
-            return row;
-    }
+    return findRow([id](const Operation &op) { return op.id == id; });
 }
 
 int OperationListModel::searchPosition(const QString &searchText)
@@ -74,21 +35,15 @@ int OperationListModel::searchPosition(const QString &searchText)
         return -1;
     while (prefix.endsWith(u'*'))
         prefix.chop(1);
-    while (canFetchMore({}))
-        fetchMore({});
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (m_rows[row].fields.code.startsWith(prefix, Qt::CaseInsensitive))
-            return row;
-    return -1;
+    return findRow([&prefix](const Operation &op) { return op.fields.code.startsWith(prefix, Qt::CaseInsensitive); });
 }
 
 void OperationListModel::refresh(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rowCount())
         return;
-    if (const auto stored = m_catalogue.operation(m_rows[row].id))
-        m_rows[row] = *stored;
-    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    if (const auto stored = m_catalogue.operation(rowAt(row).id))
+        replaceRow(row, *stored);
 }
 
 std::optional<PriceColumn> OperationListModel::priceColumn(int column)
@@ -100,11 +55,6 @@ std::optional<PriceColumn> OperationListModel::priceColumn(int column)
     case FromGarantColumn: return PriceColumn::FromGarant;
     }
     return std::nullopt;
-}
-
-int OperationListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int OperationListModel::columnCount(const QModelIndex &parent) const
@@ -129,13 +79,13 @@ core::Money priceOf(const OperationFields &f, PriceColumn column)
 
 QVariant OperationListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Operation &op = m_rows[index.row()];
+    const Operation &op = rowAt(index.row());
     const auto price = priceColumn(index.column());
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         if (price)
-            return priceText(priceOf(op.fields, *price));
+            return report::amountText(priceOf(op.fields, *price));
         switch (index.column()) {
         case CodeColumn: return op.fields.code;
         case NameColumn: return op.fields.name;
@@ -192,10 +142,10 @@ QMimeData *OperationListModel::mimeData(const QModelIndexList &indexes) const
     QList<qint64> ids;
     QSet<int> rows;
     for (const QModelIndex &index : indexes) {
-        if (!index.isValid() || index.row() >= m_rows.size() || rows.contains(index.row()))
+        if (!index.isValid() || index.row() >= rowCount() || rows.contains(index.row()))
             continue;
         rows.insert(index.row());
-        ids.append(m_rows[index.row()].id);
+        ids.append(rowAt(index.row()).id);
     }
     if (ids.isEmpty())
         return nullptr;

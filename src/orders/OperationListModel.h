@@ -2,14 +2,13 @@
 
 #include "orders/OperationCatalogue.h"
 
-#include <QAbstractTableModel>
-#include <QList>
+#include "report/PagedTableModel.h"
 
 namespace orders {
 
 // The operations of a filter, read a page at a time as the grid scrolls (pages grow as
 // more are asked for, so that a printout of every row needs few queries).
-class OperationListModel : public QAbstractTableModel
+class OperationListModel : public report::PagedTableModel<Operation>
 {
     Q_OBJECT
 
@@ -35,7 +34,7 @@ public:
     void reload() { show(m_filter); }
     const OperationFilter &filter() const { return m_filter; }
 
-    const Operation &operation(int row) const { return m_rows[row]; }
+    const Operation &operation(int row) const { return rowAt(row); }
     // The row of an operation, reading further pages until it is found; -1 when it is not
     // in the list.
     int rowOf(qint64 id);
@@ -48,14 +47,10 @@ public:
 
     static std::optional<PriceColumn> priceColumn(int column);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     Qt::DropActions supportedDragActions() const override;
@@ -63,12 +58,6 @@ public:
 private:
     OperationCatalogue &m_catalogue;
     OperationFilter m_filter;
-    QList<Operation> m_rows;
-    int m_nextPage = kFirstPage;
-    bool m_more = false;
 };
-
-// An amount as the grids show it, with the workstation's decimal separator.
-QString priceText(core::Money amount);
 
 } // namespace orders

@@ -2,8 +2,10 @@
 
 #include "core/DateText.h"
 #include "core/Money.h"
+#include "core/Rate.h"
 
 #include <QDate>
+#include <QLocale>
 #include <climits>
 
 namespace report {
@@ -82,6 +84,24 @@ QString displayText(const QVariant &display)
     if (display.typeId() == qMetaTypeId<core::Money>())
         return display.value<core::Money>().toString();
     return display.toString();
+}
+
+namespace {
+QChar decimalPoint()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.front();
+}
+} // namespace
+
+QString amountText(core::Money amount)
+{
+    return amount.toString(decimalPoint());
+}
+
+QString rateText(core::Rate rate)
+{
+    return rate.toString(decimalPoint());
 }
 
 } // namespace report

@@ -5,6 +5,11 @@
 #include <QString>
 #include <functional>
 
+namespace core {
+class Money;
+class Rate;
+} // namespace core
+
 namespace report {
 
 // Roles a list model fills for its reports; DisplayRole keeps the text as the screen
@@ -45,5 +50,10 @@ struct Grid
 // decimals, anything else as its own text.
 QString displayText(const QVariant &display);
 inline QString displayText(const QModelIndex &cell) { return displayText(cell.data(Qt::DisplayRole)); }
+
+// An amount, a rate or a percentage as the lists and fields show them, with the
+// workstation's decimal separator.
+QString amountText(core::Money amount);
+QString rateText(core::Rate rate);
 
 } // namespace report

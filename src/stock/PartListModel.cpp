@@ -2,73 +2,25 @@
 
 #include "report/Grid.h"
 
-#include <QLocale>
-
 namespace stock {
 
-namespace {
-QString amountText(core::Money amount)
-{
-    const QString point = QLocale().decimalPoint();
-    return amount.toString(point.isEmpty() ? QChar(u'.') : point.front());
-}
-} // namespace
-
 PartListModel::PartListModel(PartSearch &search, QObject *parent)
-    : QAbstractTableModel(parent)
+    : PagedTableModel({kFirstPage, kLargestPage}, parent)
     , m_search(search)
 {
 }
 
 void PartListModel::show(const PartFilter &filter)
 {
-    beginResetModel();
     m_filter = filter;
-    m_rows = m_search.page(m_filter, std::nullopt, kFirstPage);
-    m_more = m_rows.size() == kFirstPage;
-    m_nextPage = kFirstPage * 2;
-    endResetModel();
-}
-
-bool PartListModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_more;
-}
-
-void PartListModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    const Article &last = m_rows.last();
-    const int count = m_nextPage;
-    const QList<Article> page = m_search.page(m_filter, PartKey{last.part, last.id}, count);
-    m_more = page.size() == count;
-    m_nextPage = std::min(count * 2, kLargestPage);
-    if (page.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
-    m_rows.append(page);
-    endInsertRows();
+    load([this, filter](const Article *after, int count) {
+        return m_search.page(filter, after ? std::optional(PartKey{after->part, after->id}) : std::nullopt, count);
+    });
 }
 
 int PartListModel::rowOf(qint64 id)
 {
-    for (int row = 0;; ++row) {
-        if (row == m_rows.size()) {
-            if (!canFetchMore({}))
-                return -1;
-            fetchMore({});
-            if (row == m_rows.size())
-                return -1;
-        }
-        if (m_rows[row].id == id)
-            return row;
-    }
-}
-
-int PartListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return findRow([id](const Article &a) { return a.id == id; });
 }
 
 int PartListModel::columnCount(const QModelIndex &parent) const
@@ -78,9 +30,9 @@ int PartListModel::columnCount(const QModelIndex &parent) const
 
 QVariant PartListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Article &a = m_rows[index.row()];
+    const Article &a = rowAt(index.row());
     if (role == report::ValueRole) {
         switch (index.column()) {
         case AmountColumn: return a.amount;
@@ -108,8 +60,8 @@ QVariant PartListModel::data(const QModelIndex &index, int role) const
     case BarcodeColumn: return a.barcode;
     case CatalogsColumn: return a.catalogs;
     case AmountColumn: return a.amount;
-    case OutPriceColumn: return amountText(a.outPrice);
-    case SalePriceColumn: return amountText(a.salePrice);
+    case OutPriceColumn: return report::amountText(a.outPrice);
+    case SalePriceColumn: return report::amountText(a.salePrice);
     }
     return {};
 }

@@ -2,14 +2,13 @@
 
 #include "stock/PartSearch.h"
 
-#include <QAbstractTableModel>
-#include <QList>
+#include "report/PagedTableModel.h"
 
 namespace stock {
 
 // The articles of a filter, read a page at a time as the grid scrolls (pages grow as
 // more are asked for, so that a printout or export of every row needs few queries).
-class PartListModel : public QAbstractTableModel
+class PartListModel : public report::PagedTableModel<Article>
 {
     Q_OBJECT
 
@@ -37,24 +36,18 @@ public:
     void reload() { show(m_filter); }
     const PartFilter &filter() const { return m_filter; }
 
-    const Article &article(int row) const { return m_rows[row]; }
+    const Article &article(int row) const { return rowAt(row); }
     // The row of an article, reading further pages until it is found; -1 when the list
     // does not hold it.
     int rowOf(qint64 id);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
 private:
     PartSearch &m_search;
     PartFilter m_filter;
-    QList<Article> m_rows;
-    int m_nextPage = kFirstPage;
-    bool m_more = false;
 };
 
 } // namespace stock

@@ -3,6 +3,7 @@
 #include "orders/OperationListModel.h"
 #include "orders/OperationTreeModel.h"
 #include "orders/SonyEricssonChoice.h"
+#include "report/Grid.h"
 #include "store/DbError.h"
 #include "store/Migrator.h"
 #include "store/Query.h"
@@ -134,7 +135,7 @@ private Q_SLOTS:
         list.show(OperationFilter::node(tree.catalogue.pathOf(tree.nokia)));
         QCOMPARE(listedIds(list), (QList<qint64>{tree.onDisplay, tree.onOriginal, tree.onDisplays}));
         QCOMPARE(list.data(list.index(0, orders::OperationListModel::ClientPriceColumn)).toString(),
-                 orders::priceText(money("10")));
+                 report::amountText(money("10")));
         list.show(OperationFilter::all());
         QCOMPARE(listedIds(list).size(), 4);
     }

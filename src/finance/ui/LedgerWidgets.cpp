@@ -3,6 +3,7 @@
 #include "common/ui/MoneyEdit.h"
 #include "core/DateText.h"
 #include "finance/LedgerModel.h"
+#include "report/Grid.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -125,7 +126,7 @@ BalanceFields::BalanceFields(QWidget *parent)
 void BalanceFields::show(const Balances &balances)
 {
     for (int i = 0; i < 3; ++i)
-        m_fields[i]->setText(amountText(balances.of(store::Currency(i + 1))));
+        m_fields[i]->setText(report::amountText(balances.of(store::Currency(i + 1))));
 }
 
 void BalanceFields::clear()

@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "finance/Services.h"
+#include "report/Grid.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,8 +42,8 @@ TsrCurrency::TsrCurrency(Services &services, common::ui::ScreenKit &kit, const Q
     setFields({{QStringLiteral("usd"), m_usd}, {QStringLiteral("eur"), m_eur}});
 
     if (const auto proposed = attempt([this] { return m_rates.proposal(); })) {
-        m_usd->setText(rateText(proposed->usd));
-        m_eur->setText(rateText(proposed->eur));
+        m_usd->setText(report::rateText(proposed->usd));
+        m_eur->setText(report::rateText(proposed->eur));
     }
     markInputSaved();
 

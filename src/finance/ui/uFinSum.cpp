@@ -5,6 +5,7 @@
 #include "finance/Services.h"
 #include "finance/ui/LedgerWidgets.h"
 #include "finance/ui/uCurrency.h"
+#include "report/Grid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +20,7 @@ namespace {
 
 QStandardItem *amountItem(const std::optional<core::Money> &amount)
 {
-    auto *item = new QStandardItem(amount ? amountText(*amount) : QString());
+    auto *item = new QStandardItem(amount ? report::amountText(*amount) : QString());
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }

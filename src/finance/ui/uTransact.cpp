@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "finance/Services.h"
 #include "finance/ui/LedgerWidgets.h"
+#include "report/Grid.h"
 #include "report/ui/GridReport.h"
 
 #include <QComboBox>
@@ -126,7 +127,7 @@ void TsrTransact::btnTransactClick()
 void TsrTransact::btnPrnClick()
 {
     const auto balance = [this](store::Currency currency, const QString &sign) {
-        return QStringLiteral("%1").arg(amountText(m_balances.of(currency)), 8) + sign;
+        return QStringLiteral("%1").arg(report::amountText(m_balances.of(currency)), 8) + sign;
     };
     report::PageHeader header;
     header.centre = {{m_party->currentText(), report::PageHeader::titleFont()},

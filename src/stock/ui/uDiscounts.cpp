@@ -1,5 +1,6 @@
 #include "stock/ui/uDiscounts.h"
 
+#include "report/Grid.h"
 #include "stock/Services.h"
 #include "stock/ui/uType.h"
 
@@ -11,7 +12,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
@@ -21,12 +21,6 @@
 namespace stock {
 
 namespace {
-
-QString percentText(core::Rate rate)
-{
-    const QString point = QLocale().decimalPoint();
-    return rate.toString(point.isEmpty() ? QChar(u'.') : point.front());
-}
 
 // A percentage as typed; what is not a number reads as an impossible one, which the
 // catalogue refuses with the range.
@@ -166,7 +160,7 @@ void TfrmDiscounts::reload(qint64 current)
     m_grid->setRowCount(int(m_rows.size()));
     for (int row = 0; row < m_rows.size(); ++row) {
         const Discount &d = m_rows[row];
-        const QStringList cells{d.brand, d.type, percentText(d.delivery), percentText(d.sale)};
+        const QStringList cells{d.brand, d.type, report::rateText(d.delivery), report::rateText(d.sale)};
         for (int column = 0; column < 4; ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             if (column >= 2)
@@ -185,8 +179,8 @@ void TfrmDiscounts::openEditor(const Discount &row)
     m_edited = row;
     select(m_brand, row.brandId);
     select(m_type, row.typeId);
-    m_delivery->setText(percentText(row.delivery));
-    m_sale->setText(percentText(row.sale));
+    m_delivery->setText(report::rateText(row.delivery));
+    m_sale->setText(report::rateText(row.sale));
     m_editPanel->show();
     for (QPushButton *b : {m_btnIns, m_btnEdit, m_btnTypes, m_btnMarki, m_btnExit})
         b->setEnabled(false);

@@ -1,13 +1,14 @@
 #include "finance/Services.h"
+#include "finance/ui/LedgerWidgets.h"
 #include "finance/ui/TypedLedgerScreen.h"
+#include "finance/ui/uCurrency.h"
 #include "finance/ui/uFinSum.h"
 #include "finance/ui/uKasa.h"
 #include "finance/ui/uPrihodi.h"
 #include "finance/ui/uRazhodi.h"
 #include "finance/ui/uSprPech.h"
 #include "finance/ui/uTransact.h"
-#include "finance/ui/LedgerWidgets.h"
-#include "finance/ui/uCurrency.h"
+#include "report/Grid.h"
 #include "store/Query.h"
 #include "TestDatabase.h"
 #include "TestKit.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
             const QTableView *grid = child<QTableView>(cash, "grid");
             QCOMPARE(grid->model()->rowCount(), 4);
             QCOMPARE(cell(*grid, 0, 5), QStringLiteral("от сейфа"));
-            QCOMPARE(child<QLineEdit>(cash, "eBGN")->text(), finance::amountText(*core::Money::parse(u"-171.84")));
+            QCOMPARE(child<QLineEdit>(cash, "eBGN")->text(), report::amountText(*core::Money::parse(u"-171.84")));
         }
         {
             finance::TsrTransact suppliers(f.services, f.k.kit, false);
@@ -132,7 +133,7 @@ private Q_SLOTS:
             f.k.prompt.answerNext(true);
             pay(0, QStringLiteral("100"), QStringLiteral("фактура 12"), "eSuma", "eNote");
             child<QPushButton>(suppliers, "btnTransact")->click();
-            QCOMPARE(child<QLineEdit>(suppliers, "eBGN")->text(), finance::amountText(*core::Money::parse(u"-100")));
+            QCOMPARE(child<QLineEdit>(suppliers, "eBGN")->text(), report::amountText(*core::Money::parse(u"-100")));
             QCOMPARE(child<QTableView>(suppliers, "payDost")->model()->rowCount(), 1);
         }
 
@@ -197,8 +198,8 @@ private Q_SLOTS:
         child<QPushButton>(summary, "btnCalc")->click();
         const QTableView *grid = child<QTableView>(summary, "grid");
         QCOMPARE(grid->model()->rowCount(), 8);
-        QCOMPARE(cell(*grid, 0, 2), finance::amountText(*core::Money::parse(u"10")));
-        QCOMPARE(cell(*grid, 0, 4), finance::amountText(*core::Money::parse(u"18")));
+        QCOMPARE(cell(*grid, 0, 2), report::amountText(*core::Money::parse(u"10")));
+        QCOMPARE(cell(*grid, 0, 4), report::amountText(*core::Money::parse(u"18")));
         QCOMPARE(cell(*grid, 7, 1), QString()); // no expenses: empty, not 0
     }
 
