@@ -67,9 +67,9 @@ QWidget *scrolling(QWidget *form)
     return area;
 }
 
-QPushButton *commandButton(const char *objectName, const QString &text)
+QPushButton *commandButton(const char *objectName, const QString &text, QWidget *parent)
 {
-    auto *b = new QPushButton(text);
+    auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(objectName));
     b->setAutoDefault(false);
     return b;

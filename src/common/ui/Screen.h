@@ -21,7 +21,7 @@ namespace common::ui {
 // outside, so that they stay in sight.
 QWidget *scrolling(QWidget *form);
 // A screen's button, found by its object name; Enter presses it only while it has the focus.
-QPushButton *commandButton(const char *objectName, const QString &text);
+QPushButton *commandButton(const char *objectName, const QString &text, QWidget *parent = nullptr);
 
 class Screen : public QDialog
 {

@@ -20,14 +20,6 @@
 
 namespace finance::ui {
 
-QPushButton *button(const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 void pressedBySaveKeys(QPushButton *button, QWidget *screen)
 {
     button->setToolTip(QStringLiteral("F2 или Ctrl+S"));
@@ -161,9 +153,9 @@ PaymentWindow::PaymentWindow(common::ui::ScreenKit &kit, const QString &title, c
                {QStringLiteral("currency"), m_currency},
                {QStringLiteral("ground"), m_ground}});
 
-    auto *rec = button("btnRec", QStringLiteral("&Запис (F2)"));
+    auto *rec = common::ui::commandButton("btnRec", QStringLiteral("&Запис (F2)"));
     pressedBySaveKeys(rec, this);
-    auto *cancel = button("btnCancel", QStringLiteral("&Отказ"));
+    auto *cancel = common::ui::commandButton("btnCancel", QStringLiteral("&Отказ"));
     connect(rec, &QPushButton::clicked, this, &PaymentWindow::btnRecClick);
     connect(cancel, &QPushButton::clicked, this, &PaymentWindow::reject);
 

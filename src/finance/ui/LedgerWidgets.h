@@ -24,7 +24,6 @@ namespace common::ui { class MoneyEdit; }
 // per currency, and the small window of a payment.
 namespace finance::ui {
 
-QPushButton *button(const char *name, const QString &text);
 // F2 and Ctrl+S press the button, as the text on it says.
 void pressedBySaveKeys(QPushButton *button, QWidget *screen);
 QTableView *ledgerGrid(QAbstractItemModel *model, const char *name = "grid");

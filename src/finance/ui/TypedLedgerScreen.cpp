@@ -33,11 +33,11 @@ TypeWindow::TypeWindow(TypedLedger &ledger, common::ui::ScreenKit &kit, const QS
     , m_ledger(ledger)
     , m_types(new QListWidget)
     , m_name(new QLineEdit)
-    , m_new(ui::button("bNewType", QStringLiteral("&Нов")))
-    , m_edit(ui::button("bEditType", QStringLiteral("&Редакция")))
-    , m_rec(ui::button("bRecType", QStringLiteral("&Запис (F2)")))
-    , m_cancel(ui::button("bCancelType", QStringLiteral("&Отказ")))
-    , m_close(ui::button("tpClose", QStringLiteral("За&твори")))
+    , m_new(common::ui::commandButton("bNewType", QStringLiteral("&Нов")))
+    , m_edit(common::ui::commandButton("bEditType", QStringLiteral("&Редакция")))
+    , m_rec(common::ui::commandButton("bRecType", QStringLiteral("&Запис (F2)")))
+    , m_cancel(common::ui::commandButton("bCancelType", QStringLiteral("&Отказ")))
+    , m_close(common::ui::commandButton("tpClose", QStringLiteral("За&твори")))
 {
     setObjectName(QStringLiteral("grType"));
     setWindowTitle(title);
@@ -174,9 +174,9 @@ TypedEntryWindow::TypedEntryWindow(TypedLedger &ledger, common::ui::ScreenKit &k
     m_ground->setMaxLength(255);
     setFields({{QStringLiteral("type"), m_type}, {QStringLiteral("amount"), m_amount}, {QStringLiteral("ground"), m_ground}});
 
-    auto *types = ui::button("addType", QStringLiteral("&Видове... (F3)"));
-    auto *rec = ui::button("btnRec", QStringLiteral("&Запис (F2)"));
-    auto *cancel = ui::button("btnCancel", QStringLiteral("&Отказ"));
+    auto *types = common::ui::commandButton("addType", QStringLiteral("&Видове... (F3)"));
+    auto *rec = common::ui::commandButton("btnRec", QStringLiteral("&Запис (F2)"));
+    auto *cancel = common::ui::commandButton("btnCancel", QStringLiteral("&Отказ"));
     ui::pressedBySaveKeys(rec, this);
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, types, &QPushButton::click);
     connect(types, &QPushButton::clicked, this, &TypedEntryWindow::addTypeClick);
@@ -249,17 +249,17 @@ TypedLedgerScreen::TypedLedgerScreen(TypedLedger &ledger, common::ui::ScreenKit 
     , m_texts(texts)
     , m_model(new LedgerModel(TypedLedger::columns(), this))
     , m_period(new ui::PeriodBar(kit.clock.today(), Period::recentMonth(kit.clock.today()), "dtFrom", "dtTo"))
-    , m_show(ui::button("Button1", QStringLiteral("&Покажи")))
+    , m_show(common::ui::commandButton("Button1", QStringLiteral("&Покажи")))
     , m_grid(ui::ledgerGrid(m_model))
 {
     setWindowTitle(texts.title);
     setSizeGripEnabled(true);
-    auto *add = ui::button("btnNew", QStringLiteral("&Нов"));
-    auto *types = ui::button("BitBtn4", QStringLiteral("&Видове"));
-    auto *print = ui::button("BitBtn1", QStringLiteral("П&ечат"));
-    auto *exportXlsx = ui::button("BitBtn2", QStringLiteral("&Експорт"));
-    auto *help = ui::button("btnHelp", QStringLiteral("Помо&щ"));
-    auto *exit = ui::button("btnExit", QStringLiteral("Изхо&д"));
+    auto *add = common::ui::commandButton("btnNew", QStringLiteral("&Нов"));
+    auto *types = common::ui::commandButton("BitBtn4", QStringLiteral("&Видове"));
+    auto *print = common::ui::commandButton("BitBtn1", QStringLiteral("П&ечат"));
+    auto *exportXlsx = common::ui::commandButton("BitBtn2", QStringLiteral("&Експорт"));
+    auto *help = common::ui::commandButton("btnHelp", QStringLiteral("Помо&щ"));
+    auto *exit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
     m_show->setEnabled(false);
     connect(m_period, &ui::PeriodBar::changed, this, [this] {
         m_show->setEnabled(true);

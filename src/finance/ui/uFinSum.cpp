@@ -32,8 +32,8 @@ TfrmFinSum::TfrmFinSum(Services &services, common::ui::ScreenKit &kit, QWidget *
     , m_services(services)
     , m_lines(new QStandardItemModel(0, 5, this))
     , m_period(new ui::PeriodBar(kit.clock.today(), Period::thisMonth(kit.clock.today()), "dtFrom", "dtTo"))
-    , m_calc(ui::button("btnCalc", QStringLiteral("&Изчисли")))
-    , m_convert(ui::button("btnCalcLV", QStringLiteral("&Превърни в лева")))
+    , m_calc(common::ui::commandButton("btnCalc", QStringLiteral("&Изчисли")))
+    , m_convert(common::ui::commandButton("btnCalcLV", QStringLiteral("&Превърни в лева")))
     , m_grid(ui::ledgerGrid(m_lines))
 {
     setObjectName(QStringLiteral("frmFinSum"));
@@ -43,7 +43,7 @@ TfrmFinSum::TfrmFinSum(Services &services, common::ui::ScreenKit &kit, QWidget *
                                         QStringLiteral("EUR"), QStringLiteral("Общо в лв.")});
     m_grid->horizontalHeader()->setStretchLastSection(false);
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    auto *exit = ui::button("btnExit", QStringLiteral("Изхо&д"));
+    auto *exit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
     connect(m_period, &ui::PeriodBar::changed, this, [this] {
         m_calc->setEnabled(true);
         markInputSaved(); // a period is no input to keep

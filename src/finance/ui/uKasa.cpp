@@ -20,7 +20,7 @@ TsrKasa::TsrKasa(Services &services, common::ui::ScreenKit &kit, bool severalCur
     , m_severalCurrencies(severalCurrencies)
     , m_model(new LedgerModel(CashBook::columns(), this))
     , m_period(new ui::PeriodBar(kit.clock.today(), Period::day(kit.clock.today()), "Picker2", "Picker3"))
-    , m_show(ui::button("btnSpr", QStringLiteral("&Покажи")))
+    , m_show(common::ui::commandButton("btnSpr", QStringLiteral("&Покажи")))
     , m_grid(ui::ledgerGrid(m_model))
     , m_balances(new ui::BalanceFields)
 {
@@ -28,12 +28,12 @@ TsrKasa::TsrKasa(Services &services, common::ui::ScreenKit &kit, bool severalCur
     setWindowTitle(QStringLiteral("Каса"));
     setSizeGripEnabled(true);
 
-    auto *nal = ui::button("btnNal", QStringLiteral("&Наличност"));
-    auto *transact = ui::button("btnTransact", QStringLiteral("&Нова транзакция"));
-    auto *print = ui::button("BitBtn1", QStringLiteral("П&ечат"));
-    auto *exportXlsx = ui::button("BitBtn2", QStringLiteral("&Експорт"));
-    auto *help = ui::button("btnHelp", QStringLiteral("Помо&щ"));
-    auto *exit = ui::button("btnExit", QStringLiteral("Изхо&д"));
+    auto *nal = common::ui::commandButton("btnNal", QStringLiteral("&Наличност"));
+    auto *transact = common::ui::commandButton("btnTransact", QStringLiteral("&Нова транзакция"));
+    auto *print = common::ui::commandButton("BitBtn1", QStringLiteral("П&ечат"));
+    auto *exportXlsx = common::ui::commandButton("BitBtn2", QStringLiteral("&Експорт"));
+    auto *help = common::ui::commandButton("btnHelp", QStringLiteral("Помо&щ"));
+    auto *exit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
     m_show->setEnabled(false);
     connect(m_period, &ui::PeriodBar::changed, this, [this] {
         m_show->setEnabled(true);

@@ -18,16 +18,16 @@ TsrSprPech::TsrSprPech(Services &services, common::ui::ScreenKit &kit, QWidget *
     , m_services(services)
     , m_model(new LedgerModel(ProfitReport::columns(), this))
     , m_period(new ui::PeriodBar(kit.clock.today(), Period::recentMonth(kit.clock.today()), "dtFrom", "dtTo"))
-    , m_show(ui::button("btnShow", QStringLiteral("&Покажи")))
+    , m_show(common::ui::commandButton("btnShow", QStringLiteral("&Покажи")))
     , m_grid(ui::ledgerGrid(m_model))
 {
     setObjectName(QStringLiteral("srSprPech"));
     setWindowTitle(QStringLiteral("Справка печалби"));
     setSizeGripEnabled(true);
-    auto *print = ui::button("btnPrn", QStringLiteral("П&ечат"));
-    auto *exportXlsx = ui::button("btnExp", QStringLiteral("&Експорт"));
-    auto *help = ui::button("btnHelp", QStringLiteral("Помо&щ"));
-    auto *exit = ui::button("btnExit", QStringLiteral("Изхо&д"));
+    auto *print = common::ui::commandButton("btnPrn", QStringLiteral("П&ечат"));
+    auto *exportXlsx = common::ui::commandButton("btnExp", QStringLiteral("&Експорт"));
+    auto *help = common::ui::commandButton("btnHelp", QStringLiteral("Помо&щ"));
+    auto *exit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
     m_show->setEnabled(false);
     connect(m_period, &ui::PeriodBar::changed, this, [this] {
         m_show->setEnabled(true);

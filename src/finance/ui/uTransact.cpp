@@ -23,7 +23,7 @@ TsrTransact::TsrTransact(Services &services, common::ui::ScreenKit &kit, bool se
     , m_model(new LedgerModel(services.suppliers.columns(), this))
     , m_party(new QComboBox)
     , m_period(new ui::PeriodBar(kit.clock.today(), Period::thisMonth(kit.clock.today()), "date1", "date2"))
-    , m_refresh(ui::button("btnRefresh", QStringLiteral("&Покажи")))
+    , m_refresh(common::ui::commandButton("btnRefresh", QStringLiteral("&Покажи")))
     , m_grid(ui::ledgerGrid(m_model, "payDost"))
     , m_balanceFields(new ui::BalanceFields)
 {
@@ -36,10 +36,10 @@ TsrTransact::TsrTransact(Services &services, common::ui::ScreenKit &kit, bool se
         for (const Party &p : *parties)
             m_party->addItem(p.name, p.id);
 
-    auto *transact = ui::button("btnTransact", QStringLiteral("&Нова транзакция"));
-    auto *print = ui::button("btnPrn", QStringLiteral("П&ечат"));
-    auto *exportXlsx = ui::button("TBItem1", QStringLiteral("&Експорт"));
-    auto *exit = ui::button("btnExit", QStringLiteral("Изхо&д"));
+    auto *transact = common::ui::commandButton("btnTransact", QStringLiteral("&Нова транзакция"));
+    auto *print = common::ui::commandButton("btnPrn", QStringLiteral("П&ечат"));
+    auto *exportXlsx = common::ui::commandButton("TBItem1", QStringLiteral("&Експорт"));
+    auto *exit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
     m_refresh->setEnabled(false);
     connect(m_party, &QComboBox::currentIndexChanged, this, &TsrTransact::cmbDostChange);
     connect(m_period, &ui::PeriodBar::changed, this, [this] {

@@ -55,16 +55,6 @@ QComboBox *comboBox(const char *name, bool editable)
     return box;
 }
 
-QPushButton *button(const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    // A keyboard scanner ends its code with Enter: that must not save the order.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 // Runs a handler when a field loses the focus.
 class LeaveFilter : public QObject
 {
@@ -171,10 +161,10 @@ void TsrPor::buildForm()
     eDefect->setObjectName(QStringLiteral("eDefect"));
     eDefect->setReadOnly(true);
     eDefect->setMaximumHeight(70);
-    addDefect = button("addDefect", QStringLiteral("&Добави симптом..."));
+    addDefect = common::ui::commandButton("addDefect", QStringLiteral("&Добави симптом..."));
     eDefectMore = lineEdit("eDefectMore");
     eFiscal = lineEdit("eFiscal");
-    BitBtn1 = button("BitBtn1", QStringLiteral("Пров&ери"));
+    BitBtn1 = common::ui::commandButton("BitBtn1", QStringLiteral("Пров&ери"));
     eNote = lineEdit("eNote");
     cmbClerk = comboBox("cmbClerk", false);
     cmbWarr = comboBox("cmbWarr", false);
@@ -198,15 +188,15 @@ void TsrPor::buildForm()
     chkExt = new QCheckBox(QStringLiteral("Изпращане към &външен сервиз"));
     chkExt->setObjectName(QStringLiteral("chkExt"));
     chkExt->setVisible(m_reception.maySendOut());
-    btnRec = button("btnRec", QStringLiteral("&Запис (F2)"));
+    btnRec = common::ui::commandButton("btnRec", QStringLiteral("&Запис (F2)"));
     // Saved from the keyboard by its keys, or by Enter once the focus is on it; a
     // scanner's Enter in a field saves nothing (no button is the default).
     btnRec->setToolTip(QStringLiteral("F2 или Ctrl+S"));
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_F2), QKeySequence(QKeySequence::Save)})
         connect(new QShortcut(keys, this), &QShortcut::activated, btnRec, &QPushButton::click);
-    btnCancel = button("btnCancel", QStringLiteral("&Отказ"));
-    btnCheck = button("btnCheck", QStringLiteral("&Предишни ремонти"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("Зареди от &файл..."));
+    btnCancel = common::ui::commandButton("btnCancel", QStringLiteral("&Отказ"));
+    btnCheck = common::ui::commandButton("btnCheck", QStringLiteral("&Предишни ремонти"));
+    BitBtn2 = common::ui::commandButton("BitBtn2", QStringLiteral("Зареди от &файл..."));
 
     auto *client = new QGroupBox(QStringLiteral("Клиент"));
     auto *clientForm = new QFormLayout(client);
@@ -267,8 +257,8 @@ void TsrPor::buildForm()
 
     eServName = comboBox("eServName", true);
     eServAdres = lineEdit("eServAdres");
-    bRecExp = button("bRecExp", QStringLiteral("&Изпрати"));
-    bCancel = button("bCancel", QStringLiteral("&Без изпращане"));
+    bRecExp = common::ui::commandButton("bRecExp", QStringLiteral("&Изпрати"));
+    bCancel = common::ui::commandButton("bCancel", QStringLiteral("&Без изпращане"));
     pExport = new QGroupBox(QStringLiteral("Изпращане към външен сервиз"));
     pExport->setObjectName(QStringLiteral("pExport"));
     auto *exportForm = new QFormLayout(pExport);

@@ -18,16 +18,6 @@
 
 namespace orders {
 
-namespace {
-QPushButton *button(const QString &objectName, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
-
 TfrmSymp::TfrmSymp(Services &services, common::ui::ScreenKit &kit, Mode mode, QWidget *parent)
     : TfrmSymp(services.symptoms, services, kit, mode, parent)
 {
@@ -65,15 +55,15 @@ TfrmSymp::TfrmSymp(DefectCodes &codes, Services &services, common::ui::ScreenKit
     m_grid->setColumnWidth(DefectCodeModel::CodeColumn, std::max(m_grid->columnWidth(DefectCodeModel::CodeColumn), 80));
     m_grid->horizontalHeader()->setSectionResizeMode(DefectCodeModel::DescriptionColumn, QHeaderView::Stretch);
 
-    auto *insert = button(QStringLiteral("btnInsert"), QStringLiteral("&Нов"));
-    m_btnPost = button(QStringLiteral("btnPost"), QStringLiteral("&Запис"));
-    m_btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("От&каз"));
-    auto *remove = button(QStringLiteral("btnDelete"), QStringLiteral("&Изтриване"));
-    m_btnPrn = button(QStringLiteral("btnPrn"), QStringLiteral("&Печат"));
-    m_btnExp = button(QStringLiteral("btnExp"), QStringLiteral("&Експорт"));
-    auto *help = button(QStringLiteral("btnHelp"), QStringLiteral("Помо&щ"));
-    m_btnOk = button(QStringLiteral("btnOk"), QStringLiteral("Из&бор"));
-    m_btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Изхо&д"));
+    auto *insert = common::ui::commandButton("btnInsert", QStringLiteral("&Нов"));
+    m_btnPost = common::ui::commandButton("btnPost", QStringLiteral("&Запис"));
+    m_btnCancel = common::ui::commandButton("btnCancel", QStringLiteral("От&каз"));
+    auto *remove = common::ui::commandButton("btnDelete", QStringLiteral("&Изтриване"));
+    m_btnPrn = common::ui::commandButton("btnPrn", QStringLiteral("&Печат"));
+    m_btnExp = common::ui::commandButton("btnExp", QStringLiteral("&Експорт"));
+    auto *help = common::ui::commandButton("btnHelp", QStringLiteral("Помо&щ"));
+    m_btnOk = common::ui::commandButton("btnOk", QStringLiteral("Из&бор"));
+    m_btnExit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
     m_btnOk->setVisible(mode == Mode::Picker);
     connect(insert, &QPushButton::clicked, this, &TfrmSymp::btnInsertClick);
     connect(m_btnPost, &QPushButton::clicked, this, &TfrmSymp::btnPostClick);

@@ -27,14 +27,6 @@ const QString kClerkHelp = QStringLiteral("Въвеждане_редакция_�
 
 enum ClerkColumn { NameColumn, PayColumn, PercentColumn, KindColumn, StatusColumn };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QStandardItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *item = new QStandardItem(text);
@@ -61,9 +53,9 @@ TsrClerks::TsrClerks(Services &services, common::ui::ScreenKit &kit, QWidget *pa
     , m_services(services)
     , m_model(new QStandardItemModel(0, 5, this))
     , m_grid(new QTableView(this))
-    , m_insert(button(this, "btnIns", QStringLiteral("&Нов (Ins)")))
-    , m_edit(button(this, "btnEdit", QStringLiteral("&Редакция (F2)")))
-    , m_exit(button(this, "btnExit", QStringLiteral("&Изход")))
+    , m_insert(common::ui::commandButton("btnIns", QStringLiteral("&Нов (Ins)")))
+    , m_edit(common::ui::commandButton("btnEdit", QStringLiteral("&Редакция (F2)")))
+    , m_exit(common::ui::commandButton("btnExit", QStringLiteral("&Изход")))
 {
     setObjectName(QStringLiteral("srClerks"));
     setWindowTitle(QStringLiteral("Служители"));
@@ -190,8 +182,8 @@ TsrAddClerk::TsrAddClerk(Services &services, common::ui::ScreenKit &kit, ClerkFo
     , m_status(new QComboBox(this))
     , m_level(new QComboBox(this))
     , m_tree(new QTreeWidget(this))
-    , m_ok(button(this, "btnRec", QStringLiteral("&OK (F2)")))
-    , m_cancel(button(this, "btnCancel", QStringLiteral("О&тказ")))
+    , m_ok(common::ui::commandButton("btnRec", QStringLiteral("&OK (F2)")))
+    , m_cancel(common::ui::commandButton("btnCancel", QStringLiteral("О&тказ")))
 {
     setObjectName(QStringLiteral("srAddClerk"));
     setWindowTitle(m_form.id ? QStringLiteral("Редакция на служител") : QStringLiteral("Нов служител"));
@@ -257,7 +249,7 @@ TsrAddClerk::TsrAddClerk(Services &services, common::ui::ScreenKit &kit, ClerkFo
     m_ok->setToolTip(QStringLiteral("F2 или Ctrl+S"));
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_F2), QKeySequence(QKeySequence::Save)})
         connect(new QShortcut(keys, this), &QShortcut::activated, m_ok, &QPushButton::click);
-    auto *help = button(this, "btnHelp", QStringLiteral("Помощ (F1)"));
+    auto *help = common::ui::commandButton("btnHelp", QStringLiteral("Помощ (F1)"));
     connect(help, &QPushButton::clicked, this, [this] { common::openHelp(kClerkHelp, this); });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, help, &QPushButton::click);
 

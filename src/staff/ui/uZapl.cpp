@@ -29,14 +29,6 @@ namespace {
 const QString kEntryHelp = QStringLiteral("Въвеждане_на_плащания_към_служител");
 const QString kSalaryHelp = QStringLiteral("Заработка_и_изплащане_на_заплати");
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QStandardItem *textCell(const QString &text)
 {
     auto *item = new QStandardItem(text);
@@ -160,8 +152,8 @@ TsrPaym::TsrPaym(Services &services, common::ui::ScreenKit &kit, PayrollMode mod
     , m_month(new QLabel(this))
     , m_model(new QStandardItemModel(0, int(kEarningHeader.size()), this))
     , m_grid(new QTableView(this))
-    , m_add(button(this, "btnAdd", QStringLiteral("&") + payrollCaption(mode) + QStringLiteral(" (Ins)")))
-    , m_close(button(this, "btnClose", QStringLiteral("&Затвори")))
+    , m_add(common::ui::commandButton("btnAdd", QStringLiteral("&") + payrollCaption(mode) + QStringLiteral(" (Ins)")))
+    , m_close(common::ui::commandButton("btnClose", QStringLiteral("&Затвори")))
 {
     setObjectName(QStringLiteral("srPaym"));
     setWindowTitle(payrollCaption(mode));
@@ -264,8 +256,8 @@ TsrAddPaym::TsrAddPaym(Services &services, common::ui::ScreenKit &kit, PayrollMo
     , m_clerkId(clerkId)
     , m_amount(new common::ui::MoneyEdit(common::ui::MoneyEdit::Sign::PositiveOnly, this))
     , m_reason(new QLineEdit(this))
-    , m_ok(button(this, "btnRec", QStringLiteral("&OK (F2)")))
-    , m_cancel(button(this, "btnCancel", QStringLiteral("О&тказ")))
+    , m_ok(common::ui::commandButton("btnRec", QStringLiteral("&OK (F2)")))
+    , m_cancel(common::ui::commandButton("btnCancel", QStringLiteral("О&тказ")))
 {
     setObjectName(QStringLiteral("srAddPaym"));
     setWindowTitle(payrollCaption(mode));
@@ -335,7 +327,7 @@ TsrZapl::TsrZapl(Services &services, common::ui::ScreenKit &kit, QWidget *parent
     , m_settlementPanel(new QWidget(this))
     , m_rowsModel(new QStandardItemModel(0, int(kEarningHeader.size()) + 1, this))
     , m_rows(new QTreeView(this))
-    , m_pay(button(this, "btnPay", QStringLiteral("&Изплащане")))
+    , m_pay(common::ui::commandButton("btnPay", QStringLiteral("&Изплащане")))
 {
     setObjectName(QStringLiteral("srZapl"));
     setWindowTitle(QStringLiteral("Заплати"));
@@ -358,9 +350,9 @@ TsrZapl::TsrZapl(Services &services, common::ui::ScreenKit &kit, QWidget *parent
     m_rows->header()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_rows->header()->setStretchLastSection(false);
 
-    auto *print = button(this, "btnPrint", QStringLiteral("&Печат"));
-    auto *save = button(this, "btnExport", QStringLiteral("&Експорт"));
-    auto *close = button(this, "btnClose", QStringLiteral("&Затвори"));
+    auto *print = common::ui::commandButton("btnPrint", QStringLiteral("&Печат"));
+    auto *save = common::ui::commandButton("btnExport", QStringLiteral("&Експорт"));
+    auto *close = common::ui::commandButton("btnClose", QStringLiteral("&Затвори"));
     connect(print, &QPushButton::clicked, this, [this] {
         report::ui::GridReport(*m_rows, this->kit().dialogs, prompt()).print(QStringLiteral("Заработки на служители"),
                                                                       this->kit().print.footer());
@@ -530,9 +522,9 @@ TsrSprZapl::TsrSprZapl(Services &services, common::ui::ScreenKit &kit, QWidget *
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->resizeColumnToContents(c);
 
-    auto *print = button(this, "btnPrint", QStringLiteral("&Печат"));
-    auto *save = button(this, "btnExport", QStringLiteral("&Експорт"));
-    auto *close = button(this, "btnClose", QStringLiteral("&Затвори"));
+    auto *print = common::ui::commandButton("btnPrint", QStringLiteral("&Печат"));
+    auto *save = common::ui::commandButton("btnExport", QStringLiteral("&Експорт"));
+    auto *close = common::ui::commandButton("btnClose", QStringLiteral("&Затвори"));
     connect(print, &QPushButton::clicked, this, [this] {
         report::ui::GridReport(*m_grid, this->kit().dialogs, prompt()).print(windowTitle(), this->kit().print.footer());
     });
