@@ -11,6 +11,7 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
                    store::WorkstationSettings &workstation, company::CompanyInfo &company,
                    const staff::Session &session)
     : reception(db, clock, settings, session)
+    , sendOut(db, clock, session)
     , devices(db)
     , operations(db)
     , symptoms(db, DefectCodes::Kind::Symptom)

@@ -4,6 +4,7 @@
 #include "orders/DeviceCatalogue.h"
 #include "orders/OperationCatalogue.h"
 #include "orders/Reception.h"
+#include "orders/SendOut.h"
 #include "printing/ServiceCard.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ public:
     Services &operator=(const Services &) = delete;
 
     Reception reception;
+    SendOut sendOut;
     DeviceCatalogue devices;
     OperationCatalogue operations;
     DefectCodes symptoms;

@@ -321,7 +321,7 @@ void TsrPor::buildForm()
     connect(eAksPop, &QLineEdit::textEdited, this, &TsrPor::syncAccessoryTicks);
     connect(eServName, &QComboBox::currentTextChanged, this, [this](const QString &name) {
         if (eServName->isEnabled())
-            attempt([&] { eServAdres->setText(m_reception.workshopAddress(name)); });
+            attempt([&] { eServAdres->setText(m_services.sendOut.workshopAddress(name)); });
     });
     onLeave(eClientName, [this] { attempt([this] { clientNameLeft(); }); });
     onLeave(eArt, [this] { confirmCatalogueName(eArt); });
@@ -467,8 +467,7 @@ void TsrPor::printCard()
 
 void TsrPor::openSendOut()
 {
-    const ReceptionForm f = form();
-    const auto choice = attempt([&] { return m_reception.sendOutChoice(f.warranty, f.guarantor); });
+    const auto choice = attempt([this] { return m_services.sendOut.choice(m_saved); });
     if (!choice)
         return;
     eServName->setEnabled(false); // no address look-ups while the list is filled
@@ -488,7 +487,7 @@ void TsrPor::openSendOut()
 
 void TsrPor::bRecExpClick()
 {
-    if (attempt([this] { return m_reception.sendOut(m_saved, eServName->currentText(), eServAdres->text()); }))
+    if (attempt([this] { return m_services.sendOut.send(m_saved, eServName->currentText(), eServAdres->text()); }))
         accept();
 }
 
