@@ -80,7 +80,7 @@ QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 bool FoundOrder::airConditioner() const
 {
-    return note == QLatin1String("Монтаж на климатик") || note == QStringLiteral("Профилактика на климатик");
+    return note == QStringLiteral("Монтаж на климатик") || note == QStringLiteral("Профилактика на климатик");
 }
 
 void OrderQuery::bindTo(store::Query &q) const

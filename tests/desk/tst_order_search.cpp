@@ -86,6 +86,12 @@ void addOrders(store::Database &db)
     o.received = QDate(2026, 12, 12);
     o.promised = QDate(2026, 12, 20);
     testing::addOrder(db, o);
+
+    o = {};
+    o.number = 9; // due today, which is overdue as well
+    o.received = QDate(2026, 10, 1);
+    o.promised = kDeskToday;
+    testing::addOrder(db, o);
 }
 
 Numbers numbersOf(const QList<FoundOrder> &rows)
@@ -117,7 +123,37 @@ class OrderSearchTest : public QObject
 {
     Q_OBJECT
 
+    // The orders most tests only read, and the same among many others for the plans.
+    std::unique_ptr<Desk> m_desk;
+    std::unique_ptr<Desk> m_planned;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        m_desk = std::make_unique<Desk>();
+        m_planned = std::make_unique<Desk>();
+        store::Database &db = m_planned->t.db();
+        // Enough other orders that reading them all costs the planner what it would.
+        store::Query(db, QStringLiteral(
+                             "with recursive n(i) as (select 100 union all select i + 1 from n where i < 3000) "
+                             "insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, clientAdres, "
+                             "clientPhones, Fiscal, idClerk, ready, payed, readyDate, payDate, porState) "
+                             "select i, '2020-01-01', 'GSM', 'NOKIA', 'Model ' || i, 'SN' || i, 'Клиент ' || i, "
+                             "'Адрес ' || i, 'Тел ' || i, 'F' || i, i % 5, true, true, '2020-01-02', '2020-01-03', 3 "
+                             "from n"))
+            .exec();
+        if (db.engine() == store::Engine::PostgreSQL) {
+            store::Query(db, QStringLiteral("analyze porychka")).exec();
+            store::Query(db, QStringLiteral("set enable_seqscan = off")).exec();
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        m_planned.reset();
+        m_desk.reset();
+    }
+
     void criteria_data()
     {
         QTest::addColumn<SearchCriteria>("criteria");
@@ -142,7 +178,7 @@ private Q_SLOTS:
         row("phone", c, {1}, QStringLiteral("Телефон съдържа \"123 4\""));
         c = {};
         c.article = QStringLiteral("gsm");
-        row("article, in any case", c, {1, 2, 4}, QStringLiteral("Артикул = \"gsm\""));
+        row("article, in any case", c, {1, 2, 4, 9}, QStringLiteral("Артикул = \"gsm\""));
         c = {};
         c.brand = QStringLiteral("APPLE");
         row("brand", c, {3}, QStringLiteral("Марка = \"APPLE\""));
@@ -153,7 +189,7 @@ private Q_SLOTS:
         c.serial = QStringLiteral("1111222");
         row("the serial that replaced the device's own", c, {2}, QStringLiteral("Сериен номер съдържа \"1111222\""));
         c.serial = QStringLiteral("12345");
-        row("serials", c, {1, 3, 4}, QStringLiteral("Сериен номер съдържа \"12345\""));
+        row("serials", c, {1, 3, 4, 9}, QStringLiteral("Сериен номер съдържа \"12345\""));
         c = {};
         c.technicianId = 8;
         row("a technician who has left", c, {2}, QStringLiteral("Техник: Стоян Бивш"));
@@ -168,7 +204,7 @@ private Q_SLOTS:
         row("received from", c, {2, 3, 4}, QStringLiteral("след дата 01.12.2026"));
         c = {};
         c.receivedUntil = QDate(2026, 12, 1);
-        row("received until", c, {1, 2}, QStringLiteral("преди дата 01.12.2026"));
+        row("received until", c, {1, 2, 9}, QStringLiteral("преди дата 01.12.2026"));
         c = byName(QStringLiteral("иван"));
         c.phone = QStringLiteral("052 6");
         c.technicianId = 8;
@@ -189,7 +225,7 @@ private Q_SLOTS:
         QFETCH(SearchCriteria, criteria);
         QFETCH(Numbers, found);
         QFETCH(QString, caption);
-        Desk d;
+        Desk &d = *m_desk;
         const auto query = d.search.byCriteria(criteria);
         QVERIFY(query.ok());
         QCOMPARE(query->caption(), caption);
@@ -222,7 +258,7 @@ private Q_SLOTS:
         QFETCH(SearchCriteria, criteria);
         QFETCH(QString, text);
         QFETCH(QString, field);
-        Desk d;
+        Desk &d = *m_desk;
         const auto query = d.search.byCriteria(criteria);
         QVERIFY(!query.ok());
         QCOMPARE(query.error().text, text);
@@ -236,16 +272,16 @@ private Q_SLOTS:
         QTest::addColumn<PresetRequest>("request");
         QTest::addColumn<Numbers>("found");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("unreported") << PresetRequest{Preset::Unreported} << Numbers{1, 4}
+        QTest::newRow("unreported") << PresetRequest{Preset::Unreported} << Numbers{1, 4, 9}
                                     << "Неотчетени (неизпълнени) ремонти";
         QTest::newRow("overdue, due today included")
-            << PresetRequest{Preset::Overdue} << Numbers{1} << "Всички неотчетени поръчки с изтекъл срок на ремонт";
+            << PresetRequest{Preset::Overdue} << Numbers{1, 9} << "Всички неотчетени поръчки с изтекъл срок на ремонт";
         QTest::newRow("ready, not handed back")
             << PresetRequest{Preset::ReadyNotHandedBack} << Numbers{2} << "Всички готови, но непредадени поръчки";
         QTest::newRow("received in a period")
             << PresetRequest{Preset::Received, QDate(2026, 12, 1), QDate(2026, 12, 11)} << Numbers{2, 3}
             << "Приети уреди през периода 01.12.2026 - 11.12.2026";
-        QTest::newRow("received until") << PresetRequest{Preset::Received, {}, QDate(2026, 12, 1)} << Numbers{1, 2}
+        QTest::newRow("received until, by the day") << PresetRequest{Preset::Received, {}, QDate(2026, 12, 1)} << Numbers{9, 1, 2}
                                         << "Приети уреди до дата 01.12.2026";
         QTest::newRow("received after") << PresetRequest{Preset::Received, QDate(2026, 12, 10), {}} << Numbers{3, 4}
                                         << "Приети уреди след 10.12.2026";
@@ -261,15 +297,7 @@ private Q_SLOTS:
         QFETCH(PresetRequest, request);
         QFETCH(Numbers, found);
         QFETCH(QString, caption);
-        Desk d;
-        if (request.preset == Preset::Overdue) {
-            // Due today is overdue as well.
-            OrderFixture dueToday;
-            dueToday.number = 9;
-            dueToday.promised = kDeskToday;
-            testing::addOrder(d.t.db(), dueToday);
-            found << 9;
-        }
+        Desk &d = *m_desk;
         const auto query = d.search.byPreset(request);
         QVERIFY(query.ok());
         QCOMPARE(query->caption(), caption);
@@ -278,7 +306,7 @@ private Q_SLOTS:
 
     void aPeriodWithoutDaysAsksBeforeListingEveryOrder()
     {
-        Desk d;
+        Desk &d = *m_desk;
         const auto question = d.search.byPreset({Preset::Paid});
         QVERIFY(!question.ok());
         QCOMPARE(question.error().confirm, OrderSearch::allOrdersKey());
@@ -289,7 +317,7 @@ private Q_SLOTS:
         const auto all = d.search.byPreset({Preset::Paid}, {OrderSearch::allOrdersKey()});
         QVERIFY(all.ok());
         QCOMPARE(all->caption(), QString());
-        QCOMPARE(numbersOf(d.search.page(*all, nullptr, 100)), (Numbers{1, 2, 3, 4}));
+        QCOMPARE(numbersOf(d.search.page(*all, nullptr, 100)), (Numbers{1, 2, 3, 4, 9}));
     }
 
     void pagesFollowEachOtherWithoutGapOrRepeat_data()
@@ -373,7 +401,7 @@ private Q_SLOTS:
 
     void thePickListsOfferWhatIsThere()
     {
-        Desk d;
+        Desk &d = *m_desk;
         const QList<TechnicianChoice> technicians = d.search.technicians();
         QCOMPARE(technicians.size(), 2);
         QCOMPARE(technicians[0].id, qint64(7));
@@ -418,21 +446,8 @@ private Q_SLOTS:
         QFETCH(SearchCriteria, criteria);
         QFETCH(PresetRequest, preset);
         QFETCH(QString, index);
-        Desk d;
-        // Enough other orders that reading them all costs the planner what it would.
-        store::Query(d.t.db(), QStringLiteral(
-                                   "with recursive n(i) as (select 100 union all select i + 1 from n where i < 3000) "
-                                   "insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, clientNames, clientAdres, "
-                                   "clientPhones, Fiscal, idClerk, ready, payed, readyDate, payDate, porState) "
-                                   "select i, '2020-01-01', 'GSM', 'NOKIA', 'Model ' || i, 'SN' || i, 'Клиент ' || i, "
-                                   "'Адрес ' || i, 'Тел ' || i, 'F' || i, i % 5, true, true, '2020-01-02', '2020-01-03', 3 "
-                                   "from n"))
-            .exec();
+        Desk &d = *m_planned;
         const bool sqlite = d.t->engine() == store::Engine::SQLite;
-        if (!sqlite) {
-            store::Query(d.t.db(), QStringLiteral("analyze porychka")).exec();
-            store::Query(d.t.db(), QStringLiteral("set enable_seqscan = off")).exec();
-        }
         const bool byCriteria = !QByteArray(QTest::currentDataTag()).contains("unreported")
             && !QByteArray(QTest::currentDataTag()).contains("overdue")
             && !QByteArray(QTest::currentDataTag()).contains("uncollected")
