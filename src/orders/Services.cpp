@@ -29,6 +29,11 @@ std::optional<printing::CardValues> Services::cardOfOrder(qint64 number)
     return cardValuesOfOrder(m_db, number, m_company.load().value_or(company::CompanyData{}));
 }
 
+std::optional<OrderCard> Services::orderCard(qint64 number)
+{
+    return OrderCard::load(m_db, number);
+}
+
 bool Services::imeiLookUpPreferred() { return m_workstation.checkGsmByImei(); }
 void Services::rememberImeiLookUp(bool on) { m_workstation.setCheckGsmByImei(on); }
 

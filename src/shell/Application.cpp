@@ -7,6 +7,7 @@
 #include "company/ui/uMyInfo.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "desk/Services.h"
 #include "finance/Services.h"
 #include "orders/Services.h"
 #include "printing/Templates.h"
@@ -198,8 +199,10 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     });
     // Each area's services, made once.
     orders::Services ordersServices(db, clock, *opened->settings, workstation, companyInfo, session);
+    desk::Services deskServices(db, clock, session, ordersServices, workstation);
     finance::Services financeServices(db);
-    ShellContext context{window, kit, companyInfo, ordersServices, financeServices, *opened->settings, workstation};
+    ShellContext context{window,         kit,           companyInfo, ordersServices, deskServices, financeServices,
+                         *opened->settings, workstation};
     addCommands(commands, context);
     window.setLocks([&kit] { return lockedMenus(kit.openScreens); });
     QObject::connect(&kit.openScreens, &common::ui::OpenScreens::changed, &window, &TsrMain::refreshCommands);

@@ -1,4 +1,5 @@
 #include "company/CompanyInfo.h"
+#include "desk/Services.h"
 #include "finance/Services.h"
 #include "shell/CommandMap.h"
 #include "shell/HourClock.h"
@@ -63,7 +64,8 @@ private Q_SLOTS:
         shell::CommandMap map(d.k.session);
         shell::HourClock hourClock(d.k.clock);
         shell::TsrMain window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; });
-        shell::ShellContext context{window, d.k.kit, d.company, d.services, finance, d.settings, d.workstation};
+        desk::Services desk(d.t.db(), d.k.clock, d.k.session, d.services, d.workstation);
+        shell::ShellContext context{window, d.k.kit, d.company, d.services, desk, finance, d.settings, d.workstation};
         shell::addCommands(map, context);
         window.buildCommands();
         window.showMaximized();

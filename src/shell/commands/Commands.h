@@ -6,6 +6,7 @@
 #include <utility>
 
 namespace company { class CompanyInfo; }
+namespace desk { class Services; }
 namespace finance { class Services; }
 namespace orders { class Services; }
 namespace store {
@@ -25,6 +26,7 @@ struct ShellContext
     common::ui::ScreenKit &kit;
     company::CompanyInfo &company;
     orders::Services &orders;
+    desk::Services &desk;
     finance::Services &finance;
     store::SettingsStore &settings;
     store::WorkstationSettings &workstation;
@@ -44,6 +46,7 @@ void openScreen(ShellContext &c, Services &services, Extra &&...extra)
 // Each area adds its own commands, in its own file.
 void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);
+void addDeskCommands(CommandMap &map, ShellContext &c);
 void addFinanceCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
 
