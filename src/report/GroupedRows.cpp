@@ -41,7 +41,7 @@ GroupedRows::GroupedRows(QAbstractItemModel &source, QObject *parent)
                     Q_EMIT dataChanged(index(topLeft.row(), topLeft.column()), index(bottomRight.row(), bottomRight.column()),
                                        roles);
                 else
-                    sourceChanged(); // a row may have changed groups, and the sums did
+                    sourceChanged(); // a row may have changed groups
             });
     connect(&m_source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
 }
@@ -84,7 +84,7 @@ void GroupedRows::regroup()
         auto found = byText.find(value);
         if (found == byText.end()) {
             found = byText.insert(value, int(m_groups.size()));
-            m_groups.append({caption + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("(няма)") : value), {}, {}});
+            m_groups.append({caption + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("(няма)") : value), {}});
             order.append(cell.data(ValueRole));
         }
         m_groups[*found].rows.append(row);
@@ -105,18 +105,11 @@ void GroupedRows::regroup()
         sorted.append(std::move(m_groups[p]));
     m_groups = std::move(sorted);
     m_groupOfRow.resize(rows);
-    const int columns = m_source.columnCount();
     for (int g = 0; g < m_groups.size(); ++g) {
         Group &group = m_groups[g];
         group.text += QStringLiteral(" (%1)").arg(group.rows.size());
-        for (int row : group.rows) {
+        for (int row : group.rows)
             m_groupOfRow[row] = g;
-            for (int c = 0; c < columns; ++c) {
-                const QVariant value = m_source.index(row, c).data(ValueRole);
-                if (value.typeId() == qMetaTypeId<core::Money>())
-                    group.sums[c] += value.value<core::Money>();
-            }
-        }
     }
 }
 
@@ -194,18 +187,7 @@ QVariant GroupedRows::data(const QModelIndex &index, int role) const
         bold.setBold(true);
         return bold;
     }
-    if (index.column() == 0)
-        return role == Qt::DisplayRole ? QVariant(group.text) : QVariant();
-    const auto sum = group.sums.constFind(index.column());
-    if (sum == group.sums.cend())
-        return {};
-    if (role == Qt::DisplayRole)
-        return displayText(QVariant::fromValue(*sum));
-    if (role == ValueRole)
-        return QVariant::fromValue(*sum);
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
+    return index.column() == 0 && role == Qt::DisplayRole ? QVariant(group.text) : QVariant();
 }
 
 QVariant GroupedRows::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/Money.h"
-
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
@@ -9,9 +7,8 @@
 namespace report {
 
 // A flat list shown in groups by the value of one of its columns, as a tree: a group row
-// per value, bold, saying the column, the value and how many rows it holds, with the sum
-// of each money column (those whose ValueRole holds core::Money) of its rows; the list's
-// rows under it. Without a group column it is the list as it stands, read a page at a
+// per value, bold, its first cell saying the column, the value and how many rows it
+// holds; the list's rows under it. Without a group column it is the list as it stands, read a page at a
 // time as the list is. Grouping reads the whole list first.
 class GroupedRows : public QAbstractItemModel
 {
@@ -45,7 +42,6 @@ private:
     {
         QString text;
         QList<int> rows;
-        QHash<int, core::Money> sums;
     };
 
     void regroup(); // inside a reset

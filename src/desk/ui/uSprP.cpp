@@ -441,7 +441,12 @@ void TfrmSprPor::buildForm()
         });
     }
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmSprPor::rowChanged);
-    connect(m_rows.get(), &QAbstractItemModel::modelReset, this, &TfrmSprPor::rowChanged);
+    connect(m_rows.get(), &QAbstractItemModel::modelReset, this, [this] {
+        // A group's caption reads across the row.
+        for (int g = 0; m_rows->groupColumn() >= 0 && g < m_rows->rowCount(); ++g)
+            grid->setFirstColumnSpanned(g, {}, true);
+        rowChanged();
+    });
     connect(m_list.get(), &QAbstractItemModel::headerDataChanged, this, [this] {
         QStringList totals;
         for (int c = 0; c < m_list->columnCount(); ++c) {
