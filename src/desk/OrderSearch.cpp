@@ -278,9 +278,11 @@ std::unique_ptr<store::Query> OrderSearch::pageQuery(const OrderQuery &query, co
             paged.m_values.append({QStringLiteral(":afterDay2"), afterDay});
         }
     }
-    // Fragments find few orders, which are then put in order: ordered by the number as
-    // it stands, a planner might walk every order by its key hoping to meet them early.
-    const QString number = query.m_fragments.isEmpty() ? QStringLiteral("p.idPor") : QStringLiteral("p.idPor + 0");
+    // Fragments find few orders, which are then put in order. On PostgreSQL, ordered by
+    // the number as it stands, the planner might walk every order by its key hoping to
+    // meet them early; SQLite reads the trigram index's orders in their order anyway.
+    const bool sortFound = !query.m_fragments.isEmpty() && m_db.engine() == store::Engine::PostgreSQL;
+    const QString number = sortFound ? QStringLiteral("p.idPor + 0") : QStringLiteral("p.idPor");
     auto q = std::make_unique<store::Query>(
         m_db, prefix
                   + statement(paged, orders::selectOrderRows(kFoundColumns, kFoundFrom),

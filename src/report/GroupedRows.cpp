@@ -37,11 +37,21 @@ GroupedRows::GroupedRows(QAbstractItemModel &source, QObject *parent)
     });
     connect(&m_source, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-                if (m_column < 0)
+                if (m_column < 0) {
                     Q_EMIT dataChanged(index(topLeft.row(), topLeft.column()), index(bottomRight.row(), bottomRight.column()),
                                        roles);
-                else
-                    sourceChanged(); // a row may have changed groups
+                    return;
+                }
+                // Rows that stay in their groups change in place; one that moves regroups the list.
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    if (row >= m_groupOfRow.size()
+                        || displayText(m_source.index(row, m_column)) != m_groups[m_groupOfRow[row]].value) {
+                        sourceChanged();
+                        return;
+                    }
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    Q_EMIT dataChanged(mapFromSource(m_source.index(row, topLeft.column())),
+                                       mapFromSource(m_source.index(row, bottomRight.column())), roles);
             });
     connect(&m_source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
 }
@@ -84,7 +94,7 @@ void GroupedRows::regroup()
         auto found = byText.find(value);
         if (found == byText.end()) {
             found = byText.insert(value, int(m_groups.size()));
-            m_groups.append({caption + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("(няма)") : value), {}});
+            m_groups.append({value, caption + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("(няма)") : value), {}});
             order.append(cell.data(ValueRole));
         }
         m_groups[*found].rows.append(row);

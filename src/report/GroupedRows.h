@@ -40,6 +40,7 @@ public:
 private:
     struct Group
     {
+        QString value; // as the column shows it
         QString text;
         QList<int> rows;
     };

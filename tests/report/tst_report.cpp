@@ -728,8 +728,15 @@ private Q_SLOTS:
         QCOMPARE(rows.mapFromSource(list.index(4, 1)), rows.index(1, 1, rows.index(1, 0)));
         QVERIFY(!rows.mapToSource(stoyan).isValid());
 
-        // A row that changes its value changes its group.
+        // A row that keeps its value stays where it is; one that changes it changes its group.
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+        list.item(5, 1)->setText(QStringLiteral("шест"));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(rows.index(2, 1, stoyan).data().toString(), QStringLiteral("шест"));
         list.item(3, 0)->setText(QStringLiteral("Георги"));
+        QCOMPARE(resets.size(), 1);
         QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.index(0, 0).data().toString(), QStringLiteral("Техник: Георги (3)"));
         rows.groupBy(-1);

@@ -445,6 +445,7 @@ void TfrmSprPor::buildForm()
         // A group's caption reads across the row.
         for (int g = 0; m_rows->groupColumn() >= 0 && g < m_rows->rowCount(); ++g)
             grid->setFirstColumnSpanned(g, {}, true);
+        grid->expandAll();
         rowChanged();
     });
     connect(m_list.get(), &QAbstractItemModel::headerDataChanged, this, [this] {
