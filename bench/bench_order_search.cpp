@@ -109,12 +109,11 @@ void Store_Search(benchmark::State &state, const QString &location, Case c)
 std::string pageHead()
 {
     return orders::selectOrderRows(
-               QStringLiteral("p.ready as found_ready, p.payed as found_paid, p.idClerk as found_clerk, "
-                              "p.por_note as found_note, p.Trud as found_work, p.Pech as found_profit, "
-                              "p.newSN as found_newsn, handed.Name as found_handed"),
+               QStringLiteral("p.ready, p.payed, p.idClerk, p.por_note, p.Trud, p.Pech, p.newSN, handed.Name"),
                QStringLiteral("porychka p left join clerks handed on handed.id = p.idIzdal"))
         .toStdString();
 }
+constexpr int kPage = desk::OrderListModel::kPageSize;
 const char *kTotalsHead = "select count(*), coalesce(sum(p.taksa), 0), coalesce(sum(p.sumTrud), 0), "
                           "coalesce(sum(p.sumParts), 0), coalesce(sum(p.sumAll), 0), coalesce(sum(p.Pech), 0) "
                           "from porychka p";
@@ -127,9 +126,13 @@ struct BareCase
 };
 
 std::string contains(const QString &typed) { return QString(u'%' + typed + u'%').toStdString(); }
+// As the search narrows by it: a run of digits by its last six.
 std::string phrase(const char *columns, const QString &typed)
 {
-    return std::string("{") + columns + "} : \"" + typed.toStdString() + "\"";
+    bool digits = true;
+    for (const QChar c : typed)
+        digits = digits && c >= u'0' && c <= u'9';
+    return std::string("{") + columns + "} : \"" + (digits ? typed.right(6) : typed).toStdString() + "\"";
 }
 
 BareCase bareCase(Case c, bool sqlite)
@@ -176,21 +179,24 @@ void Sqlite_Search_Bare(benchmark::State &state, Case c)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
     const BareCase bare = bareCase(c, true);
-    const std::string page = pageHead() + " where " + bare.where + " order by " + bare.order + " limit 200";
+    const std::string page = pageHead() + " where " + bare.where + " order by " + bare.order + " limit " + std::to_string(kPage);
     const std::string totals = std::string(kTotalsHead) + " where " + bare.where;
     const auto run = [&](const std::string &sql, int columns) {
         sqlite3_stmt *q = nullptr;
         bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
         for (size_t i = 0; i < bare.values.size(); ++i)
             sqlite3_bind_text(q, int(i + 1), bare.values[i].c_str(), -1, SQLITE_STATIC);
-        while (sqlite3_step(q) == SQLITE_ROW)
+        int rows = 0;
+        for (; sqlite3_step(q) == SQLITE_ROW; ++rows)
             for (int col = 0; col < columns; ++col)
                 benchmark::DoNotOptimize(sqlite3_column_text(q, col));
         sqlite3_finalize(q);
+        return rows;
     };
+    // As the list: a first page that is not full holds the totals itself.
     timed(state, [&] {
-        run(page, 37);
-        run(totals, 6);
+        if (run(page, 37) == kPage)
+            run(totals, 6);
     });
     sqlite3_close(db);
 }
@@ -199,7 +205,7 @@ void Postgres_Search_Bare(benchmark::State &state, Case c)
 {
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
     const BareCase bare = bareCase(c, false);
-    const std::string page = pageHead() + " where " + bare.where + " order by " + bare.order + " limit 200";
+    const std::string page = pageHead() + " where " + bare.where + " order by " + bare.order + " limit " + std::to_string(kPage);
     const std::string totals = std::string(kTotalsHead) + " where " + bare.where;
     const int n = int(bare.values.size());
     PQclear(PQprepare(conn, "page", page.c_str(), n, nullptr));
@@ -212,9 +218,13 @@ void Postgres_Search_Bare(benchmark::State &state, Case c)
             PGresult *r = PQexecPrepared(conn, statement, n, values.data(), nullptr, nullptr, 0);
             if (PQresultStatus(r) != PGRES_TUPLES_OK)
                 state.SkipWithError(PQresultErrorMessage(r));
-            for (int row = 0; row < PQntuples(r); ++row)
-                benchmark::DoNotOptimize(PQgetvalue(r, row, 0));
+            const int rows = PQntuples(r);
+            for (int row = 0; row < rows; ++row)
+                for (int col = 0; col < PQnfields(r); ++col)
+                    benchmark::DoNotOptimize(PQgetvalue(r, row, col));
             PQclear(r);
+            if (rows < kPage)
+                break; // as the list: a first page that is not full holds the totals itself
         }
     });
     PQfinish(conn);

@@ -52,9 +52,10 @@ OrderListModel::OrderListModel(OrderSearch &search, bool withProfit, QObject *pa
 
 void OrderListModel::run(const OrderQuery &query)
 {
-    // Read first, so that a failure leaves the list as it was.
+    // Read first, so that a failure leaves the list as it was. A first page that holds
+    // every order found (most searches) is its own total.
     QList<FoundOrder> rows = m_search.page(query, nullptr, kPageSize);
-    const SearchTotals totals = m_search.totals(query);
+    const SearchTotals totals = rows.size() < kPageSize ? OrderSearch::totalsOf(rows) : m_search.totals(query);
     beginResetModel();
     m_query = query;
     m_rows = std::move(rows);

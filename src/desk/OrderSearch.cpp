@@ -19,37 +19,51 @@ constexpr int kShortestFragment = 4; // shorter texts count as no criterion
 constexpr int kShortestTrigramPiece = 3;
 constexpr int kPlannedPage = 200; // as the list reads
 
-// The columns the list reads besides an order row's, each under a name of its own.
+// The columns the list reads besides an order row's, after them in this order.
 const QString kFoundColumns = QStringLiteral(
-    "p.ready as found_ready, p.payed as found_paid, p.idClerk as found_clerk, p.por_note as found_note, "
-    "p.Trud as found_work, p.Pech as found_profit, p.newSN as found_newsn, handed.Name as found_handed");
+    "p.ready, p.payed, p.idClerk, p.por_note, p.Trud, p.Pech, p.newSN, handed.Name");
 const QString kFoundFrom = QStringLiteral("porychka p left join clerks handed on handed.id = p.idIzdal");
+enum FoundColumn { Ready = orders::kOrderRowColumns, Paid, Technician, Note, Work, Profit, NewSerial, HandedOutBy };
 
 FoundOrder foundOrder(const store::Query &q)
 {
     FoundOrder f;
     f.order = orders::orderRow(q);
-    f.ready = q.value(QStringLiteral("found_ready")).toBool();
-    f.paid = q.value(QStringLiteral("found_paid")).toBool();
-    f.technicianId = q.value(QStringLiteral("found_clerk")).toLongLong();
-    f.note = q.value(QStringLiteral("found_note")).toString();
-    f.work = q.value(QStringLiteral("found_work")).toString();
-    f.profit = core::Money::fromUnits(q.value(QStringLiteral("found_profit")).toLongLong());
-    f.newSerial = q.value(QStringLiteral("found_newsn")).toString();
-    f.handedOutBy = q.value(QStringLiteral("found_handed")).toString();
+    f.ready = q.boolean(Ready);
+    f.paid = q.boolean(Paid);
+    f.technicianId = q.integer(Technician);
+    f.note = q.text(Note);
+    f.work = q.text(Work);
+    f.profit = q.money(Profit);
+    f.newSerial = q.text(NewSerial);
+    f.handedOutBy = q.text(HandedOutBy);
     return f;
 }
 
 QString quoted(const QString &text) { return u'"' + text + u'"'; }
 
+// A long run of digits narrows no better than its last few: every serial and phone is
+// made of the same trigrams of digits, and each one more costs the index a long read.
+constexpr int kDigitsToNarrowBy = 6;
+
+QString narrowingPiece(const QString &piece)
+{
+    for (const QChar c : piece)
+        if (c < u'0' || c > u'9')
+            return piece;
+    return piece.right(kDigitsToNarrowBy);
+}
+
 // A full-text term that holds every piece of the fragment between the user's "*" long
-// enough for the trigram index, in one of the columns; empty when no piece is.
+// enough for the trigram index, in one of the columns; empty when no piece is. It only
+// narrows the orders: the fragment's own LIKE decides.
 QString trigramTerm(const QString &fragment, const QStringList &columns)
 {
     QStringList phrases;
     for (const QString &piece : fragment.split(u'*', Qt::SkipEmptyParts))
         if (piece.size() >= kShortestTrigramPiece)
-            phrases << u'{' + columns.join(u' ') + QStringLiteral("} : ") + quoted(QString(piece).replace(u'"', QStringLiteral("\"\"")));
+            phrases << u'{' + columns.join(u' ') + QStringLiteral("} : ")
+                    + quoted(narrowingPiece(piece).replace(u'"', QStringLiteral("\"\"")));
     return phrases.join(QStringLiteral(" AND "));
 }
 
@@ -352,6 +366,20 @@ SearchTotals OrderSearch::totals(const OrderQuery &query)
     if (!q.next())
         return {};
     return {q.integer(0), q.money(1), q.money(2), q.money(3), q.money(4), q.money(5)};
+}
+
+SearchTotals OrderSearch::totalsOf(const QList<FoundOrder> &orders)
+{
+    SearchTotals t;
+    t.count = orders.size();
+    for (const FoundOrder &f : orders) {
+        t.fee += f.order.fee;
+        t.labour += f.order.labour;
+        t.parts += f.order.parts;
+        t.total += f.order.total;
+        t.profit += f.profit;
+    }
+    return t;
 }
 
 std::optional<FoundOrder> OrderSearch::order(qint64 number)

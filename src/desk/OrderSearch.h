@@ -151,6 +151,8 @@ public:
     // The orders after `after` (from the first when none), at most `size` of them.
     QList<FoundOrder> page(const OrderQuery &query, const FoundOrder *after, int size);
     SearchTotals totals(const OrderQuery &query);
+    // The totals of these orders.
+    static SearchTotals totalsOf(const QList<FoundOrder> &orders);
     // How the engine reads the first page, as its planner says it: the checks that no
     // search reads every order look at it.
     QStringList plan(const OrderQuery &query);

@@ -89,6 +89,7 @@ void addOrders(store::Database &db)
 
     o = {};
     o.number = 9; // due today, which is overdue as well
+    o.serial = QStringLiteral("350000000011112"); // ends as order 2's does
     o.received = QDate(2026, 10, 1);
     o.promised = kDeskToday;
     testing::addOrder(db, o);
@@ -189,7 +190,9 @@ private Q_SLOTS:
         c.serial = QStringLiteral("1111222");
         row("the serial that replaced the device's own", c, {2}, QStringLiteral("Сериен номер съдържа \"1111222\""));
         c.serial = QStringLiteral("12345");
-        row("serials", c, {1, 3, 4, 9}, QStringLiteral("Сериен номер съдържа \"12345\""));
+        row("serials", c, {1, 3, 4}, QStringLiteral("Сериен номер съдържа \"12345\""));
+        c.serial = QStringLiteral("359999000011112");
+        row("a whole serial", c, {2}, QStringLiteral("Сериен номер съдържа \"359999000011112\""));
         c = {};
         c.technicianId = 8;
         row("a technician who has left", c, {2}, QStringLiteral("Техник: Стоян Бивш"));
