@@ -211,6 +211,25 @@ private Q_SLOTS:
         QCOMPARE(child<QPlainTextEdit>(*s, "memoNote")->toPlainText(), s->currentOrder()->note);
     }
 
+    void theListPrintsAndExportsAsShownAndReprintsACard()
+    {
+        Fixture f;
+        f.k.dialogs.pdfPath = f.folder.filePath(QStringLiteral("out.pdf"));
+        auto s = f.screen();
+        child<QComboBox>(*s, "eNames")->setEditText(QStringLiteral("иван"));
+        s->BitBtn2Click();
+        s->prnGridClick();
+        QCOMPARE(f.k.dialogs.previews.size(), 1);
+        QCOMPARE(f.k.dialogs.pages.last().orientation(), QPageLayout::Landscape);
+        s->popExcelClick(); // cancelled in the dialog
+        QCOMPARE(f.k.dialogs.saves.last().proposed, QStringLiteral("spr_porychki.xlsx"));
+        auto *grid = child<QTreeView>(*s, "grid");
+        grid->setCurrentIndex(grid->model()->index(1, 0)); // the paid order
+        s->popPrnCardClick();
+        QCOMPARE(f.k.dialogs.previews.size(), 2);
+        QVERIFY(f.k.prompt.shown().isEmpty());
+    }
+
     void theOrderNumberPromptTakesDigitsOnly()
     {
         testing::TestKit k;

@@ -212,7 +212,6 @@ void TfrmSprPor::buildForm()
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     initControls = new QPushButton(QStringLiteral("&Изчисти"));
     initControls->setObjectName(QStringLiteral("initControls"));
-    setFields({{QStringLiteral("orderNumber"), ePorNo}, {QStringLiteral("workshop"), nullptr}});
 
     auto *criteria = new QGroupBox(QStringLiteral("Търсене по"));
     auto *cg = new QGridLayout(criteria);
@@ -504,11 +503,10 @@ void TfrmSprPor::fillLists()
 
 void TfrmSprPor::showEvent(QShowEvent *event)
 {
-    const bool first = !grid->header()->property("restored").toBool();
     Screen::showEvent(event);
-    if (!first)
+    if (m_shown)
         return;
-    grid->header()->setProperty("restored", true);
+    m_shown = true;
     // The grid as the user left it; a layout that cannot be read is passed over.
     if (const auto layout = attempt([this] { return m_services.orderGridLayout(); }); layout && !layout->isEmpty())
         grid->header()->restoreState(*layout);

@@ -106,6 +106,7 @@ private:
     std::unique_ptr<OrderListModel> m_list;
     std::unique_ptr<report::GroupedRows> m_rows;
     qint64 m_noteOrder = 0; // the order whose note the memo shows
+    bool m_shown = false;
 
     QToolBar *m_toolbar;
     QToolButton *m_filterToggle;
