@@ -8,6 +8,7 @@
 #include "orders/Services.h"
 #include "orders/ui/uLoadRTF.h"
 #include "orders/ui/uPrnCard.h"
+#include "orders/ui/uSendOut.h"
 #include "report/GroupedRows.h"
 #include "report/ui/GridReport.h"
 #include "staff/Session.h"
@@ -467,10 +468,7 @@ void TfrmSprPor::buildForm()
         attempt([this] { m_services.rememberOrderGridLayout(grid->header()->saveState()); });
     });
     connect(grid->header(), &QHeaderView::customContextMenuRequested, this, &TfrmSprPor::chooseColumns);
-    connect(eServName, &QComboBox::currentTextChanged, this, [this](const QString &name) {
-        if (eServName->isEnabled())
-            attempt([&] { eServAdres->setText(m_services.orders.sendOut.workshopAddress(name)); });
-    });
+    orders::followWorkshopAddress(kit(), m_services.orders.sendOut, eServName, eServAdres);
 }
 
 void TfrmSprPor::fillLists()
@@ -785,13 +783,7 @@ void TfrmSprPor::btnExportClick()
     const auto choice = attempt([&] { return m_services.orders.sendOut.choice(number); });
     if (!choice)
         return;
-    eServName->setEnabled(false); // no address look-ups while the list is filled
-    eServName->clear();
-    eServName->addItems(choice->workshops);
-    eServName->setCurrentText(choice->name);
-    eServAdres->setText(choice->address);
-    eServName->setEnabled(!choice->fixed);
-    eServAdres->setEnabled(!choice->fixed);
+    orders::showSendOutChoice(*choice, eServName, eServAdres);
     setSendOutOpen(true);
     if (choice->fixed)
         bRecExp->setFocus();
