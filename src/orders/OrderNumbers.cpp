@@ -41,6 +41,19 @@ core::DomainError OrderNumbers::outOfRange()
             QStringLiteral("Съобщение"), QStringLiteral("number"), core::PromptIcon::Warning};
 }
 
+core::Result<qint64> OrderNumbers::typed(const QString &digits)
+{
+    const QString text = digits.trimmed();
+    bool ok = !text.isEmpty();
+    for (const QChar c : text)
+        ok = ok && c >= u'0' && c <= u'9';
+    const qint64 number = ok ? text.toLongLong(&ok) : 0;
+    if (!ok || !isOrderNumber(number))
+        return core::DomainError{QStringLiteral("Няма поръчка с номер ") + text + u'!', QStringLiteral("Съобщение"),
+                                 QStringLiteral("number"), core::PromptIcon::Warning};
+    return number;
+}
+
 core::Result<qint64> OrderNumbers::store(qint64 wanted, const std::function<void(qint64)> &write)
 {
     constexpr int kTries = 5;

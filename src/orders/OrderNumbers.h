@@ -31,6 +31,11 @@ public:
     // The refusal of a number outside 1 … 2,147,483,647, naming the field "number".
     static core::DomainError outOfRange();
 
+    // The number of an existing order as typed (digits only, not blank): one outside the
+    // range of order numbers cannot be an order's, and is refused as such ("Няма поръчка
+    // с номер …!"), naming the field "number".
+    static core::Result<qint64> typed(const QString &digits);
+
 private:
     store::Database &m_db;
 };

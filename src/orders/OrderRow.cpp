@@ -15,6 +15,8 @@ enum Column {
     HardVersion, Fee, Labour, Parts, Total, ReceivedBy, Technician, ColumnCount
 };
 
+static_assert(ColumnCount == kOrderRowColumns);
+
 constexpr std::array<const char *, ColumnCount> kColumns = {
     "p.idPor", "p.Art", "p.Marka", "p.Model", "p.Serial", "p.Fiscal", "p.Defect", "p.Aks", "p.clientNames",
     "p.clientAdres", "p.clientPhones", "p.PorDate", "p.readyDate", "p.payDate", "p.EndDate", "p.TypeWarr",

@@ -53,7 +53,9 @@ struct OrderRow
 
 // "select <an order row's columns>[, extraColumns] from <from> left join clerks ...":
 // `from` names `porychka` as p, alone or joined; conditions and order follow. Read each
-// row with orderRow() and the extra columns by name.
+// row with orderRow() and the extra columns by name, or by their place from
+// kOrderRowColumns on.
+inline constexpr int kOrderRowColumns = 29;
 QString selectOrderRows(const QString &extraColumns = {}, const QString &from = QStringLiteral("porychka p"));
 
 // The current row of a statement that selectOrderRows() began.

@@ -312,46 +312,6 @@ void Reception::insertOrder(const ReceptionForm &form, qint64 number)
         .exec();
 }
 
-SendOutChoice Reception::sendOutChoice(WarrantyType warranty, const QString &guarantor)
-{
-    if (warranty == WarrantyType::Guarantor)
-        return {{guarantor}, guarantor, guarantorInfo(guarantor), true};
-    return {workshops(), QString(), QString(), false};
-}
-
-core::Result<void> Reception::sendOut(qint64 orderNumber, const QString &workshop, const QString &address)
-{
-    const QString name = workshop.trimmed();
-    if (name.isEmpty())
-        return warning(QStringLiteral("Въведете името на сервиза!"), QStringLiteral("workshop"));
-    store::Transaction t(m_db);
-    store::Query order(m_db, QStringLiteral("select TypeWarr from porychka where idPor = :order"));
-    order.bind(QStringLiteral(":order"), orderNumber).exec();
-    const bool toGuarantor = order.next() && warrantyTypeFromCode(order.integer(0)) == WarrantyType::Guarantor;
-    if (!toGuarantor)
-        store::Query(m_db, QStringLiteral("insert into OtherServices (Name, Address) values (:name, :address) "
-                                          "on conflict do nothing"))
-            .bind(QStringLiteral(":name"), name)
-            .bind(QStringLiteral(":address"), address.trimmed())
-            .exec();
-    store::Query(m_db, QStringLiteral("insert into externals (idPor, DateSend, back, payed, Contragent, Adres) "
-                                      "values (:order, :day, :no, :no2, :name, :address)"))
-        .bind(QStringLiteral(":order"), orderNumber)
-        .bind(QStringLiteral(":day"), m_clock.today())
-        .bind(QStringLiteral(":no"), false)
-        .bind(QStringLiteral(":no2"), false)
-        .bind(QStringLiteral(":name"), name)
-        .bind(QStringLiteral(":address"), address.trimmed())
-        .exec();
-    store::Query(m_db, QStringLiteral("update porychka set Trud = :trud, porState = :state where idPor = :order"))
-        .bind(QStringLiteral(":trud"), QStringLiteral("Изпратена към ") + name)
-        .bind(QStringLiteral(":state"), code(OrderState::SentOut))
-        .bind(QStringLiteral(":order"), orderNumber)
-        .exec();
-    t.commit();
-    return {};
-}
-
 bool Reception::externalNumberExists(const QString &fiscal)
 {
     const QString number = fiscal.trimmed();
@@ -456,31 +416,6 @@ QStringList Reception::guarantors()
     while (q.next())
         out << q.text(0);
     return out;
-}
-
-QString Reception::guarantorInfo(const QString &name)
-{
-    store::Query q(m_db, QStringLiteral("select Info from delivers where Name = :name"));
-    q.bind(QStringLiteral(":name"), name).exec();
-    return q.next() ? q.text(0) : QString();
-}
-
-QStringList Reception::workshops()
-{
-    store::Query q(m_db, QStringLiteral("select Name from OtherServices order by id"));
-    q.exec();
-    QStringList out;
-    while (q.next())
-        out << q.text(0);
-    return out;
-}
-
-QString Reception::workshopAddress(const QString &name)
-{
-    store::Query q(m_db, QStringLiteral("select Address from OtherServices where ")
-                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"), QStringLiteral(":name")));
-    q.bind(QStringLiteral(":name"), name.trimmed()).exec();
-    return q.next() ? q.text(0) : QString();
 }
 
 } // namespace orders

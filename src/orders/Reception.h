@@ -69,21 +69,11 @@ struct DeviceModel
     QString model;
 };
 
-// Where a received device is sent out to: the guarantor of a guarantor's warranty, as
-// it stands, or a workshop of the catalogue or typed anew.
-struct SendOutChoice
-{
-    QStringList workshops; // to choose from
-    QString name;          // proposed
-    QString address;
-    bool fixed = false;    // the guarantor: name and address cannot be changed
-};
-
 // The device catalogue entries a reception form names.
 enum class CatalogueEntry { Article, Brand, Model };
 
-// Receiving a device for repair: the checks, the new order row, the send-out to an
-// outside workshop, and the look-ups that help the counter clerk. Refusals name the
+// Receiving a device for repair: the checks, the new order row, and the look-ups
+// that help the counter clerk (the send-out that may follow is SendOut's). Refusals name the
 // fields by the names of ReceptionForm's members ("clientName", "serial", ...).
 class Reception
 {
@@ -133,13 +123,6 @@ public:
     // the serial's IMEI prefix while the look-up is on. One transaction.
     core::Result<qint64> save(const ReceptionForm &form, const core::Answers &answers = {});
 
-    // Where a saved order's device may go.
-    SendOutChoice sendOutChoice(WarrantyType warranty, const QString &guarantor);
-    // Sends a saved order's device to an outside workshop: a workshop typed for the first
-    // time joins the catalogue (a guarantor does not), the sending is logged and the
-    // order goes to state 5. One transaction.
-    core::Result<void> sendOut(qint64 orderNumber, const QString &workshop, const QString &address);
-
     // The look-ups.
     bool externalNumberExists(const QString &fiscal);
     // The text of the device's earlier repairs and serial replacements; empty when none.
@@ -151,12 +134,9 @@ public:
 
     QList<Technician> technicians();
     QStringList guarantors();
-    QString workshopAddress(const QString &name);
 
 private:
     void insertOrder(const ReceptionForm &form, qint64 number);
-    QString guarantorInfo(const QString &name);
-    QStringList workshops();
     store::Database &m_db;
     const core::Clock &m_clock;
     store::SettingsStore &m_settings;

@@ -11,6 +11,7 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
                    store::WorkstationSettings &workstation, company::CompanyInfo &company,
                    const staff::Session &session)
     : reception(db, clock, settings, session)
+    , sendOut(db, clock, session)
     , devices(db)
     , operations(db)
     , symptoms(db, DefectCodes::Kind::Symptom)
@@ -26,6 +27,11 @@ Services::~Services() = default;
 std::optional<printing::CardValues> Services::cardOfOrder(qint64 number)
 {
     return cardValuesOfOrder(m_db, number, m_company.load().value_or(company::CompanyData{}));
+}
+
+std::optional<OrderCard> Services::orderCard(qint64 number)
+{
+    return OrderCard::load(m_db, number);
 }
 
 bool Services::imeiLookUpPreferred() { return m_workstation.checkGsmByImei(); }

@@ -3,7 +3,9 @@
 #include "orders/DefectCodes.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OperationCatalogue.h"
+#include "orders/OrderCard.h"
 #include "orders/Reception.h"
+#include "orders/SendOut.h"
 #include "printing/ServiceCard.h"
 
 #include <memory>
@@ -32,6 +34,7 @@ public:
     Services &operator=(const Services &) = delete;
 
     Reception reception;
+    SendOut sendOut;
     DeviceCatalogue devices;
     OperationCatalogue operations;
     DefectCodes symptoms;
@@ -40,6 +43,9 @@ public:
     // The service card of a stored order, with the firm's data; empty when there is no
     // such order.
     std::optional<printing::CardValues> cardOfOrder(qint64 number);
+    // A stored order with its work and part lines, as its printed card shows them; empty
+    // when there is no such order.
+    std::optional<OrderCard> orderCard(qint64 number);
 
     // Whether the clerk at this workstation keeps the look-up by serial on.
     bool imeiLookUpPreferred();

@@ -9,6 +9,7 @@
 #include "company/ui/uMyInfo.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "desk/Services.h"
 #include "finance/Services.h"
 #include "orders/Services.h"
 #include "stock/Services.h"
@@ -215,6 +216,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     });
     // Each area's services, made once.
     orders::Services ordersServices(db, clock, *opened->settings, workstation, companyInfo, session);
+    desk::Services deskServices(db, clock, session, ordersServices, workstation);
     finance::Services financeServices(db, clock, session);
     staff::Services staffServices(db, clock, session);
     stock::Services stockServices(db, workstation);
@@ -224,6 +226,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
                          .kit = kit,
                          .company = companyInfo,
                          .orders = ordersServices,
+                         .desk = deskServices,
                          .finance = financeServices,
                          .stock = stockServices,
                          .settings = *opened->settings,

@@ -263,7 +263,10 @@ QStringList Database::tableNames()
     QStringList names;
     QSqlQuery q(m_db);
     const QString sql = engine() == Engine::SQLite
-        ? QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'")
+        ? QStringLiteral("select t.name from sqlite_master t where t.type = 'table' "
+                         "and t.name not like 'sqlite\\_%' escape '\\' and t.sql not like 'create virtual table%' "
+                         "and not exists (select 1 from sqlite_master v where v.type = 'table' "
+                         "and v.sql like 'create virtual table%' and t.name like v.name || '\\_%' escape '\\')")
         : QStringLiteral("select table_name from information_schema.tables "
                          "where table_schema = current_schema() and table_type = 'BASE TABLE'");
     if (!q.exec(sql))

@@ -71,7 +71,9 @@ public:
     // failure counts as lost whatever the driver said.
     DbError::Kind failureKind(const QSqlError &error);
 
-    // Table and column names in lower case.
+    // Table and column names in lower case. The tables are those that hold data: a
+    // full-text index (a virtual table and the tables it keeps for itself) is derived
+    // from them and is not one, so that both engines list the same tables.
     QStringList tableNames();
     bool hasTable(const QString &name);
     QStringList columnNames(const QString &table);

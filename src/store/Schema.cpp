@@ -293,6 +293,57 @@ void refoldIndexes(Database &db)
     }
 }
 
+// What the order search finds by a fragment of the text (four characters or more, in
+// any case): these columns of `porychka`, in this order.
+constexpr const char *kOrderTextColumns[] = {"clientNames", "clientAdres", "clientPhones", "Model", "Serial", "newSN",
+                                             "Fiscal"};
+
+// The indexes of the order search. Fragments: on SQLite a trigram full-text index over
+// the order's texts, kept by triggers (only the index is stored, the texts stay in
+// `porychka`); on PostgreSQL a trigram index of each folded column. The preset lists of
+// unreported and uncollected orders read only their own orders, newest last. An order
+// paid on a client's account is found by its ground when it is annulled.
+void createOrderSearchIndexes(Database &db)
+{
+    QStringList columns;
+    for (const char *column : kOrderTextColumns)
+        columns << QString::fromLatin1(column);
+    if (db.engine() == Engine::SQLite) {
+        const QString list = columns.join(QStringLiteral(", "));
+        const auto values = [&](const QString &row) {
+            QStringList out;
+            for (const QString &c : columns)
+                out << row + u'.' + c;
+            return out.join(QStringLiteral(", "));
+        };
+        const QString remove = QStringLiteral("insert into porychka_text (porychka_text, rowid, ") + list
+            + QStringLiteral(") values ('delete', old.idPor, ") + values(QStringLiteral("old")) + QStringLiteral("); ");
+        const QString add = QStringLiteral("insert into porychka_text (rowid, ") + list + QStringLiteral(") values (new.idPor, ")
+            + values(QStringLiteral("new")) + QStringLiteral("); ");
+        Migrator::runDdl(db, {
+            QStringLiteral("create virtual table porychka_text using fts5(") + list
+                + QStringLiteral(", content='porychka', content_rowid='idPor', tokenize='trigram')"),
+            QStringLiteral("insert into porychka_text (porychka_text) values ('rebuild')"),
+            QStringLiteral("create trigger porychka_text_insert after insert on porychka begin ") + add + QStringLiteral("end"),
+            QStringLiteral("create trigger porychka_text_delete after delete on porychka begin ") + remove + QStringLiteral("end"),
+            QStringLiteral("create trigger porychka_text_update after update of idPor, ") + list
+                + QStringLiteral(" on porychka begin ") + remove + add + QStringLiteral("end"),
+        });
+    } else {
+        // pg_trgm comes with the server and is trusted: the database's owner may add it.
+        Migrator::runDdl(db, {QStringLiteral("create extension if not exists pg_trgm")});
+        for (const QString &c : columns)
+            Migrator::runDdl(db, {QStringLiteral("create index porychka_") + c.toLower()
+                                  + QStringLiteral("_fragments on porychka using gin (lower(") + c
+                                  + QStringLiteral(") gin_trgm_ops)")});
+    }
+    Migrator::runDdl(db, {
+        QStringLiteral("create index porychka_unreported on porychka (idPor) where ready = false"),
+        QStringLiteral("create index porychka_uncollected on porychka (idPor) where ready = true and payed = false"),
+        QStringLiteral("create index payclient_notes on payClient (Notes)"),
+    });
+}
+
 void createCompanyTable(Database &db)
 {
     Migrator::runDdl(db, {QStringLiteral(
@@ -336,6 +387,7 @@ std::vector<Migration> schemaMigrations()
                  .bind(QStringLiteral(":same"), QStringLiteral("GSM"))
                  .exec();
          }},
+        {6, QStringLiteral("indexes of the order search"), createOrderSearchIndexes},
         {7, QStringLiteral("articles, part types and discount rows the database refuses to repeat"),
          [](Database &db) {
              // Two workstations checking for a repeat at once would both find none: the

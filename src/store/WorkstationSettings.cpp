@@ -121,6 +121,16 @@ void WorkstationSettings::setMatrixPrinter(const QString &queueOrDevice) { m_set
 QByteArray WorkstationSettings::mainWindowGeometry() const { return m_settings.value(kMainWindow).toByteArray(); }
 void WorkstationSettings::setMainWindowGeometry(const QByteArray &geometry) { m_settings.setValue(kMainWindow, geometry); }
 
+QByteArray WorkstationSettings::gridLayout(const QString &grid) const
+{
+    return m_settings.value(QStringLiteral("Grids/") + grid).toByteArray();
+}
+
+void WorkstationSettings::setGridLayout(const QString &grid, const QByteArray &layout)
+{
+    m_settings.setValue(QStringLiteral("Grids/") + grid, layout);
+}
+
 QString WorkstationSettings::accessCode() { return valueOrDefault(kAccessCode, QStringLiteral("402637084")).toString(); }
 void WorkstationSettings::setAccessCode(const QString &code) { m_settings.setValue(kAccessCode, code); }
 

@@ -71,6 +71,11 @@ public:
     QByteArray mainWindowGeometry() const;
     void setMainWindowGeometry(const QByteArray &geometry);
 
+    // How the user left a list's grid (columns, their order and widths), as the view
+    // saves it, under the list's own name; empty before the first time.
+    QByteArray gridLayout(const QString &grid) const;
+    void setGridLayout(const QString &grid, const QByteArray &layout);
+
     QSettings &raw() { return m_settings; }
 
 private:

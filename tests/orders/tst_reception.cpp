@@ -289,39 +289,6 @@ private Q_SLOTS:
                 QVERIFY(!orderRow(t.db(), n).isEmpty()); // each returned number is the stored one
     }
 
-    void sendingOutMovesTheOrderToStateFive()
-    {
-        Desk d;
-        auto &t = d.t;
-        Reception &reception = d.reception;
-        ReceptionForm form = validForm();
-        form.technicianId = 7;
-        form.sendOut = true;
-        const qint64 number = *reception.save(form);
-        QCOMPARE(orderRow(t.db(), number).value(7).toLongLong(), qint64(0)); // no technician when sent out
-        const auto blank = reception.sendOut(number, QStringLiteral("  "), {});
-        QVERIFY(!blank.ok());
-        QCOMPARE(blank.error().text, QStringLiteral("Въведете името на сервиза!"));
-        QVERIFY(reception.sendOut(number, QStringLiteral(" Сервиз Бета "), QStringLiteral("Варна")).ok());
-        const QVariantList row = orderRow(t.db(), number);
-        QCOMPARE(row.value(6).toLongLong(), qint64(5));
-        QCOMPARE(row.value(11).toString(), QStringLiteral("Изпратена към Сервиз Бета"));
-        QCOMPARE(reception.sendOutChoice(WarrantyType::NonWarranty, {}).workshops, QStringList{"Сервиз Бета"});
-        QCOMPARE(reception.workshopAddress(QStringLiteral("сервиз бета")), QStringLiteral("Варна"));
-        Query ext(t.db(), QStringLiteral("select idPor, DateSend, back, payed, Contragent, Adres from externals"));
-        ext.exec();
-        QVERIFY(ext.next());
-        QCOMPARE(ext.integer(0), number);
-        QCOMPARE(ext.date(1), kToday);
-        QCOMPARE(ext.boolean(2), false);
-        QCOMPARE(ext.boolean(3), false);
-        QCOMPARE(ext.text(4), QStringLiteral("Сервиз Бета"));
-        QCOMPARE(ext.text(5), QStringLiteral("Варна"));
-        // A workshop already in the catalogue is not added twice.
-        QVERIFY(reception.sendOut(number, QStringLiteral("СЕРВИЗ БЕТА"), QString()).ok());
-        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from OtherServices")), qint64(1));
-    }
-
     void aSerialOfOtherLengthNeedsTheClerksYes()
     {
         Desk d;
@@ -431,23 +398,6 @@ private Q_SLOTS:
         form.sendOut = true;
         const qint64 number = *d.reception.save(form);
         QCOMPARE(orderRow(d.t.db(), number).value(7).toLongLong(), qint64(7)); // kept at the workshop
-    }
-
-    void aGuarantorsDeviceGoesBackToTheGuarantor()
-    {
-        Desk d;
-        Query(d.t.db(), QStringLiteral("insert into delivers (Name, Info, Garant) values ('Гарант', 'София', true)")).exec();
-        const SendOutChoice choice = d.reception.sendOutChoice(WarrantyType::Guarantor, QStringLiteral("Гарант"));
-        QVERIFY(choice.fixed);
-        QCOMPARE(choice.name, QStringLiteral("Гарант"));
-        QCOMPARE(choice.address, QStringLiteral("София"));
-        ReceptionForm form = validForm();
-        form.warranty = WarrantyType::Guarantor;
-        form.guarantor = QStringLiteral("Гарант");
-        const qint64 number = *d.reception.save(form);
-        QVERIFY(d.reception.sendOut(number, choice.name, choice.address).ok());
-        QCOMPARE(orderRow(d.t.db(), number).value(6).toLongLong(), qint64(5));
-        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from OtherServices")), qint64(0)); // not a workshop of the catalogue
     }
 
     void theImeiPrefixIsLearntAndFound()

@@ -1,6 +1,7 @@
 #include "report/ExportName.h"
 #include "report/GridExport.h"
 #include "report/GridPrintout.h"
+#include "report/GroupedRows.h"
 #include "report/ui/GridReport.h"
 #include "common/ui/WidgetDialogHost.h"
 #include "FakeDialogHost.h"
@@ -685,6 +686,74 @@ private Q_SLOTS:
     }
 };
 
-VEDRINA_WIDGET_TEST_MAIN(GridExportTest, GridPrintoutTest, GridReportTest)
+// A list in groups by one of its columns.
+class GroupedRowsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void flatItIsTheListReadAPageAtATime()
+    {
+        testing::PagedModel list(25, 10);
+        report::GroupedRows rows(list);
+        QCOMPARE(rows.rowCount(), 0);
+        QVERIFY(rows.canFetchMore({}));
+        rows.fetchMore({});
+        QCOMPARE(rows.rowCount(), 10);
+        QCOMPARE(rows.index(3, 1).data().toString(), QStringLiteral("ред 4"));
+        QCOMPARE(rows.mapToSource(rows.index(3, 1)).row(), 3);
+        QVERIFY(!rows.isGroupRow(rows.index(3, 0)));
+    }
+
+    void groupsHoldEveryRowOfTheirValue()
+    {
+        QStandardItemModel list(0, 2);
+        list.setHorizontalHeaderLabels({QStringLiteral("Техник"), QStringLiteral("№")});
+        const char *technicians[] = {"Стоян", "Георги", "Стоян", "", "Георги", "Стоян"};
+        for (int i = 0; i < 6; ++i)
+            list.appendRow({new QStandardItem(QString::fromUtf8(technicians[i])), new QStandardItem(QString::number(i + 1))});
+        report::GroupedRows rows(list);
+        rows.groupBy(0);
+        QCOMPARE(rows.rowCount(), 3);
+        QStringList groups;
+        for (int g = 0; g < rows.rowCount(); ++g) {
+            QVERIFY(rows.isGroupRow(rows.index(g, 0)));
+            groups << rows.index(g, 0).data().toString();
+        }
+        QCOMPARE(groups, (QStringList{"Техник: (няма) (1)", "Техник: Георги (2)", "Техник: Стоян (3)"}));
+        const QModelIndex stoyan = rows.index(2, 0);
+        QCOMPARE(rows.rowCount(stoyan), 3);
+        QCOMPARE(rows.index(2, 1, stoyan).data().toString(), QStringLiteral("6"));
+        QCOMPARE(rows.mapToSource(rows.index(2, 1, stoyan)), list.index(5, 1));
+        QCOMPARE(rows.mapFromSource(list.index(4, 1)), rows.index(1, 1, rows.index(1, 0)));
+        QVERIFY(!rows.mapToSource(stoyan).isValid());
+
+        // A row that keeps its value stays where it is; one that changes it changes its group.
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+        list.item(5, 1)->setText(QStringLiteral("шест"));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(rows.index(2, 1, stoyan).data().toString(), QStringLiteral("шест"));
+        list.item(3, 0)->setText(QStringLiteral("Георги"));
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.index(0, 0).data().toString(), QStringLiteral("Техник: Георги (3)"));
+        rows.groupBy(-1);
+        QCOMPARE(rows.rowCount(), 6);
+    }
+
+    void groupingReadsEveryPage()
+    {
+        testing::PagedModel list(25, 10);
+        report::GroupedRows rows(list);
+        rows.groupBy(0);
+        QCOMPARE(rows.rowCount(), 25); // every number its own group
+        QVERIFY(!rows.canFetchMore({}));
+        QCOMPARE(report::Grid::allColumns(rows).isEmpty(), false);
+    }
+};
+
+VEDRINA_WIDGET_TEST_MAIN(GridExportTest, GridPrintoutTest, GridReportTest, GroupedRowsTest)
 
 #include "tst_report.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/Services.h"
+#include "desk/Services.h"
 #include "finance/Services.h"
 #include "shell/CommandMap.h"
 #include "shell/HourClock.h"
@@ -19,6 +20,7 @@ struct ShellDesk
 {
     OrdersDesk &d;
     staff::Session &session;
+    desk::Services desk{d.t.db(), d.k.clock, session, d.services, d.workstation};
     finance::Services finance{d.t.db(), d.k.clock, session};
     stock::Services stock{d.t.db(), d.workstation};
     staff::Services staff{d.t.db(), d.k.clock, session};
@@ -30,6 +32,7 @@ struct ShellDesk
                                 .kit = d.k.kit,
                                 .company = d.company,
                                 .orders = d.services,
+                                .desk = desk,
                                 .finance = finance,
                                 .stock = stock,
                                 .settings = d.settings,
@@ -38,9 +41,9 @@ struct ShellDesk
                                 .session = session,
                                 .admin = admin};
 
-    explicit ShellDesk(OrdersDesk &desk) : ShellDesk(desk, desk.k.session) {}
-    ShellDesk(OrdersDesk &desk, staff::Session &who)
-        : d(desk)
+    explicit ShellDesk(OrdersDesk &orders) : ShellDesk(orders, orders.k.session) {}
+    ShellDesk(OrdersDesk &orders, staff::Session &who)
+        : d(orders)
         , session(who)
         , window(d.k.prompt, map, hourClock, [](const QString &, const QString &) { return std::nullopt; })
     {

@@ -1,4 +1,5 @@
 #include "orders/ui/uPor.h"
+#include "orders/ui/uSendOut.h"
 
 #include "common/ui/DialogHost.h"
 #include "core/Clock.h"
@@ -309,10 +310,7 @@ void TsrPor::buildForm()
     connect(chkImei, &QCheckBox::clicked, this, [this](bool on) { m_services.rememberImeiLookUp(on); });
     connect(chkAcc, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) { accessoryToggled(chkAcc->row(item)); });
     connect(eAksPop, &QLineEdit::textEdited, this, &TsrPor::syncAccessoryTicks);
-    connect(eServName, &QComboBox::currentTextChanged, this, [this](const QString &name) {
-        if (eServName->isEnabled())
-            attempt([&] { eServAdres->setText(m_reception.workshopAddress(name)); });
-    });
+    followWorkshopAddress(kit(), m_services.sendOut, eServName, eServAdres);
     onLeave(eClientName, [this] { attempt([this] { clientNameLeft(); }); });
     onLeave(eArt, [this] { confirmCatalogueName(eArt); });
     onLeave(eMarka, [this] { confirmCatalogueName(eMarka); });
@@ -457,17 +455,10 @@ void TsrPor::printCard()
 
 void TsrPor::openSendOut()
 {
-    const ReceptionForm f = form();
-    const auto choice = attempt([&] { return m_reception.sendOutChoice(f.warranty, f.guarantor); });
+    const auto choice = attempt([this] { return m_services.sendOut.choice(m_saved); });
     if (!choice)
         return;
-    eServName->setEnabled(false); // no address look-ups while the list is filled
-    eServName->clear();
-    eServName->addItems(choice->workshops);
-    eServName->setCurrentText(choice->name);
-    eServAdres->setText(choice->address);
-    eServName->setEnabled(!choice->fixed);
-    eServAdres->setEnabled(!choice->fixed);
+    showSendOutChoice(*choice, eServName, eServAdres);
     for (QGroupBox *box : findChildren<QGroupBox *>())
         if (box != pExport)
             box->setEnabled(false);
@@ -478,7 +469,7 @@ void TsrPor::openSendOut()
 
 void TsrPor::bRecExpClick()
 {
-    if (attempt([this] { return m_reception.sendOut(m_saved, eServName->currentText(), eServAdres->text()); }))
+    if (attempt([this] { return m_services.sendOut.send(m_saved, eServName->currentText(), eServAdres->text()); }))
         accept();
 }
 

@@ -6,6 +6,7 @@ void addCommands(CommandMap &map, ShellContext &c)
 {
     addSystemCommands(map, c);
     addOrdersCommands(map, c);
+    addDeskCommands(map, c);
     addStockCommands(map, c);
     addFinanceCommands(map, c);
     addStaffCommands(map, c);

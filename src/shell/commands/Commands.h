@@ -7,6 +7,7 @@
 
 namespace admin { class Services; }
 namespace company { class CompanyInfo; }
+namespace desk { class Services; }
 namespace finance { class Services; }
 namespace orders { class Services; }
 namespace staff {
@@ -31,6 +32,7 @@ struct ShellContext
     common::ui::ScreenKit &kit;
     company::CompanyInfo &company;
     orders::Services &orders;
+    desk::Services &desk;
     finance::Services &finance;
     stock::Services &stock;
     store::SettingsStore &settings;
@@ -54,6 +56,7 @@ void openScreen(ShellContext &c, Services &services, Extra &&...extra)
 // Each area adds its own commands, in its own file.
 void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);
+void addDeskCommands(CommandMap &map, ShellContext &c);
 void addFinanceCommands(CommandMap &map, ShellContext &c);
 void addStaffCommands(CommandMap &map, ShellContext &c);
 void addStockCommands(CommandMap &map, ShellContext &c);

@@ -1,0 +1,20 @@
+#include "desk/Services.h"
+#include "desk/ui/uSprP.h"
+#include "shell/CommandMap.h"
+#include "shell/commands/Commands.h"
+
+namespace shell {
+
+void addDeskCommands(CommandMap &map, ShellContext &c)
+{
+    // The report, payment and parts screens, the sendings register and the client
+    // register join the list's hooks as they become part of the program.
+    map.add({.handler = QStringLiteral("mnPorClick"),
+             .caption = QStringLiteral("Справки за поръчки"),
+             .menu = QStringLiteral("mnPor"),
+             .open = [&c] { openScreen<desk::TfrmSprPor>(c, c.desk, desk::OrderListHooks{}); },
+             // Not while a counter sale is open.
+             .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
+}
+
+} // namespace shell
