@@ -218,7 +218,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     finance::Services financeServices(db, clock, session);
     staff::Services staffServices(db, clock, session);
     stock::Services stockServices(db, workstation);
-    admin::Services adminServices(db, workstation, templatesFolder, QApplication::applicationDirPath(),
+    admin::Services adminServices(db, *opened->settings, workstation, templatesFolder, QApplication::applicationDirPath(),
                                   locationOverride ? *locationOverride : workstation.baseFile());
     ShellContext context{.window = window,
                          .kit = kit,
