@@ -1,10 +1,17 @@
 #include "admin/Settings.h"
 
+#include "admin/Archive.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
+#include "store/DbError.h"
+#include "store/Location.h"
+#include "store/Migrator.h"
 #include "store/Query.h"
 #include "store/SettingsStore.h"
 #include "store/Transaction.h"
 #include "store/WorkstationSettings.h"
+
+#include <QFileInfo>
 
 namespace admin {
 
@@ -110,6 +117,43 @@ core::Result<void> Settings::save(const SettingsForm &form)
     }
     m_workstation.setPrinter(form.matrixPrinter ? QStringLiteral("Matrix") : QStringLiteral("Windows"));
     return {};
+}
+
+devices::PortSettings Settings::port() { return devices::PortSettings::read(m_workstation.raw()); }
+void Settings::setPort(const devices::PortSettings &port) { port.write(m_workstation.raw()); }
+QSettings &Settings::portSettings() { return m_workstation.raw(); }
+
+QString Settings::checkingText() { return QStringLiteral("Проверка на новата база данни ..."); }
+
+core::Result<QString> Settings::checkDatabase(const QString &chosen)
+{
+    const auto refused = [](const QString &text) {
+        return core::DomainError{text, QStringLiteral("Грешка"), QStringLiteral("database")};
+    };
+    const QString location = chosen.trimmed();
+    const bool server = store::Location::looksLikeServerUrl(location);
+    if (!server && Archive::onFloppy(location))
+        return refused(QStringLiteral("Не можете да отваряте база данни от дискета!"));
+    if (!server && QFileInfo(location).fileName().toUpper() != store::databasefile::fileName().toUpper())
+        return refused(QStringLiteral("Името на файла трябва да е \"%1\"!").arg(store::databasefile::fileName()));
+    const QString notOurs = QStringLiteral("Тази база данни не е за програмата!");
+    QString why;
+    const auto where = store::Location::parse(location, &why);
+    if (!where)
+        return refused(notOurs + QStringLiteral("\n\n") + why);
+    try {
+        const auto other = store::Database::open(*where, store::Database::IfMissing::Refuse,
+                                                 store::Database::Access::ReadOnly);
+        store::Migrator migrator(*other);
+        const auto found = migrator.identify();
+        if (found.holds != store::Migrator::SchemaState::Holds::Ours)
+            return refused(notOurs);
+        if (found.version > migrator.latestVersion())
+            return refused(notOurs + QStringLiteral("\n\nБазата данни е от по-нова версия на програмата."));
+    } catch (const store::DbError &e) {
+        return refused(notOurs + QStringLiteral("\n\n") + (e.userText().isEmpty() ? e.summary() : e.userText()));
+    }
+    return location;
 }
 
 void Settings::setPublish(bool on) { m_workstation.setPublishToInternet(on); }

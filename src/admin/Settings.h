@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Result.h"
+#include "devices/BarcodeScanner.h"
 
 #include <QString>
 
@@ -62,12 +63,22 @@ public:
     // Checks the currency first; nothing is written when it is refused.
     core::Result<void> save(const SettingsForm &form);
 
+    // A database the workstation may switch to: a file named "Velmora.sv" (in any case)
+    // or a server's URL, holding this program's tables of a version it knows (an older
+    // one is upgraded when it opens). It is looked into read-only, on a connection of its
+    // own, and never created. Gives the location to open.
+    core::Result<QString> checkDatabase(const QString &chosen);
+    static QString checkingText(); // while it is looked into
+
     void setPublish(bool on);
     void setAutoArchive(bool on);
     void setBarcodeScanner(bool on);
     void setCheckImei(bool on);
 
-    store::WorkstationSettings &workstation() { return m_workstation; }
+    // The scanner's port, as the scanners of every screen open it.
+    devices::PortSettings port();
+    void setPort(const devices::PortSettings &port);
+    QSettings &portSettings();
 
 private:
     store::Database &m_db;

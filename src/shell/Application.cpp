@@ -43,6 +43,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <variant>
@@ -127,8 +128,10 @@ struct Program
 // The work on one database, from opening it and the login to the main window's closing.
 // Everything made here (the database, the services, the screens) ends with it. Returns
 // the process exit code, or where to go on when the user opened another database.
+// `switching`: another database chosen in the settings, with where to go back to when it
+// does not open.
 std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional<QString> &locationOverride,
-                                                 bool readOnly)
+                                                 bool readOnly, const TsrMain::Reopen *switching)
 {
     GuardedApplication &app = p.app;
     SingleInstance &instance = p.instance;
@@ -156,8 +159,13 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     });
     auto opened = databaseStartup.open(locationOverride, defaultPath,
                                        readOnly ? store::Database::Access::ReadOnly : store::Database::Access::ReadWrite);
-    if (!opened)
+    if (!opened) {
+        if (switching && switching->fallback)
+            return TsrMain::Reopen{.location = *switching->fallback};
         return 1;
+    }
+    if (switching && switching->remember && locationOverride)
+        workstation.setBaseFile(*locationOverride);
     store::Database &db = *opened->db;
     // Print templates live beside the database file (in the user's folder for a server).
     const QString templatesFolder = templatesFolderFor(db.engine() == store::Engine::SQLite ? db.location().filePath
@@ -204,8 +212,8 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
         firm = companyInfo.load();
     }
     session.zorvina = company::CompanyInfo::isZorvina(firm.value_or(company::CompanyData{}).name);
-    if (!workstation.firstRun())
-        workstation.setFirstRun(clock.today());
+    // The very first start on this workstation opens the settings once the window is up.
+    const bool firstStart = !workstation.firstRun();
     session.rights = login.rightsOf(session.clerkId);
 
     CommandMap commands(session);
@@ -257,6 +265,12 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
         window.showMaximized();
     else
         window.show();
+    QTimer::singleShot(0, &window, [&] {
+        if (!firstStart)
+            return;
+        commands.run(QStringLiteral("mnPrefsClick"));
+        workstation.setFirstRun(clock.today());
+    });
     const int exitCode = QApplication::exec();
     workstation.setMainWindowGeometry(window.saveGeometry());
     app.setFailureHandler({}); // the kit goes with this database
@@ -295,8 +309,9 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
     Program program{app, instance, clock, prompt, dialogs, failureLog, workstation, defaultPath};
     std::optional<QString> location = locationOverride;
     bool readOnly = false;
+    std::optional<TsrMain::Reopen> switching;
     for (;;) {
-        const auto ended = runOnDatabase(program, location, readOnly);
+        const auto ended = runOnDatabase(program, location, readOnly, switching ? &*switching : nullptr);
         if (const int *exitCode = std::get_if<int>(&ended))
             return *exitCode;
         const auto &next = std::get<TsrMain::Reopen>(ended);
@@ -304,6 +319,7 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
             next.beforeOpening();
         location = next.location;
         readOnly = next.readOnly;
+        switching = TsrMain::Reopen{.location = next.location, .fallback = next.fallback, .remember = next.remember};
     }
 }
 

@@ -55,6 +55,10 @@ public:
         // Runs once this database is closed and before `location` opens (a restored
         // archive replaces the database then).
         std::function<void()> beforeOpening = {};
+        // Where to go back to when `location` does not open (another database chosen).
+        std::optional<QString> fallback = {};
+        // `location` becomes this workstation's database once it opened.
+        bool remember = false;
     };
     void reopen(Reopen where);
     const std::optional<Reopen> &reopenRequest() const { return m_reopen; }

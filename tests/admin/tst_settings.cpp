@@ -3,10 +3,15 @@
 
 #include "admin/Settings.h"
 #include "core/Clock.h"
+#include "store/Database.h"
+#include "store/Migrator.h"
 #include "store/Query.h"
 #include "store/SettingsStore.h"
 #include "store/WorkstationSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -130,6 +135,66 @@ private Q_SLOTS:
         QVERIFY(!d.settings.save(form).ok());
         QCOMPARE(d.stored.num(QStringLiteral("Taksa")), Money());
         QCOMPARE(d.workstation.printer(), QStringLiteral("Windows"));
+    }
+
+    void anotherDatabaseIsLookedIntoBeforeTheSwitch()
+    {
+        Desk d;
+        const auto refusal = [&](const QString &chosen) {
+            const auto checked = d.settings.checkDatabase(chosen);
+            return checked.ok() ? QString() : checked.error().text;
+        };
+        const QString notOurs = QStringLiteral("Тази база данни не е за програмата!");
+        QCOMPARE(refusal(QStringLiteral("A:/Velmora.sv")), QStringLiteral("Не можете да отваряте база данни от дискета!"));
+        QCOMPARE(refusal(d.dir.filePath(QStringLiteral("Other.sv"))), QStringLiteral("Името на файла трябва да е \"Velmora.sv\"!"));
+        QCOMPARE(refusal(d.dir.filePath(QStringLiteral("Velmora.sv.bak"))),
+                 QStringLiteral("Името на файла трябва да е \"Velmora.sv\"!"));
+
+        // A missing file is refused and not created; so is a file that is not a database.
+        QDir(d.dir.path()).mkpath(QStringLiteral("missing"));
+        const QString missing = d.dir.filePath(QStringLiteral("missing/Velmora.sv"));
+        QVERIFY(refusal(missing).startsWith(notOurs));
+        QVERIFY(!QFileInfo::exists(missing));
+        QDir(d.dir.path()).mkpath(QStringLiteral("text"));
+        const QString text = d.dir.filePath(QStringLiteral("text/velmora.SV")); // the name in any case
+        {
+            QFile file(text);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a database at all, just some text that is long enough to be looked at");
+        }
+        QVERIFY(refusal(text).startsWith(notOurs));
+
+        // Ours, of this version: taken, and left as it was.
+        QDir(d.dir.path()).mkpath(QStringLiteral("ours"));
+        const QString ours = d.dir.filePath(QStringLiteral("ours/Velmora.sv"));
+        {
+            auto db = store::Database::open(ours, store::Database::IfMissing::Create);
+            store::Migrator(*db).migrate();
+        }
+        const QByteArray before = [&] { QFile f(ours); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        const auto taken = d.settings.checkDatabase(ours);
+        QVERIFY(taken.ok());
+        QCOMPARE(taken.value(), ours);
+        QCOMPARE([&] { QFile f(ours); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }(), before);
+
+        // One upgraded by a newer program is not.
+        {
+            auto db = store::Database::open(ours);
+            store::Query(*db, QStringLiteral("insert into schema_version (version) values (:v)"))
+                .bind(QStringLiteral(":v"), store::Migrator(*db).latestVersion() + 1)
+                .exec();
+        }
+        QVERIFY(refusal(ours).startsWith(notOurs));
+
+        // A server's database: the one under test is ours; a password in the URL is refused.
+        if (testing::engineUnderTest() == store::Engine::PostgreSQL) {
+            QVERIFY(d.settings.checkDatabase(d.t.location()).ok());
+            QString secret = d.t.location();
+            secret.replace(QStringLiteral("postgresql://"), QStringLiteral("postgresql://user:secret@"));
+            const QString refused = refusal(secret.section(u'@', 0, 0) + u'@' + secret.section(u'@', 2));
+            QVERIFY(refused.startsWith(notOurs));
+            QVERIFY(!refused.contains(QStringLiteral("secret")));
+        }
     }
 
     void switchesTakeEffectAtOnce()
