@@ -98,6 +98,21 @@ private Q_SLOTS:
         QVERIFY(!s->isVisible());
     }
 
+    // VEDRINA_SCREENSHOTS=folder keeps a picture of both pages, to look at.
+    void picturesOfBothPages()
+    {
+        const QString folder = qEnvironmentVariable("VEDRINA_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("no VEDRINA_SCREENSHOTS folder");
+        Fixture f;
+        auto s = f.screen();
+        s->resize(900, 560);
+        QVERIFY(s->grab().save(QDir(folder).filePath(QStringLiteral("nastr-settings.png"))));
+        child<QTabWidget>(*s, "PageControl1")->setCurrentIndex(1);
+        child<QListWidget>(*s, "chkList")->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(s->grab().save(QDir(folder).filePath(QStringLiteral("nastr-wipe.png"))));
+    }
+
     void levaOnlySnapsBackWhilePartsWereBoughtInEuro()
     {
         Fixture f;

@@ -1,6 +1,7 @@
 #include "admin/ui/uNastr.h"
 
 #include "admin/Services.h"
+#include "admin/ui/uArhiv.h"
 #include "admin/ui/uComPort.h"
 #include "common/ui/DialogHost.h"
 #include "common/ui/MoneyEdit.h"
@@ -13,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,8 +38,6 @@ W *named(W *widget, const char *name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
-
-const QString kArchiveFilter = QStringLiteral("Архиви (*.srz);;Всички файлове (*)");
 
 } // namespace
 
@@ -157,7 +155,7 @@ TsrNastr::TsrNastr(Services &services, common::ui::ScreenKit &kit, std::function
     connect(m_server, &QPushButton::clicked, this, &TsrNastr::btnServerClick);
 
     load();
-    setPreferredSize(QSize(760, 580));
+    setPreferredSize(QSize(900, 560));
 }
 
 TsrNastr::~TsrNastr() = default;
@@ -167,6 +165,10 @@ void TsrNastr::buildSettingsPage(QWidget *page)
     m_prices->addItems({QStringLiteral("Продажна цена при доставка"), QStringLiteral("Без продажна цена при доставка")});
     m_currency->addItems({QStringLiteral("Само лева"), QStringLiteral("Лева, USD и EUR")});
     m_jobs->addItems({QStringLiteral("за всяка операция"), QStringLiteral("веднъж за поръчката")});
+    for (QComboBox *box : {m_prices, m_currency, m_jobs}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(14);
+    }
     m_scannerTest->setReadOnly(true);
     m_scannerTest->setPlaceholderText(QStringLiteral("Проба на скенера: сканираният код се появява тук"));
     m_scannerTest->setMaximumHeight(60);
@@ -183,8 +185,8 @@ void TsrNastr::buildSettingsPage(QWidget *page)
     auto *pay = new QGroupBox(QStringLiteral("Заплащане на техниците"));
     auto *payForm = new QFormLayout(pay);
     payForm->addRow(m_fixedSum);
-    payForm->addRow(QStringLiteral("Сума за &негаранционна поръчка:"), m_sumAllJobs);
-    payForm->addRow(QStringLiteral("Сума за &гаранционна поръчка:"), m_sumWarJobs);
+    payForm->addRow(QStringLiteral("&Негаранционна поръчка:"), m_sumAllJobs);
+    payForm->addRow(QStringLiteral("&Гаранционна поръчка:"), m_sumWarJobs);
     payForm->addRow(QStringLiteral("Сумата се дава:"), m_jobs);
     payForm->addRow(m_percentage);
 
@@ -208,12 +210,18 @@ void TsrNastr::buildSettingsPage(QWidget *page)
     dbLayout->addWidget(m_server);
 
     auto *grid = new QGridLayout(page);
-    grid->addWidget(orders, 0, 0);
-    grid->addWidget(pay, 0, 1);
-    grid->addWidget(printer, 1, 0);
-    grid->addWidget(workstation, 1, 1);
-    grid->addWidget(database, 2, 0, 1, 2);
-    grid->setRowStretch(3, 1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(orders);
+    left->addWidget(printer);
+    left->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(pay);
+    right->addWidget(workstation);
+    right->addStretch();
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
+    grid->addWidget(database, 1, 0, 1, 2);
+    grid->setRowStretch(2, 1);
 
     const QList<QWidget *> order{m_fee, m_currency, m_prices, m_serialNumbers, m_checkImei, m_fixedSum, m_sumAllJobs,
                                  m_sumWarJobs, m_jobs, m_percentage, m_matrix, m_windows, m_publish, m_autoArchive,
@@ -236,6 +244,7 @@ void TsrNastr::buildWipePage(QWidget *page)
     layout->addWidget(m_all);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_wipeText, 1);
+    bottom->addStretch();
     bottom->addWidget(m_clear);
     layout->addLayout(bottom);
     layout->addWidget(m_wipeBar);
@@ -463,10 +472,8 @@ void TsrNastr::btnClearClick()
     }
     std::optional<QString> archiveFirst;
     if (kit().confirm(Wipe::archiveQuestion())) {
-        Archive &archive = m_services.archive;
-        const QString proposed =
-            QDir(archive.folder()).filePath(Archive::suggestedName(kit().clock.today()) + QStringLiteral(".srz"));
-        const auto target = kit().dialogs.saveFileName(this, proposed, kArchiveFilter, QStringLiteral("srz"));
+        const auto target = kit().dialogs.saveFileName(this, m_services.archive.proposedPath(kit().clock.today()),
+                                                       TsrArhiv::fileFilter(), QStringLiteral("srz"));
         if (!target) {
             restoreTab(); // no archive, no wipe
             return;

@@ -11,12 +11,6 @@
 
 namespace shell {
 
-namespace {
-
-const QString kArchiveFilter = QStringLiteral("Архиви (*.srz);;Всички файлове (*)");
-
-} // namespace
-
 // What the replacement needs is copied: the services go with this database.
 void restoreAndReopen(ShellContext &c)
 {
@@ -102,7 +96,7 @@ void addAdminCommands(CommandMap &map, ShellContext &c)
 void restoreAtFailedStart(core::Prompt &prompt, common::ui::DialogHost &dialogs, const QString &location,
                           const QString &templatesFolder, const std::function<void(const QString &)> &log)
 {
-    const QString archive = dialogs.openFileName(nullptr, admin::TsrArhiv::restoreCaption(), kArchiveFilter);
+    const QString archive = dialogs.openFileName(nullptr, admin::TsrArhiv::restoreCaption(), admin::TsrArhiv::fileFilter());
     if (archive.isEmpty())
         return;
     const auto where = store::Location::parse(location);
