@@ -158,14 +158,13 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
                              [&failureLog](const QString &detail) { failureLog.record(detail); });
     });
     auto opened = databaseStartup.open(locationOverride, defaultPath,
-                                       readOnly ? store::Database::Access::ReadOnly : store::Database::Access::ReadWrite);
+                                       readOnly ? store::Database::Access::ReadOnly : store::Database::Access::ReadWrite,
+                                       switching && switching->remember);
     if (!opened) {
         if (switching && switching->fallback)
             return TsrMain::Reopen{.location = *switching->fallback};
         return 1;
     }
-    if (switching && switching->remember && locationOverride)
-        workstation.setBaseFile(*locationOverride);
     store::Database &db = *opened->db;
     // Print templates live beside the database file (in the user's folder for a server).
     const QString templatesFolder = templatesFolderFor(db.engine() == store::Engine::SQLite ? db.location().filePath
