@@ -123,6 +123,8 @@ struct Program
     common::ui::FailureLog &failureLog;
     store::WorkstationSettings &workstation;
     QString defaultPath;
+    // Who was working when the program opened another database (or this one again).
+    std::optional<staff::LoggedIn> working = {};
 };
 
 // The work on one database, from opening it and the login to the main window's closing.
@@ -192,16 +194,22 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     // Login: a new database first gets its administrator's password.
     staff::Login login(db);
     splash.hide();
-    if (login.administratorNeedsPassword()) {
-        TsrNewPassword newPassword(login, prompt);
-        if (newPassword.exec() != QDialog::Accepted)
+    // Work goes on under the same login while its clerk is there as he was.
+    std::optional<staff::LoggedIn> who = p.working ? login.stillThere(*p.working) : std::nullopt;
+    p.working.reset();
+    if (!who) {
+        if (login.administratorNeedsPassword()) {
+            TsrNewPassword newPassword(login, prompt);
+            if (newPassword.exec() != QDialog::Accepted)
+                return 0;
+        }
+        TsrPass pass(login, workstation, prompt);
+        if (pass.exec() != QDialog::Accepted || !pass.loggedIn())
             return 0;
+        who = pass.loggedIn();
     }
-    TsrPass pass(login, workstation, prompt);
-    if (pass.exec() != QDialog::Accepted || !pass.loggedIn())
-        return 0;
-    session.clerkId = pass.loggedIn()->clerkId;
-    session.clerkName = pass.loggedIn()->name;
+    session.clerkId = who->clerkId;
+    session.clerkName = who->name;
 
     // The first appearance: the firm's data on a new database, the edition, the rights.
     auto firm = companyInfo.load();
@@ -273,8 +281,10 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     const int exitCode = QApplication::exec();
     workstation.setMainWindowGeometry(window.saveGeometry());
     app.setFailureHandler({}); // the kit goes with this database
-    if (window.reopenRequest())
+    if (window.reopenRequest()) {
+        p.working = who;
         return *window.reopenRequest();
+    }
     return exitCode;
 }
 

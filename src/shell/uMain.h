@@ -47,7 +47,8 @@ public:
 
     // Ends the work on this database so that the program opens `location` instead (a
     // database chosen in the settings, one restored from an archive): the window closes
-    // without asking, and the program starts over on the other database with a login.
+    // without asking, and the program starts over on the other database: under the same
+    // login while its clerk is there as he was, else with the login.
     struct Reopen
     {
         QString location;
