@@ -11,6 +11,7 @@
 #include "store/Transaction.h"
 #include "store/WorkstationSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace admin {
@@ -124,6 +125,13 @@ void Settings::setPort(const devices::PortSettings &port) { port.write(m_worksta
 QSettings &Settings::portSettings() { return m_workstation.raw(); }
 
 QString Settings::checkingText() { return QStringLiteral("Проверка на новата база данни ..."); }
+
+QString Settings::proposedDatabaseFile() const
+{
+    if (m_db.engine() != store::Engine::SQLite)
+        return store::databasefile::fileName();
+    return QFileInfo(m_db.location().filePath).absoluteDir().filePath(store::databasefile::fileName());
+}
 
 core::Result<QString> Settings::checkDatabase(const QString &chosen)
 {

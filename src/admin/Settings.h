@@ -69,6 +69,8 @@ public:
     // own, and never created. Gives the location to open.
     core::Result<QString> checkDatabase(const QString &chosen);
     static QString checkingText(); // while it is looked into
+    // Where the file dialog opens: "Velmora.sv" in the folder of the database at hand.
+    QString proposedDatabaseFile() const;
 
     void setPublish(bool on);
     void setAutoArchive(bool on);

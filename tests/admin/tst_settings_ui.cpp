@@ -260,6 +260,9 @@ private Q_SLOTS:
         QVERIFY(f.program.map.run(QStringLiteral("mnPrefsClick")));
         QVERIFY(window.reopenRequest());
         QCOMPARE(window.reopenRequest()->location, other);
+        if (testing::engineUnderTest() == store::Engine::SQLite) // in the folder of the database at hand
+            QCOMPARE(f.d.k.dialogs.opensAt.last(),
+                     QFileInfo(f.d.t.location()).absoluteDir().filePath(QStringLiteral("Velmora.sv")));
         QVERIFY(window.reopenRequest()->remember);
         QCOMPARE(window.reopenRequest()->fallback, std::optional<QString>(f.d.t.location()));
     }

@@ -431,7 +431,8 @@ void TsrNastr::btnPortClick()
 void TsrNastr::btnDatabaseClick()
 {
     switchTo(kit().dialogs.openFileName(this, QStringLiteral("База данни"),
-                                        QStringLiteral("База данни (*.sv *.SV);;Всички файлове (*)")));
+                                        QStringLiteral("База данни (*.sv *.SV);;Всички файлове (*)"),
+                                        m_settings.proposedDatabaseFile()));
 }
 
 void TsrNastr::btnServerClick()
