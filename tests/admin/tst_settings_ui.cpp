@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "Widgets.h"
 
+#include "admin/ui/uComPort.h"
 #include "admin/ui/uNastr.h"
 #include "store/Database.h"
 #include "store/Migrator.h"
@@ -160,6 +161,42 @@ private Q_SLOTS:
         QVERIFY(::write(master, "3512\r\n", 6) == 6);
         QTRY_VERIFY(child<QPlainTextEdit>(*s, "Memo1")->toPlainText().startsWith(QStringLiteral("3512")));
         child<QCheckBox>(*s, "chkBarcode")->setChecked(false);
+        s.reset();
+        ::close(slave);
+        ::close(master);
+    }
+
+    // The port chosen in the setup dialog is the one every scanner opens; a port that does
+    // not open is reported.
+    void thePortSetupStoresThePortAndOpensIt()
+    {
+        Fixture f;
+        int master = -1, slave = -1;
+        char name[256] = {};
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        f.d.workstation.setUseBarcodeScanner(true);
+        auto s = f.screen();
+        const QString port = QString::fromLocal8Bit(name);
+        testing::whenModalOpens<admin::TfrmComPort>([port](admin::TfrmComPort &dialog) {
+            child<QComboBox>(dialog, "cmbPort")->setCurrentText(port);
+            auto *baud = child<QComboBox>(dialog, "cmbBaudRate");
+            baud->setCurrentIndex(baud->findText(QStringLiteral("19200")));
+            dialog.accept();
+        });
+        click(*s, "ComPort");
+        QCOMPARE(f.d.registry.value(QStringLiteral("ComPort/Port")).toString(), port);
+        QCOMPARE(f.d.registry.value(QStringLiteral("ComPort/BaudRate")).toInt(), 19200);
+        QVERIFY(f.d.k.prompt.shown().isEmpty());
+        QVERIFY(::write(master, "12\r\n", 4) == 4);
+        QTRY_VERIFY(child<QPlainTextEdit>(*s, "Memo1")->toPlainText().startsWith(QStringLiteral("12")));
+
+        testing::whenModalOpens<admin::TfrmComPort>([](admin::TfrmComPort &dialog) {
+            child<QComboBox>(dialog, "cmbPort")->setCurrentText(QStringLiteral("/dev/no-such-port"));
+            dialog.accept();
+        });
+        click(*s, "ComPort");
+        QCOMPARE(f.d.k.prompt.shown().size(), 1);
+        QCOMPARE(f.d.k.prompt.shown().first().text, QStringLiteral("Този COM-порт се използва от друга програма!"));
         s.reset();
         ::close(slave);
         ::close(master);
