@@ -11,7 +11,6 @@
 #include "devices/BarcodeScanner.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
