@@ -97,6 +97,11 @@ QStringList Archive::contents() const
     return names;
 }
 
+QString Archive::proposedPath(const QDate &today)
+{
+    return QDir(folder()).filePath(suggestedName(today) + QStringLiteral(".srz"));
+}
+
 QString Archive::folder()
 {
     QString dir = m_workstation.archiveDir();

@@ -53,6 +53,8 @@ public:
     QString folder();
     // The name proposed for a manual archive: the day as 2006-03-07.
     static QString suggestedName(const QDate &today);
+    // That name, with the extension, in the archive folder.
+    QString proposedPath(const QDate &today);
 
     // A manual archive at `target`. Afterwards the archive folder is the target's, unless
     // the target is on the floppy drive.

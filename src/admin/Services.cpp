@@ -14,9 +14,10 @@ QString folderOf(store::Database &db)
 }
 } // namespace
 
-Services::Services(store::Database &db, store::WorkstationSettings &workstation, const QString &templatesFolder,
-                   const QString &programFolder, QString location)
-    : archive(db, workstation, templatesFolder, programFolder)
+Services::Services(store::Database &db, store::SettingsStore &stored, store::WorkstationSettings &workstation,
+                   const QString &templatesFolder, const QString &programFolder, QString location)
+    : settings(db, stored, workstation)
+    , archive(db, workstation, templatesFolder, programFolder)
     , restore(folderOf(db), templatesFolder)
     , wipe(db, archive)
     , m_location(std::move(location))

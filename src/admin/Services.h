@@ -2,6 +2,7 @@
 
 #include "admin/Archive.h"
 #include "admin/Restore.h"
+#include "admin/Settings.h"
 #include "admin/Wipe.h"
 
 #include <QString>
@@ -10,22 +11,24 @@
 namespace store {
 class Database;
 struct Location;
+class SettingsStore;
 class WorkstationSettings;
 } // namespace store
 
 namespace admin {
 
-// The administration's services on the database the program works on: archives, their
-// restore, the wipe.
+// The administration's services on the database the program works on: the settings,
+// archives, their restore, the wipe.
 class Services
 {
 public:
     // `location`: the database as the program opened it (a file path or a server URL),
     // to open it again after a restore.
-    Services(store::Database &db, store::WorkstationSettings &workstation, const QString &templatesFolder,
-             const QString &programFolder, QString location);
+    Services(store::Database &db, store::SettingsStore &settings, store::WorkstationSettings &workstation,
+             const QString &templatesFolder, const QString &programFolder, QString location);
     ~Services();
 
+    Settings settings;
     Archive archive;
     Restore restore;
     Wipe wipe;

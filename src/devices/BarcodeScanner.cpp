@@ -12,7 +12,9 @@ BarcodeScanner::BarcodeScanner(QObject *parent)
     , m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this, [this] {
-        if (const auto code = m_assembler.feed(m_port->readAll()))
+        const QByteArray bytes = m_port->readAll();
+        Q_EMIT received(bytes);
+        if (const auto code = m_assembler.feed(bytes))
             Q_EMIT scanned(*code);
     });
 }
@@ -30,25 +32,45 @@ BarcodeScanner::~BarcodeScanner()
     close();
 }
 
-bool BarcodeScanner::open(QSettings &settings)
+PortSettings PortSettings::read(QSettings &settings)
+{
+    PortSettings port;
+    settings.beginGroup(QStringLiteral("ComPort"));
+    port.port = settings.value(QStringLiteral("Port")).toString();
+    port.baudRate = settings.value(QStringLiteral("BaudRate"), port.baudRate).toInt();
+    port.dataBits = settings.value(QStringLiteral("DataBits"), port.dataBits).toInt();
+    port.parity = settings.value(QStringLiteral("Parity"), port.parity).toInt();
+    port.stopBits = settings.value(QStringLiteral("StopBits"), port.stopBits).toInt();
+    port.flowControl = settings.value(QStringLiteral("FlowControl"), port.flowControl).toInt();
+    settings.endGroup();
+    return port;
+}
+
+void PortSettings::write(QSettings &settings) const
 {
     settings.beginGroup(QStringLiteral("ComPort"));
-    const QString port = settings.value(QStringLiteral("Port")).toString();
-    const int baud = settings.value(QStringLiteral("BaudRate"), 9600).toInt();
-    const int dataBits = settings.value(QStringLiteral("DataBits"), 8).toInt();
-    const int parity = settings.value(QStringLiteral("Parity"), int(QSerialPort::NoParity)).toInt();
-    const int stopBits = settings.value(QStringLiteral("StopBits"), int(QSerialPort::OneStop)).toInt();
-    const int flow = settings.value(QStringLiteral("FlowControl"), int(QSerialPort::NoFlowControl)).toInt();
+    settings.setValue(QStringLiteral("Port"), port);
+    settings.setValue(QStringLiteral("BaudRate"), baudRate);
+    settings.setValue(QStringLiteral("DataBits"), dataBits);
+    settings.setValue(QStringLiteral("Parity"), parity);
+    settings.setValue(QStringLiteral("StopBits"), stopBits);
+    settings.setValue(QStringLiteral("FlowControl"), flowControl);
     settings.endGroup();
-    if (port.isEmpty())
+    settings.sync();
+}
+
+bool BarcodeScanner::open(QSettings &settings)
+{
+    const PortSettings port = PortSettings::read(settings);
+    if (port.port.isEmpty())
         return false;
     close();
-    m_port->setPortName(port);
-    m_port->setBaudRate(baud);
-    m_port->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
-    m_port->setParity(static_cast<QSerialPort::Parity>(parity));
-    m_port->setStopBits(static_cast<QSerialPort::StopBits>(stopBits));
-    m_port->setFlowControl(static_cast<QSerialPort::FlowControl>(flow));
+    m_port->setPortName(port.port);
+    m_port->setBaudRate(port.baudRate);
+    m_port->setDataBits(static_cast<QSerialPort::DataBits>(port.dataBits));
+    m_port->setParity(static_cast<QSerialPort::Parity>(port.parity));
+    m_port->setStopBits(static_cast<QSerialPort::StopBits>(port.stopBits));
+    m_port->setFlowControl(static_cast<QSerialPort::FlowControl>(port.flowControl));
     return m_port->open(QIODevice::ReadOnly);
 }
 

@@ -14,6 +14,22 @@ namespace store { class WorkstationSettings; }
 
 namespace devices {
 
+// How the scanner's serial port is set up, kept in the workstation's "ComPort" group.
+// The numbers are QSerialPort's own.
+struct PortSettings
+{
+    QString port;
+    int baudRate = 9600;
+    int dataBits = 8;
+    int parity = 0;      // QSerialPort::NoParity
+    int stopBits = 1;    // QSerialPort::OneStop
+    int flowControl = 0; // QSerialPort::NoFlowControl
+
+    static PortSettings read(QSettings &settings);
+    void write(QSettings &settings) const;
+    bool operator==(const PortSettings &) const = default;
+};
+
 // A barcode scanner on a serial port. Its port settings are the workstation's, in the
 // "ComPort" group: Port, BaudRate, DataBits, Parity, StopBits, FlowControl.
 class BarcodeScanner : public QObject
@@ -34,6 +50,8 @@ public:
 
 Q_SIGNALS:
     void scanned(const QString &code);
+    // Whatever arrives on the port, as it arrives (the scanner's test).
+    void received(const QByteArray &bytes);
 
 private:
     QSerialPort *m_port;

@@ -44,6 +44,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <variant>
@@ -123,13 +124,17 @@ struct Program
     common::ui::FailureLog &failureLog;
     store::WorkstationSettings &workstation;
     QString defaultPath;
+    // Who was working when the program opened another database (or this one again).
+    std::optional<staff::LoggedIn> working = {};
 };
 
 // The work on one database, from opening it and the login to the main window's closing.
 // Everything made here (the database, the services, the screens) ends with it. Returns
 // the process exit code, or where to go on when the user opened another database.
+// `switching`: another database chosen in the settings, with where to go back to when it
+// does not open.
 std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional<QString> &locationOverride,
-                                                 bool readOnly)
+                                                 bool readOnly, const TsrMain::Reopen *switching)
 {
     GuardedApplication &app = p.app;
     SingleInstance &instance = p.instance;
@@ -156,9 +161,13 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
                              [&failureLog](const QString &detail) { failureLog.record(detail); });
     });
     auto opened = databaseStartup.open(locationOverride, defaultPath,
-                                       readOnly ? store::Database::Access::ReadOnly : store::Database::Access::ReadWrite);
-    if (!opened)
+                                       readOnly ? store::Database::Access::ReadOnly : store::Database::Access::ReadWrite,
+                                       switching && switching->remember);
+    if (!opened) {
+        if (switching && switching->fallback)
+            return TsrMain::Reopen{.location = *switching->fallback};
         return 1;
+    }
     store::Database &db = *opened->db;
     // Print templates live beside the database file (in the user's folder for a server).
     const QString templatesFolder = templatesFolderFor(db.engine() == store::Engine::SQLite ? db.location().filePath
@@ -186,16 +195,22 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     // Login: a new database first gets its administrator's password.
     staff::Login login(db);
     splash.hide();
-    if (login.administratorNeedsPassword()) {
-        TsrNewPassword newPassword(login, prompt);
-        if (newPassword.exec() != QDialog::Accepted)
+    // Work goes on under the same login while its clerk is there as he was.
+    std::optional<staff::LoggedIn> who = p.working ? login.stillThere(*p.working) : std::nullopt;
+    p.working.reset();
+    if (!who) {
+        if (login.administratorNeedsPassword()) {
+            TsrNewPassword newPassword(login, prompt);
+            if (newPassword.exec() != QDialog::Accepted)
+                return 0;
+        }
+        TsrPass pass(login, workstation, prompt);
+        if (pass.exec() != QDialog::Accepted || !pass.loggedIn())
             return 0;
+        who = pass.loggedIn();
     }
-    TsrPass pass(login, workstation, prompt);
-    if (pass.exec() != QDialog::Accepted || !pass.loggedIn())
-        return 0;
-    session.clerkId = pass.loggedIn()->clerkId;
-    session.clerkName = pass.loggedIn()->name;
+    session.clerkId = who->clerkId;
+    session.clerkName = who->name;
 
     // The first appearance: the firm's data on a new database, the edition, the rights.
     auto firm = companyInfo.load();
@@ -205,8 +220,8 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
         firm = companyInfo.load();
     }
     session.zorvina = company::CompanyInfo::isZorvina(firm.value_or(company::CompanyData{}).name);
-    if (!workstation.firstRun())
-        workstation.setFirstRun(clock.today());
+    // The very first start on this workstation opens the settings once the window is up.
+    const bool firstStart = !workstation.firstRun();
     session.rights = login.rightsOf(session.clerkId);
 
     CommandMap commands(session);
@@ -220,7 +235,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     finance::Services financeServices(db, clock, session);
     staff::Services staffServices(db, clock, session);
     stock::Services stockServices(db, workstation);
-    admin::Services adminServices(db, workstation, templatesFolder, QApplication::applicationDirPath(),
+    admin::Services adminServices(db, *opened->settings, workstation, templatesFolder, QApplication::applicationDirPath(),
                                   locationOverride ? *locationOverride : workstation.baseFile());
     ShellContext context{.window = window,
                          .kit = kit,
@@ -260,11 +275,19 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
         window.showMaximized();
     else
         window.show();
+    QTimer::singleShot(0, &window, [&] {
+        if (!firstStart)
+            return;
+        commands.run(QStringLiteral("mnPrefsClick"));
+        workstation.setFirstRun(clock.today());
+    });
     const int exitCode = QApplication::exec();
     workstation.setMainWindowGeometry(window.saveGeometry());
     app.setFailureHandler({}); // the kit goes with this database
-    if (window.reopenRequest())
+    if (window.reopenRequest()) {
+        p.working = who;
         return *window.reopenRequest();
+    }
     return exitCode;
 }
 
@@ -298,8 +321,9 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
     Program program{app, instance, clock, prompt, dialogs, failureLog, workstation, defaultPath};
     std::optional<QString> location = locationOverride;
     bool readOnly = false;
+    std::optional<TsrMain::Reopen> switching;
     for (;;) {
-        const auto ended = runOnDatabase(program, location, readOnly);
+        const auto ended = runOnDatabase(program, location, readOnly, switching ? &*switching : nullptr);
         if (const int *exitCode = std::get_if<int>(&ended))
             return *exitCode;
         const auto &next = std::get<TsrMain::Reopen>(ended);
@@ -307,6 +331,7 @@ int runProgram(int argc, char **argv, const std::optional<QString> &locationOver
             next.beforeOpening();
         location = next.location;
         readOnly = next.readOnly;
+        switching = TsrMain::Reopen{.location = next.location, .fallback = next.fallback, .remember = next.remember};
     }
 }
 

@@ -78,7 +78,8 @@ void DatabaseStartup::report(const store::DbError &failure, bool opening)
 }
 
 std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional<QString> &locationOverride,
-                                                             const QString &defaultPath, store::Database::Access access)
+                                                             const QString &defaultPath, store::Database::Access access,
+                                                             bool remember)
 {
     const bool readOnly = access == store::Database::Access::ReadOnly;
     QString location = locationOverride ? *locationOverride : m_workstation.baseFile();
@@ -126,6 +127,8 @@ std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional
         report(e, false);
         return std::nullopt;
     }
+    if (remember && locationOverride)
+        m_workstation.setBaseFile(location);
     return opened;
 }
 

@@ -53,8 +53,11 @@ public:
     // failed.
     void setArchiveRestore(std::function<void(const QString &location)> restore) { m_restore = std::move(restore); }
 
+    // `remember`: the override becomes this workstation's database once it opened (one
+    // chosen in the settings); a failure leaves the stored one as it was.
     std::optional<Opened> open(const std::optional<QString> &locationOverride, const QString &defaultPath,
-                               store::Database::Access access = store::Database::Access::ReadWrite);
+                               store::Database::Access access = store::Database::Access::ReadWrite,
+                               bool remember = false);
 
 private:
     std::optional<QString> locateFile(QString path, const QString &defaultPath);

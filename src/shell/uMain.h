@@ -47,7 +47,8 @@ public:
 
     // Ends the work on this database so that the program opens `location` instead (a
     // database chosen in the settings, one restored from an archive): the window closes
-    // without asking, and the program starts over on the other database with a login.
+    // without asking, and the program starts over on the other database: under the same
+    // login while its clerk is there as he was, else with the login.
     struct Reopen
     {
         QString location;
@@ -55,6 +56,10 @@ public:
         // Runs once this database is closed and before `location` opens (a restored
         // archive replaces the database then).
         std::function<void()> beforeOpening = {};
+        // Where to go back to when `location` does not open (another database chosen).
+        std::optional<QString> fallback = {};
+        // `location` becomes this workstation's database once it opened.
+        bool remember = false;
     };
     void reopen(Reopen where);
     const std::optional<Reopen> &reopenRequest() const { return m_reopen; }

@@ -77,6 +77,19 @@ core::Result<void> Login::setAdministratorPassword(const QString &password, cons
     return {};
 }
 
+std::optional<LoggedIn> Login::stillThere(const LoggedIn &clerk)
+{
+    store::Query q(m_db, QStringLiteral("select id, Name, Nick, preferences from clerks "
+                                        "where id = :id and Nick = :nick and Active = :active"));
+    q.bind(QStringLiteral(":id"), clerk.clerkId)
+        .bind(QStringLiteral(":nick"), clerk.nick)
+        .bind(QStringLiteral(":active"), true)
+        .exec();
+    if (!q.next())
+        return std::nullopt;
+    return LoggedIn{q.integer(0), q.text(1), q.text(2), q.text(3)};
+}
+
 QString Login::rightsOf(qint64 clerkId)
 {
     store::Query q(m_db, QStringLiteral("select preferences from clerks where id = :id"));

@@ -34,6 +34,11 @@ public:
     // Sets it: both entries alike and not blank. Only while it is still unset.
     core::Result<void> setAdministratorPassword(const QString &password, const QString &repeated);
 
+    // The clerk who was working, as this database knows him now (his name and rights),
+    // while he is there under the same number and nick and still active: work goes on
+    // under his login after the program opened another database, or this one again.
+    std::optional<LoggedIn> stillThere(const LoggedIn &clerk);
+
     // The current rights string of a clerk (empty for an unknown one).
     QString rightsOf(qint64 clerkId);
 

@@ -64,7 +64,7 @@ private Q_SLOTS:
     void aDamagedArchiveIsRefusedBeforeAnythingCloses()
     {
         testing::OrdersDesk d;
-        admin::Services admin(d.t.db(), d.workstation, d.folder.path(), d.folder.path(), d.t.location());
+        admin::Services admin(d.t.db(), d.settings, d.workstation, d.folder.path(), d.folder.path(), d.t.location());
         admin::TsrArhiv strip(admin, d.k.kit, nullptr);
         const QString archive = d.folder.filePath(QStringLiteral("broken.srz"));
         QVERIFY(testing::writeFile(archive, "VDRARCH\x1a broken"));

@@ -24,7 +24,7 @@ struct ShellDesk
     finance::Services finance{d.t.db(), d.k.clock, session};
     stock::Services stock{d.t.db(), d.workstation};
     staff::Services staff{d.t.db(), d.k.clock, session};
-    admin::Services admin{d.t.db(), d.workstation, d.folder.path(), d.folder.path(), d.t.location()};
+    admin::Services admin{d.t.db(), d.settings, d.workstation, d.folder.path(), d.folder.path(), d.t.location()};
     shell::CommandMap map{session};
     shell::HourClock hourClock{d.k.clock};
     shell::TsrMain window;

@@ -344,6 +344,21 @@ private Q_SLOTS:
         QVERIFY(f.prompt.shown()[0].text.contains(QStringLiteral("по-нова версия на програмата")));
     }
 
+    // A database chosen in the settings becomes the workstation's only once it opened.
+    void aChosenDatabaseIsStoredOnceItOpened()
+    {
+        Fixture f;
+        f.workstation.setBaseFile(f.defaultPath);
+        testing::MigratedDatabase newer;
+        store::Query(newer.db(), QStringLiteral("update schema_version set version = version + 1")).exec();
+        QVERIFY(!f.startup.open(newer.location(), f.defaultPath, store::Database::Access::ReadWrite, true));
+        QCOMPARE(f.workstation.baseFile(), f.defaultPath);
+
+        testing::MigratedDatabase chosen;
+        QVERIFY(f.startup.open(chosen.location(), f.defaultPath, store::Database::Access::ReadWrite, true));
+        QCOMPARE(f.workstation.baseFile(), chosen.location());
+    }
+
     // A file that is refused is left byte for byte as it was: not switched to another
     // journal, not compacted, given no table.
     void aRefusedFileIsLeftAsItWas_data()

@@ -90,6 +90,28 @@ private Q_SLOTS:
             QCOMPARE(result->name, who);
     }
 
+    // After another database opened, work goes on only for the same clerk, still active.
+    void theClerkWhoWasWorkingIsFoundAgainOnlyAsHeWas()
+    {
+        testing::MigratedDatabase t;
+        addClerk(t.db(), QStringLiteral("Иван Петров"), QStringLiteral("ivan"), QStringLiteral("x"), true,
+                 QString(42, u'1'));
+        addClerk(t.db(), QStringLiteral("Мария"), QStringLiteral("maria"), QStringLiteral("x"), false);
+        Login login(t.db());
+        const auto ivanId = [&] {
+            Query q(t.db(), QStringLiteral("select id from clerks where Nick = 'ivan'"));
+            q.exec();
+            return q.next() ? q.integer(0) : -1;
+        }();
+        const auto again = login.stillThere({ivanId, QStringLiteral("Старо име"), QStringLiteral("ivan"), QString()});
+        QVERIFY(again.has_value());
+        QCOMPARE(again->name, QStringLiteral("Иван Петров"));
+        QCOMPARE(again->rights, QString(42, u'1'));
+        QVERIFY(!login.stillThere({ivanId, QString(), QStringLiteral("Ivan"), QString()}));      // another nick
+        QVERIFY(!login.stillThere({ivanId + 1, QString(), QStringLiteral("maria"), QString()})); // inactive
+        QVERIFY(!login.stillThere({ivanId + 7, QString(), QStringLiteral("ivan"), QString()}));  // another number
+    }
+
     void aPasswordKeptAsTypedIsHashedAtTheFirstLogin()
     {
         testing::MigratedDatabase t;

@@ -28,6 +28,7 @@ public:
     QString pdfPath;    // where the pages of a preview or print go
     QList<SaveAsked> saves;
     QStringList textsAsked; // the label of every text input shown
+    QStringList opensAt;    // where every open-file dialog opened
     QStringList previews;   // the document name of every preview shown
     QStringList prints;     // the document name of every print without a preview
     QList<QPageLayout> pages; // the printer's page layout at every preview and print
@@ -43,7 +44,11 @@ public:
                                                                  : saveFilterAnswer};
     }
 
-    QString openFileName(QWidget *, const QString &, const QString &) override { return openAnswer; }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &proposed = QString()) override
+    {
+        opensAt.append(proposed);
+        return openAnswer;
+    }
 
     std::optional<QString> text(QWidget *, const QString &, const QString &label, bool) override
     {

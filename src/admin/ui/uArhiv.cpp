@@ -6,7 +6,6 @@
 #include "core/Clock.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -15,7 +14,6 @@
 namespace admin {
 
 namespace {
-const QString kFilter = QStringLiteral("Архиви (*.srz);;Всички файлове (*)");
 constexpr int kSuccessShownMs = 3000;
 } // namespace
 
@@ -40,6 +38,7 @@ TsrArhiv::TsrArhiv(Services &services, common::ui::ScreenKit &kit, QWidget *pare
 }
 
 QString TsrArhiv::archiveCaption() { return QStringLiteral("Архивиране на базите данни"); }
+QString TsrArhiv::fileFilter() { return QStringLiteral("Архиви (*.srz);;Всички файлове (*)"); }
 QString TsrArhiv::restoreCaption() { return QStringLiteral("Възстановяване на базите данни от архив"); }
 
 void TsrArhiv::progress(const QString &name, int percent)
@@ -58,8 +57,8 @@ void TsrArhiv::progress(const QString &name, int percent)
 bool TsrArhiv::btnSaveClick()
 {
     Archive &archive = m_services.archive;
-    const QString proposed = QDir(archive.folder()).filePath(Archive::suggestedName(kit().clock.today()) + QStringLiteral(".srz"));
-    const auto target = kit().dialogs.saveFileName(this, proposed, kFilter, QStringLiteral("srz"));
+    const auto target =
+        kit().dialogs.saveFileName(this, archive.proposedPath(kit().clock.today()), fileFilter(), QStringLiteral("srz"));
     if (!target)
         return false;
     if (Archive::onFloppy(target->path))
@@ -81,7 +80,7 @@ bool TsrArhiv::btnSaveClick()
 
 std::shared_ptr<ProvenArchive> TsrArhiv::btnRestoreClick()
 {
-    const QString path = kit().dialogs.openFileName(this, restoreCaption(), kFilter);
+    const QString path = kit().dialogs.openFileName(this, restoreCaption(), fileFilter());
     if (path.isEmpty())
         return nullptr;
     show();

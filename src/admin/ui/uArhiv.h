@@ -22,6 +22,7 @@ public:
 
     static QString archiveCaption();  // "Архивиране на базите данни"
     static QString restoreCaption();  // "Възстановяване на базите данни от архив"
+    static QString fileFilter();      // the archives' files in the file dialogs
 
     // A manual archive where the user chooses; true when one was written.
     bool btnSaveClick();

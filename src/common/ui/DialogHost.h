@@ -32,8 +32,10 @@ public:
     virtual std::optional<SaveTarget> saveFileName(QWidget *parent, const QString &proposed, const QString &filters,
                                                    const QString &defaultSuffix) = 0;
 
-    // An existing file the user chose to open; empty when cancelled.
-    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    // An existing file the user chose to open, the dialog opening at `proposed` (a folder,
+    // or a file preselected in its folder); empty when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                 const QString &proposed = QString()) = 0;
 
     // A line of text the user typed, hidden as typed when `secret`; empty when cancelled.
     virtual std::optional<QString> text(QWidget *parent, const QString &caption, const QString &label,

@@ -60,9 +60,10 @@ std::optional<SaveTarget> WidgetDialogHost::saveFileName(QWidget *parent, const 
     return SaveTarget{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
 }
 
-QString WidgetDialogHost::openFileName(QWidget *parent, const QString &caption, const QString &filter)
+QString WidgetDialogHost::openFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                       const QString &proposed)
 {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return QFileDialog::getOpenFileName(parent, caption, proposed, filter);
 }
 
 std::optional<QString> WidgetDialogHost::text(QWidget *parent, const QString &caption, const QString &label, bool secret)

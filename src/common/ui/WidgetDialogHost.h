@@ -14,7 +14,8 @@ public:
 
     std::optional<SaveTarget> saveFileName(QWidget *parent, const QString &proposed, const QString &filters,
                                            const QString &defaultSuffix) override;
-    QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &filter,
+                         const QString &proposed = QString()) override;
     std::optional<QString> text(QWidget *parent, const QString &caption, const QString &label, bool secret) override;
     PrintOutcome preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;
     void print(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;

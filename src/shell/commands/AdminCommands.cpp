@@ -1,5 +1,6 @@
 #include "admin/Services.h"
 #include "admin/ui/uArhiv.h"
+#include "admin/ui/uNastr.h"
 #include "common/ui/DialogHost.h"
 #include "shell/CommandMap.h"
 #include "shell/MenuLocks.h"
@@ -9,12 +10,6 @@
 #include <QFileInfo>
 
 namespace shell {
-
-namespace {
-
-const QString kArchiveFilter = QStringLiteral("Архиви (*.srz);;Всички файлове (*)");
-
-} // namespace
 
 // What the replacement needs is copied: the services go with this database.
 void restoreAndReopen(ShellContext &c)
@@ -48,10 +43,34 @@ void restoreAndReopen(ShellContext &c)
     }});
 }
 
+void openSettings(ShellContext &c)
+{
+    std::optional<admin::TsrNastr::Reopen> reopen;
+    c.kit.guard([&] {
+        admin::TsrNastr screen(c.admin, c.kit, [&c] { c.window.refreshCommands(); }, &c.window);
+        screen.exec();
+        reopen = screen.reopenRequest();
+    });
+    // The exchange rates show in multi-currency mode only.
+    c.window.refreshCommands();
+    if (!reopen)
+        return;
+    // Another database becomes this workstation's once it opened; else this one opens again.
+    if (reopen->switched)
+        c.window.reopen({.location = reopen->location, .fallback = c.admin.location(), .remember = true});
+    else
+        c.window.reopen({.location = reopen->location});
+}
+
 void addAdminCommands(CommandMap &map, ShellContext &c)
 {
     // Closed while a screen that works on the stock or the payroll is open.
     const auto unlocked = [&c] { return !lockedMenus(c.kit.openScreens).contains(QStringLiteral("mnArchiv")); };
+    map.add({.handler = QStringLiteral("mnPrefsClick"),
+             .caption = QStringLiteral("Настройки"),
+             .menu = QStringLiteral("mnSys"),
+             .right = staff::Right::Settings,
+             .open = [&c] { openSettings(c); }});
     map.add({.handler = QStringLiteral("N6Click"),
              .caption = QStringLiteral("Архивиране на базите данни"),
              .menu = QStringLiteral("mnSys"),
@@ -77,7 +96,7 @@ void addAdminCommands(CommandMap &map, ShellContext &c)
 void restoreAtFailedStart(core::Prompt &prompt, common::ui::DialogHost &dialogs, const QString &location,
                           const QString &templatesFolder, const std::function<void(const QString &)> &log)
 {
-    const QString archive = dialogs.openFileName(nullptr, admin::TsrArhiv::restoreCaption(), kArchiveFilter);
+    const QString archive = dialogs.openFileName(nullptr, admin::TsrArhiv::restoreCaption(), admin::TsrArhiv::fileFilter());
     if (archive.isEmpty())
         return;
     const auto where = store::Location::parse(location);

@@ -63,6 +63,9 @@ void addStockCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
 void addAdminCommands(CommandMap &map, ShellContext &c);
 
+// The settings screen; a database chosen there, or wiped, opens once it has closed.
+void openSettings(ShellContext &c);
+
 // Reads and proves an archive the user chooses while this database is open, then has
 // the main window close it, replace it and open it again (restoreArchiveClick).
 void restoreAndReopen(ShellContext &c);
