@@ -1,7 +1,6 @@
 #include "desk/OrderListModel.h"
 
 #include "core/DateText.h"
-#include "orders/OperationListModel.h"
 #include "report/Grid.h"
 
 #include <QColor>
@@ -44,7 +43,7 @@ bool isMoney(int column)
 } // namespace
 
 OrderListModel::OrderListModel(OrderSearch &search, bool withProfit, QObject *parent)
-    : QAbstractTableModel(parent)
+    : PagedTableModel({kPageSize, kPageSize}, parent)
     , m_search(search)
     , m_withProfit(withProfit)
 {
@@ -52,39 +51,34 @@ OrderListModel::OrderListModel(OrderSearch &search, bool withProfit, QObject *pa
 
 void OrderListModel::run(const OrderQuery &query)
 {
-    // Read first, so that a failure leaves the list as it was. A first page that holds
-    // every order found (most searches) is its own total.
+    // A first page that holds every order found (most searches) is its own total.
     QList<FoundOrder> rows = m_search.page(query, nullptr, kPageSize);
     const SearchTotals totals = rows.size() < kPageSize ? OrderSearch::totalsOf(rows) : m_search.totals(query);
-    beginResetModel();
     m_query = query;
-    m_rows = std::move(rows);
     m_totals = totals;
-    m_more = m_rows.size() == kPageSize;
-    endResetModel();
+    load([this, query](const FoundOrder *after, int count) { return m_search.page(query, after, count); },
+         std::move(rows));
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void OrderListModel::clear()
 {
-    beginResetModel();
     m_query.reset();
-    m_rows.clear();
     m_totals = {};
-    m_more = false;
-    endResetModel();
+    clearRows();
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 const FoundOrder *OrderListModel::orderAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
+    return row >= 0 && row < rowCount() ? &rowAt(row) : nullptr;
 }
 
 int OrderListModel::rowOf(qint64 number) const
 {
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (m_rows[row].number() == number)
+    const QList<FoundOrder> &rows = loadedRows();
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows[row].number() == number)
             return row;
     return -1;
 }
@@ -96,15 +90,9 @@ void OrderListModel::reloadOrder(qint64 number)
         return;
     // The order stays in the list even when it no longer fits the search, as it was found.
     if (auto fresh = m_search.order(number))
-        m_rows[row] = std::move(*fresh);
+        replaceRow(row, *fresh);
     m_totals = m_search.totals(*m_query);
-    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
-int OrderListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int OrderListModel::columnCount(const QModelIndex &parent) const
@@ -114,9 +102,9 @@ int OrderListModel::columnCount(const QModelIndex &parent) const
 
 QVariant OrderListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const FoundOrder &f = m_rows[index.row()];
+    const FoundOrder &f = rowAt(index.row());
     const orders::OrderRow &o = f.order;
     const int column = index.column();
     if (role == Qt::DisplayRole) {
@@ -221,24 +209,6 @@ QVariant OrderListModel::headerData(int section, Qt::Orientation orientation, in
     case ProfitColumn: return QStringLiteral("Печалба");
     }
     return {};
-}
-
-bool OrderListModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_more;
-}
-
-void OrderListModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent) || m_rows.isEmpty())
-        return;
-    QList<FoundOrder> page = m_search.page(*m_query, &m_rows.last(), kPageSize);
-    m_more = page.size() == kPageSize;
-    if (page.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
-    m_rows.append(std::move(page));
-    endInsertRows();
 }
 
 } // namespace desk

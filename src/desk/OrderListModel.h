@@ -2,8 +2,8 @@
 
 #include "desk/OrderSearch.h"
 
-#include <QAbstractTableModel>
-#include <QList>
+#include "report/PagedTableModel.h"
+
 #include <optional>
 
 namespace desk {
@@ -11,7 +11,7 @@ namespace desk {
 // The orders a search found, read a page at a time as the list scrolls, with the totals
 // of all of them under the money columns (report::TotalRole). The profit column is there
 // only for a clerk who may see the profit.
-class OrderListModel : public QAbstractTableModel
+class OrderListModel : public report::PagedTableModel<FoundOrder>
 {
     Q_OBJECT
 
@@ -61,20 +61,15 @@ public:
     // Reads one order of the list again (after an action on it), and the totals.
     void reloadOrder(qint64 number);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
 private:
     OrderSearch &m_search;
     bool m_withProfit;
     std::optional<OrderQuery> m_query;
-    QList<FoundOrder> m_rows;
     SearchTotals m_totals;
-    bool m_more = false;
 };
 
 } // namespace desk

@@ -4,6 +4,7 @@
 #include <QList>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace report {
 
@@ -71,12 +72,15 @@ protected:
     {
     }
 
-    // Starts again from the first page of what `reader` reads.
-    void load(Reader reader)
+    // Starts again from the first page of what `reader` reads (or `firstPage`, when the
+    // caller has read it already). The page is read before the list changes, so that a
+    // failure leaves the list as it was.
+    void load(Reader reader, std::optional<QList<Row>> firstPage = std::nullopt)
     {
+        QList<Row> rows = firstPage ? std::move(*firstPage) : reader(nullptr, m_pages.first);
         beginResetModel();
         m_reader = std::move(reader);
-        m_rows = m_reader(nullptr, m_pages.first);
+        m_rows = std::move(rows);
         m_more = m_rows.size() == m_pages.first;
         m_nextPage = std::min(m_pages.first * 2, m_pages.largest);
         endResetModel();
