@@ -248,13 +248,9 @@ core::Result<void> OrderActions::annul(const FoundOrder &shown, const core::Answ
             else
                 store::postCashEntry(m_db, {today, now, -o.total, store::Currency::Leva, ground, m_session.clerkId});
         }
-        staff::Earnings earnings(m_db, m_clock);
         core::Money earned;
-        if (shown.technicianId > 0) {
-            earned = earnings.ofOrder(number);
-            if (earned > core::Money())
-                earnings.post({staff::EarningOrigin::OrderAnnulled, shown.technicianId, -earned, number});
-        }
+        if (shown.technicianId > 0)
+            earned = staff::Earnings(m_db, m_clock).reverseOrder(number, shown.technicianId).value_or(core::Money());
         if (shown.paid) {
             QList<store::ProfitAccrual> profit;
             if (o.fee > core::Money())

@@ -39,15 +39,15 @@ core::Money Earnings::ofOrder(qint64 orderNumber)
     return q.next() ? q.money(0) : core::Money();
 }
 
-bool Earnings::reverseOrder(qint64 orderNumber, qint64 clerkId)
+std::optional<core::Money> Earnings::reverseOrder(qint64 orderNumber, qint64 clerkId)
 {
     store::Transaction t(m_db);
     const core::Money earned = ofOrder(orderNumber);
-    if (earned <= core::Money())
-        return false;
-    post({EarningOrigin::OrderAnnulled, clerkId, -earned, orderNumber});
-    t.commit();
-    return true;
+    const bool takesBack = earned > core::Money();
+    if (takesBack)
+        post({EarningOrigin::OrderAnnulled, clerkId, -earned, orderNumber});
+    t.commit(); // also when nothing was written: inside a caller's event, a part left open would undo it
+    return takesBack ? std::optional(earned) : std::nullopt;
 }
 
 } // namespace staff

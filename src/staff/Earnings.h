@@ -36,8 +36,8 @@ public:
     void post(const Earning &earning);
 
     // An annulled order takes back what its rows gave (their total, when above zero),
-    // from the clerk it names; false when there was nothing to take back.
-    bool reverseOrder(qint64 orderNumber, qint64 clerkId);
+    // from the clerk it names: the amount taken back, none when there was nothing to take.
+    std::optional<core::Money> reverseOrder(qint64 orderNumber, qint64 clerkId);
 
     // The total of the rows of one order.
     core::Money ofOrder(qint64 orderNumber);
