@@ -20,6 +20,7 @@ Services::Services(store::Database &db, store::SettingsStore &stored, store::Wor
     , archive(db, workstation, templatesFolder, programFolder)
     , restore(folderOf(db), templatesFolder)
     , wipe(db, archive)
+    , webExport(db, workstation, templatesFolder)
     , m_location(std::move(location))
     , m_where(std::make_unique<store::Location>(db.location()))
 {

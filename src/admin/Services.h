@@ -3,6 +3,7 @@
 #include "admin/Archive.h"
 #include "admin/Restore.h"
 #include "admin/Settings.h"
+#include "admin/WebExport.h"
 #include "admin/Wipe.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ class WorkstationSettings;
 namespace admin {
 
 // The administration's services on the database the program works on: the settings,
-// archives, their restore, the wipe.
+// archives, their restore, the wipe, the web export.
 class Services
 {
 public:
@@ -32,6 +33,7 @@ public:
     Archive archive;
     Restore restore;
     Wipe wipe;
+    WebExport webExport;
 
     const QString &location() const { return m_location; }
     const store::Location &where() const { return *m_where; }

@@ -268,6 +268,10 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     window.setMaintenancePanel(maintenance);
     window.showUser(session.clerkName);
     window.setZorvinaCaption(session.zorvina);
+    // Publishing: the choices made whole, then the export at 12 and at 18 o'clock.
+    adminServices.webExport.initialise();
+    QObject::connect(&hourClock, &HourClock::hourChanged, &window,
+                     [&adminServices](int hour) { adminServices.webExport.exportOnHour(hour); });
     hourClock.start();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &TsrMain::bringToFront);
     // Maximised the first time; then where and as large as this workstation left it.

@@ -54,6 +54,7 @@ private Q_SLOTS:
                                 QStringLiteral("София"), QStringLiteral("02 123")})
                     .ok());
         d.settings.load();
+        d.workstation.setPublishToInternet(true); // the web export's command shows
         // The supplier accounts open only when there is a supplier.
         store::Query(d.t.db(), QStringLiteral("insert into delivers (Name) values ('Доставчик')")).exec();
         testing::ShellDesk program(d);

@@ -29,16 +29,7 @@
 
 namespace admin {
 
-namespace {
-
-template<typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
+using common::ui::named;
 
 TsrNastr::TsrNastr(Services &services, common::ui::ScreenKit &kit, std::function<void()> publishChanged,
                    QWidget *parent)

@@ -22,6 +22,13 @@ namespace common::ui {
 QWidget *scrolling(QWidget *form);
 // A screen's button, found by its object name; Enter presses it only while it has the focus.
 QPushButton *commandButton(const char *objectName, const QString &text, QWidget *parent = nullptr);
+// The widget under the object name its screen's tests and the help find it by.
+template<typename W>
+W *named(W *widget, const char *objectName)
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
 
 class Screen : public QDialog
 {

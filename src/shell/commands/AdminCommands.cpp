@@ -1,5 +1,6 @@
 #include "admin/Services.h"
 #include "admin/ui/uArhiv.h"
+#include "admin/ui/uExpNet.h"
 #include "admin/ui/uNastr.h"
 #include "common/ui/DialogHost.h"
 #include "shell/CommandMap.h"
@@ -47,7 +48,10 @@ void openSettings(ShellContext &c)
 {
     std::optional<admin::TsrNastr::Reopen> reopen;
     c.kit.guard([&] {
-        admin::TsrNastr screen(c.admin, c.kit, [&c] { c.window.refreshCommands(); }, &c.window);
+        admin::TsrNastr screen(c.admin, c.kit, [&c] {
+            c.admin.webExport.initialise();
+            c.window.refreshCommands();
+        }, &c.window);
         screen.exec();
         reopen = screen.reopenRequest();
     });
@@ -84,6 +88,11 @@ void addAdminCommands(CommandMap &map, ShellContext &c)
                  c.window.setEnabled(true);
              },
              .enabled = unlocked});
+    map.add({.handler = QStringLiteral("mnPublishClick"),
+             .caption = QStringLiteral("Публикуване на поръчките"),
+             .menu = QStringLiteral("mnSys"),
+             .open = [&c] { openScreen<admin::TfrmExpNet>(c, c.admin); },
+             .visible = [&c] { return c.admin.webExport.publishing(); }});
     map.add({.handler = QStringLiteral("mnRestoreClick"),
              .caption = QStringLiteral("Възстановяване от архив"),
              .menu = QStringLiteral("mnSys"),
