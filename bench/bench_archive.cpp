@@ -141,6 +141,10 @@ int main(int argc, char **argv)
     bench::Pairs pairs{{"Sqlite_Archive", "Sqlite_Archive_Bare"}};
     if (postgres) {
         g_pgUrl = postgres->url();
+        // The copy's own mark of a complete data set is no table of the program's.
+        PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+        bench::postgresCheck(conn, PQexec(conn, "drop table if exists bench_reference_complete"));
+        PQfinish(conn);
         archiveOnce(benchmark::RegisterBenchmark("Postgres_Archive", Store_Archive, g_pgUrl, "postgres"));
         archiveOnce(benchmark::RegisterBenchmark("Postgres_Archive_Bare", Postgres_Archive_Bare));
         pairs.emplace_back("Postgres_Archive", "Postgres_Archive_Bare");

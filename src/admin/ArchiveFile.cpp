@@ -123,7 +123,7 @@ void ArchiveWriter::compress(QIODevice &source, const QString &name, const Archi
                              qint64 totalBytes)
 {
     z_stream z{};
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK)
         throw ArchiveError(archivereason::cannotWrite(QStringLiteral("zlib")));
     struct End { z_stream &z; ~End() { deflateEnd(&z); } } end{z};
 
