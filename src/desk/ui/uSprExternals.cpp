@@ -365,17 +365,10 @@ void TfrmExt::closePanel()
     grid->setFocus();
 }
 
-bool TfrmExt::panelMayClose()
-{
-    return !hasUnsavedInput()
-        || prompt().question(QStringLiteral("Отказ"), QStringLiteral("Да се откажа ли от въведените данни?"),
-                             core::PromptIcon::Question, core::DefaultAnswer::No);
-}
-
 void TfrmExt::reject()
 {
     if (pGetBack->isVisible() || pPay->isVisible()) {
-        if (panelMayClose())
+        if (inputMayBeDropped())
             closePanel();
         return;
     }
@@ -427,7 +420,7 @@ void TfrmExt::btnYesClick()
 
 void TfrmExt::btnNoClick()
 {
-    if (panelMayClose())
+    if (inputMayBeDropped())
         closePanel();
 }
 
@@ -468,7 +461,7 @@ void TfrmExt::btnPayClick()
 
 void TfrmExt::CorelButton1Click()
 {
-    if (panelMayClose())
+    if (inputMayBeDropped())
         closePanel();
 }
 

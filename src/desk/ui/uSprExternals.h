@@ -74,7 +74,6 @@ private:
     void setButtons();
     void openPanel(QFrame *panel, QWidget *focus);
     void closePanel();
-    bool panelMayClose();
     void placePanels();
 
     OutsideRepairs &m_repairs;
