@@ -16,18 +16,18 @@ public:
         OrderColumn,
         SentColumn,
         WorkshopColumn,
-        AddressColumn,
+        DeviceColumn,
+        ClientColumn,
         BackColumn,
         RepairedColumn,
         PriceColumn,
         CurrencyColumn,
         PaidColumn,
-        DeviceColumn,
+        StateColumn,
+        AddressColumn,
         SerialColumn,
-        ClientColumn,
         PhonesColumn,
         DefectColumn,
-        StateColumn,
         ColumnCount
     };
     static constexpr int kPageSize = 200;

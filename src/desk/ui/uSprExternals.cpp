@@ -299,11 +299,11 @@ void TfrmExt::resizeEvent(QResizeEvent *event)
 
 void TfrmExt::placePanels()
 {
-    // Over the top of the list, where they hide nothing of the row they act on.
+    // Over the foot of the list, where they leave the rows they act on in sight.
+    const QRect list(grid->mapTo(this, QPoint(0, 0)), grid->size());
     for (QFrame *panel : {pGetBack, pPay}) {
         panel->adjustSize();
-        const int x = std::max(6, (width() - panel->width()) / 2);
-        panel->move(x, std::max(6, grid->mapTo(this, QPoint(0, 0)).y() + 24));
+        panel->move(std::max(6, list.right() - panel->width() - 24), std::max(6, list.bottom() - panel->height() - 24));
     }
 }
 
@@ -412,6 +412,7 @@ void TfrmExt::btnYesClick()
     if (!m_returned.contains(order))
         m_returned << order;
     attempt([&] { m_model->reload(row); });
+    grid->resizeColumnsToContents();
     const bool payNow = chkPayNow->isEnabled() && chkPayNow->isChecked();
     closePanel();
     if (payNow)
@@ -456,6 +457,7 @@ void TfrmExt::btnPayClick()
     if (!attempt([&] { return m_repairs.pay(payment, rates, answers); }))
         return;
     attempt([&] { m_model->reload(row); });
+    grid->resizeColumnsToContents();
     closePanel();
 }
 
