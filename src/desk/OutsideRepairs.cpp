@@ -33,7 +33,7 @@ core::DomainError zeroQuestion(const QString &field, const QString &key, core::P
 
 const QString kColumns = QStringLiteral(
     "select e.id, e.idPor, e.DateSend, e.DateBack, e.back, e.success, e.payed, e.Price, e.idVal, e.Contragent, "
-    "e.Adres, p.PorDate, p.Marka, p.Model, p.Serial, p.clientNames, p.clientPhones, p.Defect, p.porState "
+    "e.Adres, p.Marka, p.Model, p.Serial, p.clientNames, p.clientPhones, p.Defect, p.porState "
     "from externals e left join porychka p on p.idPor = e.idPor");
 
 OutsideRepair readRow(const store::Query &q)
@@ -47,16 +47,15 @@ OutsideRepair readRow(const store::Query &q)
     r.repaired = q.boolean(5);
     r.paid = q.boolean(6);
     r.price = q.money(7);
-    r.currency = q.isNull(8) ? std::nullopt : store::currencyFromCode(q.integer(8));
+    r.currency = store::currencyFromCode(q.integer(8)); // none for null (0)
     r.workshop = q.text(9);
     r.address = q.text(10);
-    r.received = q.date(11);
-    r.device = QString(q.text(12) + u' ' + q.text(13)).trimmed();
-    r.serial = q.text(14);
-    r.client = q.text(15);
-    r.phones = q.text(16);
-    r.defect = q.text(17);
-    r.orderState = int(q.integer(18));
+    r.device = QString(q.text(11) + u' ' + q.text(12)).trimmed();
+    r.serial = q.text(13);
+    r.client = q.text(14);
+    r.phones = q.text(15);
+    r.defect = q.text(16);
+    r.orderState = int(q.integer(17));
     return r;
 }
 
@@ -127,22 +126,19 @@ OutsideQuery OutsideRepairs::query(const OutsideRequest &request) const
             q.m_values.append({QStringLiteral(":until"), request.until});
         }
     };
+    // The states are written out, not bound, so that the engines see the indexes they match.
     switch (request.report) {
     case OutsideReport::NotBack:
-        q.m_conditions << QStringLiteral("e.back = :no");
-        q.m_values.append({QStringLiteral(":no"), false});
+        q.m_conditions << QStringLiteral("e.back = false");
         break;
     case OutsideReport::RepairedUnpaid:
-        q.m_conditions << QStringLiteral("e.payed = :no") << QStringLiteral("e.success = :yes");
-        q.m_values.append({QStringLiteral(":no"), false});
-        q.m_values.append({QStringLiteral(":yes"), true});
+        q.m_conditions << QStringLiteral("e.payed = false") << QStringLiteral("e.success = true");
         break;
     case OutsideReport::Sent:
         period(QStringLiteral("e.DateSend"));
         break;
     case OutsideReport::Returned:
-        q.m_conditions << QStringLiteral("e.back = :yes");
-        q.m_values.append({QStringLiteral(":yes"), true});
+        q.m_conditions << QStringLiteral("e.back = true");
         period(QStringLiteral("e.DateBack"));
         break;
     }
@@ -171,8 +167,6 @@ QList<OutsideRepair> OutsideRepairs::page(const OutsideQuery &query, const Outsi
     for (const auto &[placeholder, value] : query.m_values) {
         if (value.typeId() == QMetaType::QDate)
             q.bind(placeholder, value.toDate());
-        else if (value.typeId() == QMetaType::Bool)
-            q.bind(placeholder, value.toBool());
         else
             q.bind(placeholder, value.toLongLong());
     }

@@ -66,7 +66,6 @@ struct OutsideRepair
     QString workshop;
     QString address;
     // The order, as the register shows it beside the sending.
-    QDate received;
     QString device; // brand and model
     QString serial;
     QString client;
