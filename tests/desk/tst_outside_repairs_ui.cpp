@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,19 @@ private Q_SLOTS:
         button(*s, "btnYes")->click();
         QCOMPARE(f.k.prompt.texts(), QStringList{"Въвели сте нулева стойност!\nЖелаете ли да продължите?"});
         QVERIFY(child<QFrame>(*s, "pGetBack")->isVisible());
+        QCOMPARE(scalar(f.t.db(), QStringLiteral("select count(*) from externals where back = true")), qint64(0));
+    }
+
+    void aReturnBeforeTheSendingStartsAgainFromToday()
+    {
+        Fixture f;
+        auto s = f.screen(3);
+        button(*s, "btnBack")->click();
+        auto *day = child<QDateEdit>(*s, "dateBack");
+        day->setDate(testing::kDeskToday.addDays(-1));
+        button(*s, "btnYes")->click();
+        QCOMPARE(f.k.prompt.texts(), QStringList{"Датата на връщане е предишна спрямо датата на изпращане!"});
+        QCOMPARE(day->date(), testing::kDeskToday);
         QCOMPARE(scalar(f.t.db(), QStringLiteral("select count(*) from externals where back = true")), qint64(0));
     }
 

@@ -407,8 +407,18 @@ void TfrmExt::btnYesClick()
     const ReturnForm form{s->id, cmbBackOk->currentIndex() == 0, dateBack->date(), ePrice1->amount(),
                           m_currencies.value(eVal1->currentIndex(), store::Currency::Leva)};
     core::Answers answers;
-    if (!attemptAsking(answers, [&](const core::Answers &a) { return m_repairs.recordReturn(form, a); }))
+    QString refused;
+    const bool recorded = attemptAsking(answers, [&](const core::Answers &a) {
+        auto outcome = m_repairs.recordReturn(form, a);
+        refused = outcome.ok() ? QString() : outcome.error().field;
+        return outcome;
+    });
+    if (!recorded) {
+        // A return day the service refused starts again from today.
+        if (refused == u"dateBack")
+            dateBack->setDate(kit().clock.today());
         return;
+    }
     if (!m_returned.contains(order))
         m_returned << order;
     attempt([&] { m_model->reload(row); });
