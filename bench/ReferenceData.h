@@ -10,7 +10,7 @@
 namespace bench::reference {
 
 // Raise it whenever the generated rows change, so that no run meets a stale copy.
-inline constexpr int kDataVersion = 1;
+inline constexpr int kDataVersion = 2;
 
 inline constexpr int kDays = 3652;             // ten years, up to lastDay()
 inline constexpr int kOrders = 1'000'000;      // `porychka`, numbered 1.. in date order
@@ -26,6 +26,8 @@ inline constexpr int kExpenseRows = 12'000;    // `expenses`
 inline constexpr int kIncomeRows = 8'000;      // `prihodi`
 // ... and about 19,000 daily profit rows (`pech`): some 3,000,000 ledger rows in all.
 inline constexpr int kParts = 50'000;          // `parts`
+inline constexpr int kOutsideSendings = 100'000; // `externals`, one to every tenth order
+inline constexpr qint64 outsideSendingOrder(int k) { return 1 + qint64(k) * (kOrders / kOutsideSendings); }
 
 // The operation catalogue: brands, nine groups in each, ten subgroups in each group,
 // kOperationsPerNode operations in every node (20,000 in all).

@@ -44,7 +44,8 @@ std::uint64_t mix(std::uint64_t x) // splitmix64
 // What a draw is for. A row's draws depend only on its stream and number, so any row
 // can be made again alone: a device is the same device on each of its visits.
 enum class Stream : std::uint64_t {
-    Device = 1, OrderDevice, Order, Person, Firm, Part, Operation, Rates, Cash, Supplier, Client, Profit, Expense, Income
+    Device = 1, OrderDevice, Order, Person, Firm, Part, Operation, Rates, Cash, Supplier, Client, Profit, Expense, Income,
+    OutsideSending
 };
 
 class Dice
@@ -849,6 +850,31 @@ Device returningDevice()
     return {};
 }
 
+// The register of outside repairs: kOutsideSendings sendings, one to every tenth order,
+// on the day it was received. Back within three weeks, mostly repaired and paid; those
+// of the last weeks are still out, and a few repaired ones are still to be paid.
+void writeOutsideSendings(RowSink &sink)
+{
+    sink.start("externals", {"idPor", "DateSend", "DateBack", "back", "success", "Price", "idVal", "payed", "Contragent",
+                             "Adres"});
+    Row row;
+    for (qint64 k = 0; k < kOutsideSendings; ++k) {
+        const qint64 order = outsideSendingOrder(int(k));
+        const int sent = kOrderDays.dayOf(order - 1);
+        Dice dice(Stream::OutsideSending, std::uint64_t(k));
+        const int backAfter = 1 + dice.skewed(20);
+        const bool back = sent + backAfter < kDays;
+        const bool repaired = back && dice.percent(85);
+        const bool paid = back && (!repaired || !dice.percent(5));
+        const int currency = 1 + dice.weighted({80, 10, 10});
+        sink.add(row.clear()
+            .integer(order).text(isoDay(sent)).textOrNull(back, back ? isoDay(sent + backAfter) : string_view())
+            .boolean(back).boolean(repaired).integer(repaired ? money(dice.cents(10, 80)) : 0)
+            .integerOrNull(repaired, currency).boolean(paid).text(workshopName(dice.below(kWorkshops))).text(address(dice)));
+    }
+    sink.finish();
+}
+
 void generate(RowSink &sink)
 {
     writeCatalogues(sink);
@@ -860,6 +886,7 @@ void generate(RowSink &sink)
     writeCashBook(sink);
     writeAccounts(sink);
     writeProfitAndTypes(sink);
+    writeOutsideSendings(sink);
 }
 
 } // namespace bench::reference

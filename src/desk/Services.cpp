@@ -12,6 +12,7 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
                    orders::Services &orders, store::WorkstationSettings &workstation)
     : search(db, clock)
     , actions(db, clock, session)
+    , outside(db, clock, session)
     , orders(orders)
     , m_workstation(workstation)
 {

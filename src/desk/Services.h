@@ -2,6 +2,7 @@
 
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
+#include "desk/OutsideRepairs.h"
 
 #include <QByteArray>
 #include <optional>
@@ -30,7 +31,8 @@ public:
 
     OrderSearch search;
     OrderActions actions;
-    orders::Services &orders;
+    OutsideRepairs outside;
+    orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.
     QByteArray orderGridLayout() const;

@@ -3,11 +3,11 @@
 #include "core/Clock.h"
 #include "orders/WarrantyType.h"
 #include "orders/OrderState.h"
+#include "orders/Workshops.h"
 #include "staff/Session.h"
 #include "store/Database.h"
 #include "store/Query.h"
 #include "store/Retry.h"
-#include "store/TextMatch.h"
 #include "store/Transaction.h"
 
 #include <optional>
@@ -76,10 +76,11 @@ core::DomainError noSuchOrder(qint64 number)
 
 } // namespace
 
-SendOut::SendOut(store::Database &db, const core::Clock &clock, const staff::Session &session)
+SendOut::SendOut(store::Database &db, const core::Clock &clock, const staff::Session &session, Workshops &workshops)
     : m_db(db)
     , m_clock(clock)
     , m_session(session)
+    , m_workshops(workshops)
 {
 }
 
@@ -97,7 +98,7 @@ core::Result<SendOutChoice> SendOut::choice(qint64 orderNumber)
         return *refused;
     if (const auto address = guarantorAddress(m_db, *order))
         return SendOutChoice{{order->guarantor}, order->guarantor, *address, true};
-    return SendOutChoice{workshops(), QString(), QString(), false};
+    return SendOutChoice{m_workshops.names(), QString(), QString(), false};
 }
 
 core::Result<void> SendOut::send(qint64 orderNumber, const QString &workshop, const QString &address)
@@ -115,12 +116,18 @@ core::Result<void> SendOut::send(qint64 orderNumber, const QString &workshop, co
             return noSuchOrder(orderNumber);
         if (auto refused = lastSendingRefuses(m_db, orderNumber))
             return *refused;
-        if (!guarantorAddress(m_db, *order))
+        if (!guarantorAddress(m_db, *order)) {
+            if (auto fits = Workshops::check(name, where); !fits) {
+                core::DomainError refused = fits.error();
+                refused.field = kWorkshopField;
+                return refused;
+            }
             store::Query(m_db, QStringLiteral("insert into OtherServices (Name, Address) values (:name, :address) "
                                               "on conflict do nothing"))
                 .bind(QStringLiteral(":name"), name)
                 .bind(QStringLiteral(":address"), where)
                 .exec();
+        }
         store::Query(m_db, QStringLiteral("insert into externals (idPor, DateSend, back, payed, Contragent, Adres) "
                                           "values (:order, :day, :no, :no2, :name, :address)"))
             .bind(QStringLiteral(":order"), orderNumber)
@@ -148,20 +155,7 @@ core::Result<void> SendOut::send(qint64 orderNumber, const QString &workshop, co
 
 QString SendOut::workshopAddress(const QString &name)
 {
-    store::Query q(m_db, QStringLiteral("select Address from OtherServices where ")
-                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"), QStringLiteral(":name")));
-    q.bind(QStringLiteral(":name"), name.trimmed()).exec();
-    return q.next() ? q.text(0) : QString();
-}
-
-QStringList SendOut::workshops()
-{
-    store::Query q(m_db, QStringLiteral("select Name from OtherServices order by id"));
-    q.exec();
-    QStringList out;
-    while (q.next())
-        out << q.text(0);
-    return out;
+    return m_workshops.address(name);
 }
 
 } // namespace orders

@@ -11,6 +11,8 @@ namespace store { class Database; }
 
 namespace orders {
 
+class Workshops;
+
 // Where an order's device may go: the guarantor of a guarantor's warranty, as it
 // stands, or a workshop of the catalogue or typed anew.
 struct SendOutChoice
@@ -26,7 +28,7 @@ struct SendOutChoice
 class SendOut
 {
 public:
-    SendOut(store::Database &db, const core::Clock &clock, const staff::Session &session);
+    SendOut(store::Database &db, const core::Clock &clock, const staff::Session &session, Workshops &workshops);
 
     // Only a clerk who may use outside services sends a device out.
     bool allowed() const;
@@ -37,7 +39,7 @@ public:
     core::Result<SendOutChoice> choice(qint64 orderNumber);
 
     // Sends it: a workshop typed for the first time joins the catalogue (a guarantor
-    // does not), the sending is logged, "Изпратена към " + workshop is added to the
+    // does not; a name or address the catalogue cannot hold is refused), the sending is logged, "Изпратена към " + workshop is added to the
     // order's work text on a line of its own, a technician who has done nothing on it
     // yet lets it go, and the order goes to state 5. One transaction.
     core::Result<void> send(qint64 orderNumber, const QString &workshop, const QString &address);
@@ -46,11 +48,10 @@ public:
     QString workshopAddress(const QString &name);
 
 private:
-    QStringList workshops();
-
     store::Database &m_db;
     const core::Clock &m_clock;
     const staff::Session &m_session;
+    Workshops &m_workshops;
 };
 
 } // namespace orders

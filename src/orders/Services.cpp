@@ -11,7 +11,8 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
                    store::WorkstationSettings &workstation, company::CompanyInfo &company,
                    const staff::Session &session)
     : reception(db, clock, settings, session)
-    , sendOut(db, clock, session)
+    , workshops(db)
+    , sendOut(db, clock, session, workshops)
     , devices(db)
     , operations(db)
     , symptoms(db, DefectCodes::Kind::Symptom)

@@ -6,6 +6,7 @@
 #include "orders/OrderCard.h"
 #include "orders/Reception.h"
 #include "orders/SendOut.h"
+#include "orders/Workshops.h"
 #include "printing/ServiceCard.h"
 
 #include <memory>
@@ -34,6 +35,7 @@ public:
     Services &operator=(const Services &) = delete;
 
     Reception reception;
+    Workshops workshops; // before the send-out, which offers them
     SendOut sendOut;
     DeviceCatalogue devices;
     OperationCatalogue operations;

@@ -412,6 +412,15 @@ std::vector<Migration> schemaMigrations()
                                    QStringLiteral("create index payclient_balance on payClient (idName, idVal, Suma)"),
                                    QStringLiteral("drop index payclient_client")});
          }},
+        {11, QStringLiteral("indexes of the register of outside repairs"),
+         [](Database &db) {
+             // Each list of the register reads its sendings a page at a time by id: the
+             // sendings still out, those of a period by either day, and those not paid yet.
+             Migrator::runDdl(db, {QStringLiteral("create index externals_back on externals (back, id)"),
+                                   QStringLiteral("create index externals_sent on externals (DateSend, id)"),
+                                   QStringLiteral("create index externals_returned on externals (DateBack, id)"),
+                                   QStringLiteral("create index externals_unpaid on externals (id) where payed = false")});
+         }},
     };
 }
 

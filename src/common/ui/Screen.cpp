@@ -162,14 +162,18 @@ void Screen::commitOpenCellEditor()
     }
 }
 
-void Screen::reject()
+bool Screen::inputMayBeDropped()
 {
     commitOpenCellEditor();
-    if (hasUnsavedInput()
-        && !prompt().question(QStringLiteral("Отказ"), QStringLiteral("Да се откажа ли от въведените данни?"),
-                              core::PromptIcon::Question, core::DefaultAnswer::No))
-        return;
-    QDialog::reject();
+    return !hasUnsavedInput()
+        || prompt().question(QStringLiteral("Отказ"), QStringLiteral("Да се откажа ли от въведените данни?"),
+                             core::PromptIcon::Question, core::DefaultAnswer::No);
+}
+
+void Screen::reject()
+{
+    if (inputMayBeDropped())
+        QDialog::reject();
 }
 
 } // namespace common::ui

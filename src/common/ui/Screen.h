@@ -72,6 +72,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Closes without the question: what was typed has been dealt with.
     void closeDiscarding() { QDialog::reject(); }
+    // True when nothing typed would be lost, or the user agrees to drop it (the question
+    // Esc asks before the screen closes; also for a panel of the screen cancelled).
+    bool inputMayBeDropped();
 
     // What is typed in an open cell of a grid is committed, as if the cell were left.
     void commitOpenCellEditor();

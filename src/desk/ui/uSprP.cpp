@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "desk/OrderListModel.h"
 #include "desk/Services.h"
+#include "desk/ui/OptionalDate.h"
 #include "orders/Services.h"
 #include "orders/ui/uLoadRTF.h"
 #include "orders/ui/uPrnCard.h"
@@ -45,35 +46,6 @@ namespace {
 
 const QString kMessage = QStringLiteral("Съобщение");
 const QString kNoChoice = QStringLiteral("Без избор");
-const QDate kBlank(1900, 1, 1); // a date field showing nothing
-
-// A date field that may be left empty: Delete empties it.
-class OptionalDate : public QDateEdit
-{
-public:
-    explicit OptionalDate(const char *name)
-    {
-        setObjectName(QString::fromLatin1(name));
-        setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        setCalendarPopup(true);
-        setMinimumDate(kBlank);
-        setSpecialValueText(QStringLiteral(" "));
-        setDate(kBlank);
-    }
-    QDate day() const { return date() == kBlank ? QDate() : date(); }
-    void setDay(const QDate &day) { setDate(day.isValid() ? day : kBlank); }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-            setDate(kBlank);
-            return;
-        }
-        QDateEdit::keyPressEvent(event);
-    }
-};
-
 QDate dayOf(const QDateEdit *field) { return static_cast<const OptionalDate *>(field)->day(); }
 void setDayOf(QDateEdit *field, const QDate &day) { static_cast<OptionalDate *>(field)->setDay(day); }
 
@@ -744,8 +716,20 @@ void TfrmSprPor::btnPartsClick() { runHook(m_hooks.parts); }
 
 void TfrmSprPor::TBItem2Click()
 {
-    if (m_hooks.outsideServices)
-        kit().guard(m_hooks.outsideServices);
+    if (!m_hooks.outsideServices)
+        return;
+    keepNote();
+    const FoundOrder *order = currentOrder();
+    const std::optional<qint64> current = order ? std::optional(order->number()) : std::nullopt;
+    QList<qint64> returned;
+    kit().guard([&] { returned = m_hooks.outsideServices(current); });
+    // The orders back from a workshop show their new state.
+    for (qint64 number : returned)
+        if (m_list->rowOf(number) >= 0)
+            attempt([&] { m_list->reloadOrder(number); });
+    if (current)
+        selectOrder(*current);
+    rowChanged();
 }
 
 void TfrmSprPor::btnEditPorClick()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -38,7 +39,9 @@ struct OrderListHooks
     std::function<void(qint64 order)> report; // the work and parts of the order
     std::function<void(qint64 order)> pay;
     std::function<void(qint64 order)> parts;
-    std::function<void()> outsideServices;    // the register of sendings to outside workshops
+    // The register of sendings to outside workshops, on the current order's sendings when
+    // there is one; it gives the orders whose devices it took back.
+    std::function<QList<qint64>(std::optional<qint64> order)> outsideServices;
     TfrmEditPor::NewFirm newFirm;             // the client register, from the order-edit dialog
 };
 

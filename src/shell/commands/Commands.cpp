@@ -1,6 +1,13 @@
 #include "shell/commands/Commands.h"
 
+#include "store/SettingsStore.h"
+
 namespace shell {
+
+bool severalCurrencies(ShellContext &c)
+{
+    return c.settings.integer(QStringLiteral("Currency")) == 1;
+}
 
 void addCommands(CommandMap &map, ShellContext &c)
 {

@@ -53,6 +53,9 @@ void openScreen(ShellContext &c, Services &services, Extra &&...extra)
     });
 }
 
+// Whether the program keeps dollars and euros besides leva.
+bool severalCurrencies(ShellContext &c);
+
 // Each area adds its own commands, in its own file.
 void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);

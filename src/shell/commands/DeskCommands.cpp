@@ -1,20 +1,71 @@
 #include "desk/Services.h"
+#include "desk/ui/uOtherServ.h"
+#include "desk/ui/uSprExternals.h"
 #include "desk/ui/uSprP.h"
+#include "finance/ui/uCurrency.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
+#include "staff/Session.h"
+
+#include <QApplication>
 
 namespace shell {
 
+namespace {
+
+// The register of sendings, on one order's sendings when it is opened from the order
+// list; gives the orders whose devices were taken back.
+QList<qint64> openOutsideRepairs(ShellContext &c, std::optional<qint64> order)
+{
+    QList<qint64> returned;
+    c.kit.guard([&] {
+        desk::ExternalsOptions options{
+            .order = order,
+            .severalCurrencies = severalCurrencies(c),
+            .ratesOfDay = [&c](const QDate &day, QWidget *parent) {
+                return finance::TsrCurrency::ratesOfDay(c.finance, c.kit, day, parent);
+            }};
+        QWidget *over = QApplication::activeModalWidget();
+        desk::TfrmExt screen(c.desk, c.kit, std::move(options), over ? over : &c.window);
+        screen.exec();
+        returned = screen.returnedOrders();
+    });
+    return returned;
+}
+
+} // namespace
+
 void addDeskCommands(CommandMap &map, ShellContext &c)
 {
-    // The report, payment and parts screens, the sendings register and the client
-    // register join the list's hooks as they become part of the program.
+    // The report, payment and parts screens and the client register join the list's
+    // hooks as they become part of the program.
     map.add({.handler = QStringLiteral("mnPorClick"),
              .caption = QStringLiteral("Справки за поръчки"),
              .menu = QStringLiteral("mnPor"),
-             .open = [&c] { openScreen<desk::TfrmSprPor>(c, c.desk, desk::OrderListHooks{}); },
+             .open = [&c] {
+                 desk::OrderListHooks hooks;
+                 // The list's own command, for a clerk who may use outside services.
+                 if (c.session.allows(staff::Right::OutsideServices))
+                     hooks.outsideServices = [&c](std::optional<qint64> order) { return openOutsideRepairs(c, order); };
+                 openScreen<desk::TfrmSprPor>(c, c.desk, std::move(hooks));
+             },
              // Not while a counter sale is open.
              .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
+    const auto outsideRepairs = [&c] { openOutsideRepairs(c, std::nullopt); };
+    map.add({.handler = QStringLiteral("TBItem13Click"),
+             .caption = QStringLiteral("Външни ремонти"),
+             .menu = QStringLiteral("mnPor"),
+             .right = staff::Right::OutsideServices,
+             .open = outsideRepairs});
+    map.add({.handler = QStringLiteral("bAdrClick"),
+             .caption = QStringLiteral("Външни ремонти"),
+             .right = staff::Right::OutsideServices,
+             .open = outsideRepairs});
+    map.add({.handler = QStringLiteral("mnExtServClick"),
+             .caption = QStringLiteral("Външни сервизи"),
+             .menu = QStringLiteral("mnNom"),
+             .right = staff::Right::OutsideServices,
+             .open = [&c] { openScreen<desk::TfrmOtherServ>(c, c.desk); }});
 }
 
 } // namespace shell

@@ -12,16 +12,6 @@
 
 namespace shell {
 
-namespace {
-
-// Whether the program keeps dollars and euros besides leva.
-bool severalCurrencies(ShellContext &c)
-{
-    return c.settings.integer(QStringLiteral("Currency")) == 1;
-}
-
-} // namespace
-
 void addFinanceCommands(CommandMap &map, ShellContext &c)
 {
     map.add({.handler = QStringLiteral("mnValClick"),

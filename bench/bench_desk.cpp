@@ -1,0 +1,233 @@
+#include "BenchMain.h"
+#include "BenchSupport.h"
+#include "ReferenceData.h"
+
+#include "core/Clock.h"
+#include "desk/OutsideRepairModel.h"
+#include "desk/OutsideRepairs.h"
+#include "staff/Session.h"
+#include "store/Database.h"
+#include "store/Query.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+// The register of outside repairs on the reference data set (100,000 sendings): the
+// first page of each of its lists and of one order's sendings, as the screen reads them,
+// next to the same statement through the bare engine; and the payment of a workshop
+// (the sending marked paid, a cash row and an expense in one transaction) next to a
+// bare commit of two rows.
+namespace {
+
+using bench::reference::kOutsideSendings;
+using bench::reference::outsideSendingOrder;
+
+const core::FixedClock kClock(QDateTime(bench::reference::lastDay(), QTime(10, 0)));
+const staff::Session kSession{.clerkId = 2, .clerkName = QStringLiteral("Касиер"), .rights = QString(42, u'1')};
+constexpr int kPays = 300;
+constexpr int kPage = desk::OutsideRepairModel::kPageSize;
+QString g_sqlitePath;
+QString g_pgUrl;
+
+enum class Case { NotBack, RepairedUnpaid, SentLastMonth, ReturnedAll, OneOrder };
+
+qint64 oneOrder() { return outsideSendingOrder(kOutsideSendings / 2); }
+QDate monthAgo() { return kClock.today().addMonths(-1); }
+
+desk::OutsideQuery query(desk::OutsideRepairs &repairs, Case c)
+{
+    switch (c) {
+    case Case::NotBack: return repairs.query({desk::OutsideReport::NotBack});
+    case Case::RepairedUnpaid: return repairs.query({desk::OutsideReport::RepairedUnpaid});
+    case Case::SentLastMonth: return repairs.query({desk::OutsideReport::Sent, monthAgo(), kClock.today()});
+    case Case::ReturnedAll: return repairs.query({desk::OutsideReport::Returned});
+    case Case::OneOrder: return repairs.ofOrder(oneOrder());
+    }
+    return repairs.ofOrder(0);
+}
+
+// What the screen does: the list's first page into its model.
+void Store_List(benchmark::State &state, const QString *location, Case c)
+{
+    auto db = store::Database::open(*location);
+    desk::OutsideRepairs repairs(*db, kClock, kSession);
+    desk::OutsideRepairModel list(repairs);
+    const desk::OutsideQuery q = query(repairs, c);
+    for (auto _ : state) {
+        list.run(q);
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
+// A repaired return not paid yet, one an iteration, paid in leva.
+void Store_Pay(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    desk::OutsideRepairs repairs(*db, kClock, kSession);
+    std::vector<qint64> unpaid;
+    store::Query q(*db, QStringLiteral("select id from externals where success = true and payed = false order by id "
+                                       "limit :n"));
+    q.bind(QStringLiteral(":n"), kPays).exec();
+    while (q.next())
+        unpaid.push_back(q.integer(0));
+    size_t next = 0;
+    for (auto _ : state) {
+        if (next == unpaid.size()) {
+            state.SkipWithError("no sending left to pay");
+            break;
+        }
+        const desk::OutsidePayment payment{unpaid[next++], core::Money::fromWhole(25), store::Currency::Leva};
+        if (!repairs.pay(payment, std::nullopt).ok())
+            state.SkipWithError("not paid");
+    }
+}
+
+// ---- the bare engines: the same statements by hand ----------------------------------
+
+const char *kHead = "select e.id, e.idPor, e.DateSend, e.DateBack, e.back, e.success, e.payed, e.Price, e.idVal, "
+                    "e.Contragent, e.Adres, p.Marka, p.Model, p.Serial, p.clientNames, p.clientPhones, "
+                    "p.Defect, p.porState from externals e left join porychka p on p.idPor = e.idPor";
+
+struct BareCase
+{
+    std::string where; // with ?1, ?2 (SQLite) or $1, $2 (PostgreSQL)
+    std::vector<std::string> values;
+};
+
+BareCase bareCase(Case c, bool sqlite)
+{
+    const auto p = [sqlite](int n) { return (sqlite ? "?" : "$") + std::to_string(n); };
+    switch (c) {
+    case Case::NotBack: return {" where e.back = false", {}};
+    case Case::RepairedUnpaid: return {" where e.payed = false and e.success = true", {}};
+    case Case::SentLastMonth:
+        return {" where e.DateSend >= " + p(1) + " and e.DateSend <= " + p(2),
+                {monthAgo().toString(Qt::ISODate).toStdString(), kClock.today().toString(Qt::ISODate).toStdString()}};
+    case Case::ReturnedAll: return {" where e.back = true", {}};
+    case Case::OneOrder: return {" where e.idPor = " + p(1), {std::to_string(oneOrder())}};
+    }
+    return {};
+}
+
+std::string pageSql(const BareCase &bare)
+{
+    return kHead + bare.where + " order by e.id limit " + std::to_string(kPage);
+}
+
+void Sqlite_List_Bare(benchmark::State &state, Case c)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
+    const BareCase bare = bareCase(c, true);
+    const std::string sql = pageSql(bare);
+    sqlite3_stmt *q = nullptr;
+    bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
+    for (auto _ : state) {
+        for (size_t i = 0; i < bare.values.size(); ++i)
+            sqlite3_bind_text(q, int(i + 1), bare.values[i].c_str(), -1, SQLITE_STATIC);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            for (int col = 0; col < 18; ++col)
+                benchmark::DoNotOptimize(sqlite3_column_text(q, col));
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+void Postgres_List_Bare(benchmark::State &state, Case c)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    const BareCase bare = bareCase(c, false);
+    const std::string sql = pageSql(bare);
+    const int n = int(bare.values.size());
+    PQclear(PQprepare(conn, "page", sql.c_str(), n, nullptr));
+    std::vector<const char *> values;
+    for (const std::string &v : bare.values)
+        values.push_back(v.c_str());
+    for (auto _ : state) {
+        PGresult *r = PQexecPrepared(conn, "page", n, values.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            state.SkipWithError(PQresultErrorMessage(r));
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int col = 0; col < PQnfields(r); ++col)
+                benchmark::DoNotOptimize(PQgetvalue(r, row, col));
+        PQclear(r);
+    }
+    PQfinish(conn);
+}
+
+// A commit of two rows: the cash row and the expense of a payment.
+void Sqlite_TwoRowCommit_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
+    sqlite3_stmt *rows[2] = {};
+    bench::sqliteCheck(db, sqlite3_prepare_v2(db, "insert into kasa (Data, Chas, Suma, idVal, Notes, UserID) values "
+                                                  "('2027-01-10', '10:00:00', -250000, 1, 'Изплащане', 2)",
+                                              -1, &rows[0], nullptr));
+    bench::sqliteCheck(db, sqlite3_prepare_v2(db, "insert into expenses (Data, TypeID, Suma, notes) "
+                                                  "values ('2027-01-10', 1, 250000, 'Сервиз')",
+                                              -1, &rows[1], nullptr));
+    for (auto _ : state) {
+        bench::sqliteExec(db, "begin immediate");
+        for (sqlite3_stmt *st : rows) {
+            bench::sqliteCheck(db, sqlite3_step(st));
+            sqlite3_reset(st);
+        }
+        bench::sqliteExec(db, "commit");
+    }
+    for (sqlite3_stmt *st : rows)
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void Postgres_TwoRowCommit_Bare(benchmark::State &state)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    for (auto _ : state) {
+        bench::postgresCheck(conn, PQexec(conn, "begin"));
+        bench::postgresCheck(conn, PQexec(conn, "insert into kasa (Data, Chas, Suma, idVal, Notes, UserID) values "
+                                                "('2027-01-10', '10:00:00', -250000, 1, 'Изплащане', 2)"));
+        bench::postgresCheck(conn, PQexec(conn, "insert into expenses (Data, TypeID, Suma, notes) "
+                                                "values ('2027-01-10', 1, 250000, 'Сервиз')"));
+        bench::postgresCheck(conn, PQexec(conn, "commit"));
+    }
+    PQfinish(conn);
+}
+
+const std::vector<std::pair<const char *, Case>> kCases{{"NotBack", Case::NotBack},
+                                                        {"RepairedUnpaid", Case::RepairedUnpaid},
+                                                        {"SentLastMonth", Case::SentLastMonth},
+                                                        {"ReturnedAll", Case::ReturnedAll},
+                                                        {"OneOrder", Case::OneOrder}};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::Program program(argc, argv);
+    // The payments write: a copy of the reference file.
+    g_sqlitePath = bench::reference::sqliteCopy(program.file("reference.sv"));
+    const auto postgres = bench::PostgresDatabase::onNamedServer();
+    if (postgres)
+        g_pgUrl = postgres->url();
+
+    bench::Pairs pairs;
+    const auto add = [&](const std::string &e, const QString *location, void (*listBare)(benchmark::State &, Case),
+                         void (*commitBare)(benchmark::State &)) {
+        for (const auto &[name, c] : kCases) {
+            const std::string n = e + "_" + name;
+            benchmark::RegisterBenchmark((n + "_Ours").c_str(), Store_List, location, c);
+            benchmark::RegisterBenchmark((n + "_Bare").c_str(), listBare, c);
+            pairs.push_back({n + "_Ours", n + "_Bare"});
+        }
+        benchmark::RegisterBenchmark((e + "_Pay_Ours").c_str(), Store_Pay, location)->Iterations(kPays);
+        benchmark::RegisterBenchmark((e + "_TwoRowCommit_Bare").c_str(), commitBare)->Iterations(kPays);
+        pairs.push_back({e + "_Pay_Ours", e + "_TwoRowCommit_Bare"});
+    };
+    add("Sqlite", &g_sqlitePath, Sqlite_List_Bare, Sqlite_TwoRowCommit_Bare);
+    if (postgres)
+        add("Postgres", &g_pgUrl, Postgres_List_Bare, Postgres_TwoRowCommit_Bare);
+    return program.run(pairs);
+}
