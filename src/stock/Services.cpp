@@ -8,11 +8,26 @@ Services::Services(store::Database &db, store::WorkstationSettings &workstation)
     : catalogue(db)
     , search(db, workstation)
     , levels(db)
+    , suppliers(db)
+    , returns(db)
+    , deliveryReport(db)
+    , m_db(db)
     , m_workstation(workstation)
 {
 }
 
 Services::~Services() = default;
+
+Delivery Services::startDelivery(const DeliveryOptions &options, const Supplier &supplier, const QDate &day,
+                                 std::optional<store::DayRates> rates)
+{
+    return Delivery(m_db, options, supplier, day, std::move(rates));
+}
+
+std::optional<store::DayRates> Services::ratesOfDay(const QDate &day)
+{
+    return store::rateOfDay(m_db, day);
+}
 
 std::unique_ptr<devices::BarcodeScanner> Services::openScanner()
 {
