@@ -116,6 +116,27 @@ QList<DeliveryRow> DeliveryReport::page(const DeliveryFilter &filter, const Deli
     return rows;
 }
 
+QList<DeliveryRow> DeliveryReport::historyOf(qint64 partId, int count)
+{
+    Query q(m_db, QStringLiteral("select s.id, s.Data, d.Name, s.Price, s.idVal, s.amnt, s.serial from sprDost s "
+                                 "left join delivers d on d.id = s.idDost where s.partID = :part "
+                                 "order by s.Data desc, s.id desc limit :count"));
+    q.bind(QStringLiteral(":part"), partId).bind(QStringLiteral(":count"), qint64(count)).exec();
+    QList<DeliveryRow> rows;
+    while (q.next()) {
+        DeliveryRow r;
+        r.id = q.integer(0);
+        r.day = q.date(1);
+        r.supplier = q.text(2);
+        r.price = q.money(3);
+        r.currency = store::currencyFromCode(q.integer(4)).value_or(store::Currency::Leva);
+        r.amount = q.integer(5);
+        r.serial = q.text(6);
+        rows.append(r);
+    }
+    return rows;
+}
+
 DeliveryReportModel::DeliveryReportModel(DeliveryReport &report, QObject *parent)
     : PagedTableModel({200, 5000}, parent)
     , m_report(report)

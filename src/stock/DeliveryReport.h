@@ -65,6 +65,8 @@ public:
     // A text of fewer than 3 characters is dropped, with its note (field "searchStr").
     static DeliveryFilter filter(const DeliveryReportForm &form);
     QList<DeliveryRow> page(const DeliveryFilter &filter, const DeliveryRow *after, int count);
+    // The deliveries of one article, newest first.
+    QList<DeliveryRow> historyOf(qint64 partId, int count = 200);
 
 private:
     store::Database &m_db;

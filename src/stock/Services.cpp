@@ -11,6 +11,7 @@ Services::Services(store::Database &db, store::WorkstationSettings &workstation)
     , suppliers(db)
     , returns(db)
     , deliveryReport(db)
+    , correction(db)
     , m_db(db)
     , m_workstation(workstation)
 {

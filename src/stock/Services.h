@@ -4,6 +4,7 @@
 #include "stock/DeliveryReport.h"
 #include "stock/PartSearch.h"
 #include "stock/PartsCatalogue.h"
+#include "stock/StockCorrection.h"
 #include "stock/StockLevels.h"
 #include "stock/SupplierReturn.h"
 #include "stock/Suppliers.h"
@@ -34,6 +35,7 @@ public:
     Suppliers suppliers;
     SupplierReturn returns;
     DeliveryReport deliveryReport;
+    StockCorrection correction;
 
     // A new, empty delivery from the supplier on the day. Rates are those of the day,
     // when the workstation keeps other currencies than leva.

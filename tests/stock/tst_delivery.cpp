@@ -421,6 +421,26 @@ private Q_SLOTS:
         QCOMPARE(report.page(all, &first.last(), 3).size(), 1);
     }
 
+    // Only the changed columns are written, and only over what the list showed.
+    void aPriceCorrectionWritesOnlyWhatChanged()
+    {
+        DeliveryDesk d;
+        const qint64 id = d.article(QStringLiteral("Дисплей"), d.display, d.nokia, 4);
+        const stock::Article read = *d.catalogue.article(id);
+        stock::StockCorrection &correction = d.services.correction;
+        QCOMPARE(correction.correct(read, {lv("5"), lv("6"), 1, 0}).error().field, QStringLiteral("amount"));
+        QCOMPARE(correction.correct(read, {lv("5"), std::nullopt, 1, 4}).error().text, QStringLiteral("Грешно въведени данни!"));
+        // A sale elsewhere meanwhile: the prices still go in, the pieces are not set back.
+        store::Query(d.t.db(), QStringLiteral("update parts set amnt = 3")).exec();
+        QVERIFY(correction.correct(read, {lv("5"), lv("6"), 1, 4}));
+        QCOMPARE(rows(d.t.db(), QStringLiteral("select amnt, outPrice, salePrice from parts"), 3),
+                 QStringList{QStringLiteral("3|50000|60000")});
+        QCOMPARE(correction.correct(read, {lv("5"), lv("6"), 1, 9}).error(), stock::StockCorrection::changedMeanwhile());
+        const stock::Article now = *d.catalogue.article(id);
+        QVERIFY(correction.correct(now, {lv("5"), lv("6"), 2, 9}));
+        QCOMPARE(rows(d.t.db(), QStringLiteral("select amnt, opVal from parts"), 2), QStringList{QStringLiteral("9|2")});
+    }
+
     // On a server: a delivery racing sales of the same article, and two returns of its
     // last piece, leave the exact stock.
     void workstationsAtOnceLeaveTheExactStock()
