@@ -61,6 +61,32 @@ DomainError Delivery::alreadyListed()
             core::PromptIcon::Warning};
 }
 
+DomainError Delivery::newArticleQuestion()
+{
+    return {QStringLiteral("Този баркод не е намерен, желаете ли\nда създадете нов артикул с този код?"),
+            QStringLiteral("Съобщение"), {}, core::PromptIcon::Question, QStringLiteral("newArticle")};
+}
+
+DomainError Delivery::closeQuestion()
+{
+    return {QStringLiteral("Желаете ли да приключите доставката?"), QStringLiteral("Приключване"), {},
+            core::PromptIcon::Question, QStringLiteral("close")};
+}
+
+DomainError Delivery::paidNowQuestion()
+{
+    return {QStringLiteral("Веднага ли са платени сумите по доставката?\n\n"
+                           "   Yes - сумите се отразяват директно в касата\n"
+                           "   No  - сумите се записват като задължение към доставчика"),
+            QStringLiteral("Запис на сумите"), {}, core::PromptIcon::Question, QStringLiteral("paidNow")};
+}
+
+DomainError Delivery::leaveQuestion()
+{
+    return {QStringLiteral("Желаете ли да излезете без запис на данните за доставка?"), QStringLiteral("Внимание"), {},
+            core::PromptIcon::Question, QStringLiteral("leave")};
+}
+
 DomainError Delivery::missingRates() const
 {
     return {QStringLiteral("Няма въведени валутни курсове за ") + core::dateText(m_day) + u'!', kError};

@@ -118,6 +118,12 @@ public:
     QList<std::pair<store::Currency, core::Money>> totals() const;
 
     static core::DomainError alreadyListed();
+    // Asked when a scanned code belongs to no article.
+    static core::DomainError newArticleQuestion();
+    // Before recording, and on leaving with lines not recorded.
+    static core::DomainError closeQuestion();
+    static core::DomainError paidNowQuestion();
+    static core::DomainError leaveQuestion();
 
 private:
     std::optional<core::Money> toLeva(core::Money amount, store::Currency currency) const;
