@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -40,8 +41,11 @@ struct Desk : testing::StockDesk
 void keepShot(QWidget &screen, const char *name)
 {
     const QString folder = qEnvironmentVariable("VEDRINA_SHOTS");
-    if (!folder.isEmpty())
-        screen.grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (folder.isEmpty())
+        return;
+    if (screen.layout())
+        screen.layout()->activate();
+    screen.grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
 void click(const QWidget &screen, const char *name)
@@ -124,6 +128,7 @@ private Q_SLOTS:
         click(screen, "btnAdd");
         QCOMPARE(d.k.prompt.texts().last(), QStringLiteral("Тази част вече е въведена в описа на доставката!"));
         QCOMPARE(child<QTableWidget>(screen, "grdDost")->rowCount(), 3);
+        keepShot(screen, "delivery_catalogue");
         child<QPushButton>(screen, "btnHide")->click();
         keepShot(screen, "delivery_list");
 
