@@ -270,6 +270,14 @@ void Delivery::removeLine(qint64 partId)
     m_lines.removeIf([&](const DeliveryLine &l) { return l.partId == partId; });
 }
 
+core::Result<qint64> Delivery::recordArticle(PartsCatalogue &catalogue, const ArticleForm &form)
+{
+    if (form.part.trimmed().isEmpty())
+        return DomainError{QStringLiteral("Моля въведете означение за частта!"), QStringLiteral("Внимание"),
+                           QStringLiteral("part"), core::PromptIcon::Warning};
+    return catalogue.record(form);
+}
+
 bool Delivery::needsRates()
 {
     if (m_rates)

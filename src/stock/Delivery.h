@@ -4,6 +4,7 @@
 #include "core/Rate.h"
 #include "core/Result.h"
 #include "stock/Article.h"
+#include "stock/PartsCatalogue.h"
 #include "stock/Suppliers.h"
 #include "store/Postings.h"
 
@@ -104,6 +105,10 @@ public:
     // "salePrice".
     core::Result<DeliveryLine> putLine(const DeliveryLineForm &form);
     void removeLine(qint64 partId);
+
+    // A new article made while the delivery is typed: as the catalogue records one (the
+    // brand too is required), with the delivery screen's own word for a missing designation.
+    static core::Result<qint64> recordArticle(PartsCatalogue &catalogue, const ArticleForm &form);
 
     // Whether recording needs rates it does not have: an article still costed in another
     // currency than its line's.

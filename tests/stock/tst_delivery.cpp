@@ -271,6 +271,17 @@ private Q_SLOTS:
         QCOMPARE(stock::Delivery::discounted(lv("35"), core::Rate::fromWhole(20)), lv("28"));
     }
 
+    void aNewArticleOfADeliveryNeedsItsBrandToo()
+    {
+        DeliveryDesk d;
+        const auto refusal = [&](const stock::ArticleForm &form) { return stock::Delivery::recordArticle(d.catalogue, form).error(); };
+        QCOMPARE(refusal({0, QStringLiteral(" "), d.display, d.nokia, {}, {}, {}, {}}).text,
+                 QStringLiteral("Моля въведете означение за частта!"));
+        QCOMPARE(refusal({0, QStringLiteral("Дисплей"), 0, d.nokia, {}, {}, {}, {}}).field, QStringLiteral("type"));
+        QCOMPARE(refusal({0, QStringLiteral("Дисплей"), d.display, 0, {}, {}, {}, {}}).field, QStringLiteral("brand"));
+        QVERIFY(stock::Delivery::recordArticle(d.catalogue, {0, QStringLiteral("Дисплей"), d.display, d.nokia, {}, {}, {}, {}}));
+    }
+
     void serialNumbersAreRefusedWhenRepeatedOrShelved()
     {
         DeliveryDesk d;

@@ -498,7 +498,7 @@ void TsrDostParts::btnRecNewPartClick()
                            dbOpis->text(),
                            dbBarcode->text(),
                            {}};
-    const auto id = attempt([&] { return m_services.catalogue.record(form); });
+    const auto id = attempt([&] { return Delivery::recordArticle(m_services.catalogue, form); });
     if (!id)
         return;
     pEdit->hide();
