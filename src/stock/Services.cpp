@@ -1,6 +1,7 @@
 #include "stock/Services.h"
 
 #include "devices/BarcodeScanner.h"
+#include "store/WorkstationSettings.h"
 
 namespace stock {
 
@@ -28,6 +29,16 @@ Delivery Services::startDelivery(const DeliveryOptions &options, const Supplier 
 std::optional<store::DayRates> Services::ratesOfDay(const QDate &day)
 {
     return store::rateOfDay(m_db, day);
+}
+
+QByteArray Services::deliveryReportLayout() const
+{
+    return m_workstation.gridLayout(QStringLiteral("SprDost"));
+}
+
+void Services::rememberDeliveryReportLayout(const QByteArray &layout)
+{
+    m_workstation.setGridLayout(QStringLiteral("SprDost"), layout);
 }
 
 std::unique_ptr<devices::BarcodeScanner> Services::openScanner()

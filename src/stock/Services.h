@@ -44,6 +44,10 @@ public:
     // The day's rates as stored; empty when the day has none.
     std::optional<store::DayRates> ratesOfDay(const QDate &day);
 
+    // How the delivery report's grid was left on this workstation; empty the first time.
+    QByteArray deliveryReportLayout() const;
+    void rememberDeliveryReportLayout(const QByteArray &layout);
+
     // The workstation's barcode scanner, open, when it uses one and the port opens.
     std::unique_ptr<devices::BarcodeScanner> openScanner();
 

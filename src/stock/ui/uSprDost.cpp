@@ -131,8 +131,18 @@ TsrSprDost::TsrSprDost(Services &services, common::ui::ScreenKit &kit, bool seri
     const QList<QWidget *> order{date1, date2, eClient, searchStr, rb[0], rb[1], rb[2], rb[3], rb[4], btnSpr, grid, BitBtn3, Button3, btnExit};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // The columns as the user left them last time.
+    if (const auto layout = attempt([this] { return m_services.deliveryReportLayout(); }); layout && !layout->isEmpty())
+        grid->horizontalHeader()->restoreState(*layout);
+    grid->setColumnHidden(DeliveryReportModel::SerialColumn, !serialNumbers);
     setPreferredSize(QSize(1000, 560));
     markInputSaved();
+}
+
+void TsrSprDost::done(int result)
+{
+    attempt([this] { m_services.rememberDeliveryReportLayout(grid->horizontalHeader()->saveState()); });
+    Screen::done(result);
 }
 
 void TsrSprDost::enableShow()

@@ -25,6 +25,7 @@ public:
     TsrSprDost(Services &services, common::ui::ScreenKit &kit, bool serialNumbers, QWidget *parent = nullptr);
 
 public Q_SLOTS:
+    void done(int result) override;
     void btnSprClick();
     void BitBtn3Click();
     void Button3Click();
