@@ -17,8 +17,8 @@
 #include <vector>
 
 // Deliveries on the reference data set (50,000 articles, 1,000,000 rows of the delivery
-// log): recording a delivery of 50 articles, and a month of the delivery report read
-// to its end, each next to the same rows written or read through the bare engine.
+// log): recording a delivery of 50 articles, and a month of the delivery report as it
+// opens (its first page) and read to its end, each next to the same rows written or read through the bare engine.
 namespace {
 
 const QDate kLastDay = bench::reference::lastDay();
@@ -43,8 +43,20 @@ struct Stock
     stock::Services services{*db, workstation};
 };
 
-// Articles 1000, 1100, … with stock in leva: the lines of every delivery.
-qint64 articleOf(int line) { return 1000 + 100 * line; }
+// Articles spread over the catalogue and costed in leva: the lines of every delivery.
+std::vector<qint64> g_articles;
+qint64 articleOf(int line) { return g_articles[size_t(line)]; }
+
+void chooseArticles()
+{
+    auto db = store::Database::open(g_sqlitePath);
+    store::Query q(*db, QStringLiteral("select id from parts where ipVal = 1 and id % 97 = 0 order by id limit 50"));
+    q.exec();
+    while (q.next())
+        g_articles.push_back(q.integer(0));
+    if (g_articles.size() != size_t(kLines))
+        throw std::runtime_error("too few articles in leva");
+}
 
 void Store_Delivery(benchmark::State &state, const QString &location)
 {
@@ -62,14 +74,14 @@ void Store_Delivery(benchmark::State &state, const QString &location)
 }
 
 // The report opened on the last month and scrolled to its end, as a printout reads it.
-void Store_ReportMonth(benchmark::State &state, const QString &location)
+void Store_ReportMonth(benchmark::State &state, const QString &location, bool toTheEnd)
 {
     Stock s(location);
     stock::DeliveryReportModel model(s.services.deliveryReport);
     const stock::DeliveryFilter filter = stock::DeliveryReport::filter({kMonthStart, kLastDay, {}, {}, 0});
     for (auto _ : state) {
         model.show(filter);
-        while (model.canFetchMore({}))
+        while (toTheEnd && model.canFetchMore({}))
             model.fetchMore({});
         benchmark::DoNotOptimize(model.rowCount());
     }
@@ -138,10 +150,11 @@ void Sqlite_Delivery_Bare(benchmark::State &state)
     sqlite3_close(db);
 }
 
-void Sqlite_ReportMonth_Bare(benchmark::State &state)
+void Sqlite_ReportMonth_Bare(benchmark::State &state, const char *limit)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
-    sqlite3_stmt *st = prepare(db, std::string(kReport) + "where s.Data >= ?1 and s.Data <= ?2 order by s.Data, s.id");
+    sqlite3_stmt *st =
+        prepare(db, std::string(kReport) + "where s.Data >= ?1 and s.Data <= ?2 order by s.Data, s.id" + limit);
     const std::string from = iso(kMonthStart), to = iso(kLastDay);
     for (auto _ : state) {
         sqlite3_reset(st);
@@ -191,10 +204,10 @@ void Postgres_Delivery_Bare(benchmark::State &state)
     PQfinish(conn);
 }
 
-void Postgres_ReportMonth_Bare(benchmark::State &state)
+void Postgres_ReportMonth_Bare(benchmark::State &state, const char *limit)
 {
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
-    const std::string sql = std::string(kReport) + "where s.Data >= $1 and s.Data <= $2 order by s.Data, s.id";
+    const std::string sql = std::string(kReport) + "where s.Data >= $1 and s.Data <= $2 order by s.Data, s.id" + limit;
     PQclear(PQprepare(conn, "month", sql.c_str(), 0, nullptr));
     const std::string from = iso(kMonthStart), to = iso(kLastDay);
     const char *values[2] = {from.c_str(), to.c_str()};
@@ -216,23 +229,28 @@ int main(int argc, char **argv)
     // Deliveries write: the run works on a copy of its own.
     g_sqlitePath = bench::reference::sqliteCopy(program.file("reference.sv"));
     g_settingsPath = program.file("workstation.ini");
+    chooseArticles();
     const auto postgres = bench::PostgresDatabase::onNamedServer();
 
     using benchmark::RegisterBenchmark;
     RegisterBenchmark("Sqlite_Delivery50_Store", Store_Delivery, g_sqlitePath);
     RegisterBenchmark("Sqlite_Delivery50_Bare", Sqlite_Delivery_Bare);
-    RegisterBenchmark("Sqlite_ReportMonth_Store", Store_ReportMonth, g_sqlitePath);
-    RegisterBenchmark("Sqlite_ReportMonth_Bare", Sqlite_ReportMonth_Bare);
+    RegisterBenchmark("Sqlite_ReportOpens_Store", Store_ReportMonth, g_sqlitePath, false);
+    RegisterBenchmark("Sqlite_ReportOpens_Bare", Sqlite_ReportMonth_Bare, " limit 200");
+    RegisterBenchmark("Sqlite_ReportMonth_Store", Store_ReportMonth, g_sqlitePath, true);
+    RegisterBenchmark("Sqlite_ReportMonth_Bare", Sqlite_ReportMonth_Bare, "");
     if (postgres) {
         g_pgUrl = postgres->url();
         RegisterBenchmark("Postgres_Delivery50_Store", Store_Delivery, g_pgUrl);
         RegisterBenchmark("Postgres_Delivery50_Bare", Postgres_Delivery_Bare);
-        RegisterBenchmark("Postgres_ReportMonth_Store", Store_ReportMonth, g_pgUrl);
-        RegisterBenchmark("Postgres_ReportMonth_Bare", Postgres_ReportMonth_Bare);
+        RegisterBenchmark("Postgres_ReportOpens_Store", Store_ReportMonth, g_pgUrl, false);
+        RegisterBenchmark("Postgres_ReportOpens_Bare", Postgres_ReportMonth_Bare, " limit 200");
+        RegisterBenchmark("Postgres_ReportMonth_Store", Store_ReportMonth, g_pgUrl, true);
+        RegisterBenchmark("Postgres_ReportMonth_Bare", Postgres_ReportMonth_Bare, "");
     }
     bench::Pairs pairs;
     for (const char *engine : {"Sqlite", "Postgres"})
-        for (const char *what : {"Delivery50", "ReportMonth"})
+        for (const char *what : {"Delivery50", "ReportOpens", "ReportMonth"})
             pairs.push_back({std::string(engine) + '_' + what + "_Store", std::string(engine) + '_' + what + "_Bare"});
     return program.run(pairs);
 }

@@ -86,7 +86,8 @@ QList<DeliveryRow> DeliveryReport::page(const DeliveryFilter &filter, const Deli
     if (f.supplierId != 0)
         where << QStringLiteral("s.idDost = :supplier");
     if (after)
-        where << QStringLiteral("(s.Data > :afterDay or (s.Data = :sameDay and s.id > :afterId))");
+        // The lower bound on the day lets the date index start where the page does.
+        where << QStringLiteral("s.Data >= :afterDay and (s.Data > :sameDay or s.id > :afterId)");
     QString sql = QStringLiteral("select s.id, s.Data, d.Name, p.Part, p.PartNo, t.Type, p.Opis, m.Marka, s.Price, "
                                  "s.idVal, s.amnt, s.serial from sprDost s "
                                  "left join parts p on p.id = s.partID left join typeparts t on t.id = p.TypeID "
