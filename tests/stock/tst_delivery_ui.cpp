@@ -170,6 +170,45 @@ private Q_SLOTS:
         QCOMPARE(store::supplierBalance(db, d.supplier.id, store::Currency::Leva), *Money::parse(u"130"));
     }
 
+    // The stock view: purchase prices only with their right, in the list as in the
+    // history; a price change writes the editors' values.
+    void theStockViewShowsCostsOnlyToThoseAllowed()
+    {
+        Desk d;
+        const qint64 id = d.article(QStringLiteral("Батерия"), d.battery, d.nokia);
+        auto delivery = d.services.startDelivery({false, false, true}, d.supplier, kToday, std::nullopt);
+        ok(delivery.putLine({id, Money::parse(u"2"), store::Currency::Leva, Money::parse(u"5"), Money::parse(u"6"),
+                             store::Currency::Leva, 3, {}}));
+        QVERIFY(delivery.record(false, kToday, QTime(9, 0), 1));
+        for (const bool allowed : {true, false}) {
+            d.k.session.rights = QString(42, u'1');
+            if (!allowed)
+                d.k.session.rights[30] = u'0'; // purchase prices and supplier accounts
+            stock::TsrDostParts view(d.services, d.k.kit, std::nullopt, {});
+            view.show();
+            auto *grid = child<QTableView>(view, "grdParts");
+            QCOMPARE(grid->isColumnHidden(stock::PartListModel::InPriceColumn), !allowed);
+            click(view, "N8");
+            auto *history = view.findChild<QTableWidget *>(QStringLiteral("grdHistory"));
+            QVERIFY(history);
+            QCOMPARE(history->rowCount(), 1);
+            QCOMPARE(history->isColumnHidden(2), !allowed);
+            QVERIFY(!child<QPushButton>(view, "N8")->isEnabled());
+        }
+        stock::TsrDostParts view(d.services, d.k.kit, std::nullopt, {});
+        view.show();
+        click(view, "mnChPrice");
+        click(view, "btnEditPrice");
+        child<QLineEdit>(view, "eSalePrice")->setText(QStringLiteral("7,50"));
+        child<QSpinBox>(view, "eAmnt")->setValue(0);
+        click(view, "btnRecChanges");
+        QCOMPARE(d.k.prompt.texts(), QStringList{QStringLiteral("Грешно въведени данни!")});
+        child<QSpinBox>(view, "eAmnt")->setValue(2);
+        click(view, "btnRecChanges");
+        QCOMPARE(rows(d.t.db(), QStringLiteral("select amnt, outPrice, salePrice from parts"), 3),
+                 QStringList{QStringLiteral("2|50000|75000")});
+    }
+
     // The line dialog refuses a delivery price equal to the sale price, focusing it.
     void theLineDialogRefusesAndKeepsWhatWasTyped()
     {

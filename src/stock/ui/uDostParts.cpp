@@ -217,6 +217,7 @@ void TsrDostParts::buildForm()
     btnEditPrice = commandButton("btnEditPrice", QStringLiteral("&Редакция"));
     btnRecChanges = commandButton("btnRecChanges", QStringLiteral("&Запис"));
     btnCancelChanges = commandButton("btnCancelChanges", QStringLiteral("&Отказ"));
+    btnRecChanges->setEnabled(false); // until an article is put into edit mode
     connect(btnEditPrice, &QPushButton::clicked, this, &TsrDostParts::btnEditPriceClick);
     connect(btnRecChanges, &QPushButton::clicked, this, &TsrDostParts::btnRecChangesClick);
     connect(btnCancelChanges, &QPushButton::clicked, this, &TsrDostParts::btnCancelChangesClick);
