@@ -45,7 +45,7 @@ std::uint64_t mix(std::uint64_t x) // splitmix64
 // can be made again alone: a device is the same device on each of its visits.
 enum class Stream : std::uint64_t {
     Device = 1, OrderDevice, Order, Person, Firm, Part, Operation, Rates, Cash, Supplier, Client, Profit, Expense, Income,
-    OutsideSending
+    OutsideSending, DeliveryLog
 };
 
 class Dice
@@ -875,6 +875,37 @@ void writeOutsideSendings(RowSink &sink)
     sink.finish();
 }
 
+// ---- the delivery log ---------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 kDeliveryLogRows = 1'000'000; // `sprDost`: ten years of deliveries
+
+// Deliveries over the ten years, the popular articles most often; one in ten pieces is
+// serialised and has a row of its own.
+void writeDeliveryLog(RowSink &sink)
+{
+    Row row;
+    const Spread spread{kDeliveryLogRows};
+    sink.start("sprDost", {"partID", "Data", "Price", "idVal", "amnt", "serial", "idDost"});
+    for (qint64 r = 0; r < kDeliveryLogRows; ++r) {
+        Dice dice(Stream::DeliveryLog, std::uint64_t(r));
+        const bool serialised = dice.percent(10);
+        const int part = 1 + dice.skewed(kParts);
+        sink.add(row.clear()
+                     .integer(part)
+                     .text(isoDay(spread.dayOf(r)))
+                     .integer(money(dice.cents(1, 180)))
+                     .integer(currency(dice, 10, 5))
+                     .integer(serialised ? 1 : dice.between(1, 20))
+                     .text(serialised ? "SN" + std::to_string(10'000'000 + r) : string())
+                     .integer(aSupplier(dice) + 1));
+    }
+    sink.finish();
+}
+
+} // namespace
+
 void generate(RowSink &sink)
 {
     writeCatalogues(sink);
@@ -887,6 +918,7 @@ void generate(RowSink &sink)
     writeAccounts(sink);
     writeProfitAndTypes(sink);
     writeOutsideSendings(sink);
+    writeDeliveryLog(sink);
 }
 
 } // namespace bench::reference

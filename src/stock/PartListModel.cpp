@@ -1,8 +1,17 @@
 #include "stock/PartListModel.h"
 
 #include "report/Grid.h"
+#include "store/Currency.h"
 
 namespace stock {
+
+namespace {
+QString currencyText(int code)
+{
+    const auto currency = store::currencyFromCode(code);
+    return currency ? store::currencySign(*currency) : QString();
+}
+} // namespace
 
 PartListModel::PartListModel(PartSearch &search, QObject *parent)
     : PagedTableModel({kFirstPage, kLargestPage}, parent)
@@ -38,6 +47,7 @@ QVariant PartListModel::data(const QModelIndex &index, int role) const
         case AmountColumn: return a.amount;
         case OutPriceColumn: return QVariant::fromValue(a.outPrice);
         case SalePriceColumn: return QVariant::fromValue(a.salePrice);
+        case InPriceColumn: return QVariant::fromValue(a.inPrice);
         default: return {};
         }
     }
@@ -45,7 +55,8 @@ QVariant PartListModel::data(const QModelIndex &index, int role) const
         switch (index.column()) {
         case AmountColumn:
         case OutPriceColumn:
-        case SalePriceColumn: return int(Qt::AlignRight | Qt::AlignVCenter);
+        case SalePriceColumn:
+        case InPriceColumn: return int(Qt::AlignRight | Qt::AlignVCenter);
         default: return {};
         }
     }
@@ -62,6 +73,9 @@ QVariant PartListModel::data(const QModelIndex &index, int role) const
     case AmountColumn: return a.amount;
     case OutPriceColumn: return report::amountText(a.outPrice);
     case SalePriceColumn: return report::amountText(a.salePrice);
+    case SaleCurrencyColumn: return currencyText(a.saleCurrency);
+    case InPriceColumn: return report::amountText(a.inPrice);
+    case InCurrencyColumn: return currencyText(a.inCurrency);
     }
     return {};
 }
@@ -81,6 +95,9 @@ QVariant PartListModel::headerData(int section, Qt::Orientation orientation, int
     case AmountColumn: return QStringLiteral("Наличност");
     case OutPriceColumn: return QStringLiteral("Цена в поръчка");
     case SalePriceColumn: return QStringLiteral("Продажна цена");
+    case SaleCurrencyColumn: return QStringLiteral("Валута");
+    case InPriceColumn: return QStringLiteral("Доставна цена");
+    case InCurrencyColumn: return QStringLiteral("Валута дост.");
     }
     return {};
 }

@@ -24,6 +24,9 @@ public:
         AmountColumn,
         OutPriceColumn,
         SalePriceColumn,
+        SaleCurrencyColumn,
+        InPriceColumn, // the cost: shown only to those who may see purchase prices
+        InCurrencyColumn,
         ColumnCount
     };
     static constexpr int kFirstPage = 100;

@@ -1,6 +1,7 @@
 #include "stock/Services.h"
 
 #include "devices/BarcodeScanner.h"
+#include "store/WorkstationSettings.h"
 
 namespace stock {
 
@@ -8,11 +9,37 @@ Services::Services(store::Database &db, store::WorkstationSettings &workstation)
     : catalogue(db)
     , search(db, workstation)
     , levels(db)
+    , suppliers(db)
+    , returns(db)
+    , deliveryReport(db)
+    , correction(db)
+    , m_db(db)
     , m_workstation(workstation)
 {
 }
 
 Services::~Services() = default;
+
+Delivery Services::startDelivery(const DeliveryOptions &options, const Supplier &supplier, const QDate &day,
+                                 std::optional<store::DayRates> rates)
+{
+    return Delivery(m_db, options, supplier, day, std::move(rates));
+}
+
+std::optional<store::DayRates> Services::ratesOfDay(const QDate &day)
+{
+    return store::rateOfDay(m_db, day);
+}
+
+QByteArray Services::deliveryReportLayout() const
+{
+    return m_workstation.gridLayout(QStringLiteral("SprDost"));
+}
+
+void Services::rememberDeliveryReportLayout(const QByteArray &layout)
+{
+    m_workstation.setGridLayout(QStringLiteral("SprDost"), layout);
+}
 
 std::unique_ptr<devices::BarcodeScanner> Services::openScanner()
 {

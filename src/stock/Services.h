@@ -1,8 +1,13 @@
 #pragma once
 
+#include "stock/Delivery.h"
+#include "stock/DeliveryReport.h"
 #include "stock/PartSearch.h"
 #include "stock/PartsCatalogue.h"
+#include "stock/StockCorrection.h"
 #include "stock/StockLevels.h"
+#include "stock/SupplierReturn.h"
+#include "stock/Suppliers.h"
 
 #include <memory>
 
@@ -27,11 +32,27 @@ public:
     PartsCatalogue catalogue;
     PartSearch search;
     StockLevels levels;
+    Suppliers suppliers;
+    SupplierReturn returns;
+    DeliveryReport deliveryReport;
+    StockCorrection correction;
+
+    // A new, empty delivery from the supplier on the day. Rates are those of the day,
+    // when the workstation keeps other currencies than leva.
+    Delivery startDelivery(const DeliveryOptions &options, const Supplier &supplier, const QDate &day,
+                           std::optional<store::DayRates> rates);
+    // The day's rates as stored; empty when the day has none.
+    std::optional<store::DayRates> ratesOfDay(const QDate &day);
+
+    // How the delivery report's grid was left on this workstation; empty the first time.
+    QByteArray deliveryReportLayout() const;
+    void rememberDeliveryReportLayout(const QByteArray &layout);
 
     // The workstation's barcode scanner, open, when it uses one and the port opens.
     std::unique_ptr<devices::BarcodeScanner> openScanner();
 
 private:
+    store::Database &m_db;
     store::WorkstationSettings &m_workstation;
 };
 

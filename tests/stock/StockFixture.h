@@ -18,6 +18,12 @@ T ok(core::Result<T> result)
     return std::move(result).value();
 }
 
+inline void ok(core::Result<void> result)
+{
+    if (!result)
+        qFatal("refused: %s", qPrintable(result.error().text + u' ' + result.error().field));
+}
+
 // The stock's services on a new database, with two part types and two brands.
 struct StockDesk
 {

@@ -1,9 +1,16 @@
+#include "common/ui/uDate.h"
 #include "common/ui/uMess.h"
+#include "finance/ui/uCurrency.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
 #include "stock/Services.h"
 #include "stock/ui/uDiscounts.h"
+#include "stock/ui/uDost.h"
+#include "stock/ui/uDostParts.h"
+#include "stock/ui/uIzbDost.h"
 #include "stock/ui/uParts.h"
+#include "stock/ui/uSprDost.h"
+#include "store/SettingsStore.h"
 
 #include <memory>
 
@@ -25,6 +32,85 @@ void openCatalogue(ShellContext &c)
     });
 }
 
+bool severalCurrencies(ShellContext &c)
+{
+    return c.settings.integer(QStringLiteral("Currency")) == 1;
+}
+
+stock::DeliveryOptions deliveryOptions(ShellContext &c)
+{
+    return {severalCurrencies(c), c.settings.integer(QStringLiteral("UseSN")) == 1,
+            c.settings.integer(QStringLiteral("Prices")) == 0};
+}
+
+bool counterSaleOpen(ShellContext &c)
+{
+    return c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale);
+}
+
+// A delivery needs a supplier: without one, the clerk may enter some first.
+bool suppliersExist(ShellContext &c)
+{
+    for (;;) {
+        const auto any = c.kit.attempt([&c] { return c.stock.suppliers.any(); });
+        if (!any)
+            return false;
+        if (*any)
+            return true;
+        if (!c.kit.confirm({QStringLiteral("Няма въведени доставчици. Желаете ли да въведете доставчици?"),
+                            QStringLiteral("Съобщение"), {}, core::PromptIcon::Question, QStringLiteral("suppliers")}))
+            return false;
+        openScreen<stock::TsrDost>(c, c.stock);
+    }
+}
+
+// The delivery or stock screen, counted among the open screens while it is open.
+void openDeliveryScreen(ShellContext &c, std::optional<stock::Delivery> delivery)
+{
+    c.kit.guard([&] {
+        auto note = std::make_unique<common::TfmMess>(QStringLiteral("Зареждане на номенклатурата, моля изчакайте ..."),
+                                                      &c.window);
+        note->show();
+        note->repaint();
+        const auto rates = [&c](const QDate &day) { return finance::TsrCurrency::ratesOfDay(c.finance, c.kit, day, &c.window); };
+        stock::TsrDostParts screen(c.stock, c.kit, std::move(delivery), rates, &c.window);
+        note.reset();
+        c.kit.openScreens.add(common::ui::ModelessScreen::Delivery, &screen);
+        screen.exec();
+    });
+}
+
+void openDelivery(ShellContext &c)
+{
+    // The day of the delivery, with its rates when other currencies are kept.
+    const bool several = severalCurrencies(c);
+    common::TsrDate date(
+        c.kit,
+        [&c, several](const QDate &day) {
+            return !several || finance::TsrCurrency::ratesOfDay(c.finance, c.kit, day, &c.window).has_value();
+        },
+        &c.window);
+    if (date.exec() != QDialog::Accepted)
+        return;
+    const QDate day = date.date();
+    std::optional<stock::Supplier> supplier;
+    c.kit.guard([&] {
+        stock::TsrIzbDost picker(c.stock, c.kit, &c.window);
+        if (picker.exec() == QDialog::Accepted)
+            supplier = picker.chosen();
+    });
+    if (!supplier)
+        return;
+    std::optional<store::DayRates> rates;
+    if (several) {
+        const auto stored = c.kit.attempt([&] { return c.stock.ratesOfDay(day); });
+        if (!stored || !*stored)
+            return;
+        rates = *stored;
+    }
+    openDeliveryScreen(c, c.stock.startDelivery(deliveryOptions(c), *supplier, day, rates));
+}
+
 } // namespace
 
 void addStockCommands(CommandMap &map, ShellContext &c)
@@ -39,6 +125,30 @@ void addStockCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnNom"),
              .right = staff::Right::Sales,
              .open = [&c] { openScreen<stock::TfrmDiscounts>(c, c.stock); }});
+    map.add({.handler = QStringLiteral("mnDostavClick"),
+             .caption = QStringLiteral("Доставчици"),
+             .menu = QStringLiteral("mnNom"),
+             .right = staff::Right::SupplierRegister,
+             .open = [&c] { openScreen<stock::TsrDost>(c, c.stock); }});
+    map.add({.handler = QStringLiteral("btInpPartsClick"),
+             .caption = QStringLiteral("Доставка на резервни части"),
+             .menu = QStringLiteral("mnNom"),
+             .right = staff::Right::Deliveries,
+             .checks = [&c] { return !counterSaleOpen(c) && suppliersExist(c); },
+             .open = [&c] { openDelivery(c); }});
+    map.add({.handler = QStringLiteral("mnPartsClick"),
+             .caption = QStringLiteral("Справка наличност резервни части"),
+             .menu = QStringLiteral("mnNom"),
+             .right = staff::Right::StockReport,
+             .checks = [&c] { return !counterSaleOpen(c); },
+             .open = [&c] { openDeliveryScreen(c, std::nullopt); }});
+    map.add({.handler = QStringLiteral("mnDostClick"),
+             .caption = QStringLiteral("Справка доставки"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::DeliveryReport,
+             .open = [&c] {
+                 openScreen<stock::TsrSprDost>(c, c.stock, c.settings.integer(QStringLiteral("UseSN")) == 1);
+             }});
 }
 
 } // namespace shell

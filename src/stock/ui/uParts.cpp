@@ -86,6 +86,8 @@ void TsrParts::buildForm()
     grdParts->setTabKeyNavigation(false);
     grdParts->verticalHeader()->hide();
     grdParts->setColumnHidden(PartListModel::DescriptionColumn, true);
+    for (const int column : {PartListModel::SaleCurrencyColumn, PartListModel::InPriceColumn, PartListModel::InCurrencyColumn})
+        grdParts->setColumnHidden(column, true);
     grdParts->installEventFilter(this);
     connect(grdParts, &QTableView::doubleClicked, this, &TsrParts::btnEditClick);
 

@@ -1,0 +1,79 @@
+#include "common/ui/uDate.h"
+#include "shell/MenuLocks.h"
+#include "stock/ui/uDost.h"
+#include "stock/ui/uDostParts.h"
+#include "stock/ui/uIzbDost.h"
+#include "store/Query.h"
+#include "Widgets.h"
+#include "ShellDesk.h"
+#include "TestMain.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+using testing::child;
+
+class StockCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // With no supplier the delivery asks first; a clerk who enters one goes on through the
+    // day and the supplier to the delivery, which locks the reports while it is open.
+    void aDeliveryStartsFromItsSupplierAndDay()
+    {
+        testing::OrdersDesk d;
+        d.settings.load();
+        testing::ShellDesk program(d);
+        shell::TsrMain &window = program.window;
+        window.setLocks([&d] { return shell::lockedMenus(d.k.kit.openScreens); });
+        QObject::connect(&d.k.kit.openScreens, &common::ui::OpenScreens::changed, &window,
+                         &shell::TsrMain::refreshCommands);
+        window.buildCommands();
+        window.show();
+
+        d.k.prompt.answerNext(false);
+        QVERIFY(!program.map.run(QStringLiteral("btInpPartsClick")));
+        QCOMPARE(d.k.prompt.texts(),
+                 QStringList{QStringLiteral("Няма въведени доставчици. Желаете ли да въведете доставчици?")});
+
+        // Each window as it comes: the register, the day, the supplier, the delivery.
+        QStringList seen;
+        bool reportsLocked = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || (!seen.isEmpty() && seen.last() == modal->objectName()))
+                return;
+            seen << modal->objectName();
+            if (auto *suppliers = qobject_cast<stock::TsrDost *>(modal)) {
+                child<QPushButton>(*suppliers, "btnNew")->click();
+                child<QLineEdit>(*suppliers, "eName")->setText(QStringLiteral("Доставчик"));
+                child<QPushButton>(*suppliers, "btnRec")->click();
+                child<QPushButton>(*suppliers, "btnExit")->click();
+            } else if (auto *date = qobject_cast<common::TsrDate *>(modal)) {
+                date->BitBtn1Click();
+            } else if (auto *picker = qobject_cast<stock::TsrIzbDost *>(modal)) {
+                picker->btnOkClick();
+            } else if (auto *delivery = qobject_cast<stock::TsrDostParts *>(modal)) {
+                QCOMPARE(delivery->windowTitle(), QStringLiteral("Доставка от Доставчик на 13.12.2026"));
+                reportsLocked = !window.findChild<QMenu *>(QStringLiteral("mnSpr"))->menuAction()->isEnabled();
+                delivery->reject();
+            }
+        });
+        driver.start(10);
+        d.k.prompt.answerNext(true);
+        QVERIFY(program.map.run(QStringLiteral("btInpPartsClick")));
+        driver.stop();
+        QCOMPARE(seen, (QStringList{QStringLiteral("srDost"), QStringLiteral("srDate"), QStringLiteral("srIzbDost"),
+                                    QStringLiteral("srDostParts")}));
+        QVERIFY(reportsLocked);
+        QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnSpr"))->menuAction()->isEnabled());
+        QCOMPARE(testing::scalar(d.t.db(), QStringLiteral("select count(*) from delivers")), qint64(1));
+    }
+};
+
+VEDRINA_WIDGET_TEST_MAIN(StockCommandsTest)
+
+#include "tst_stock_commands.moc"
