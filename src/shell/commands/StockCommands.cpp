@@ -32,11 +32,6 @@ void openCatalogue(ShellContext &c)
     });
 }
 
-bool severalCurrencies(ShellContext &c)
-{
-    return c.settings.integer(QStringLiteral("Currency")) == 1;
-}
-
 stock::DeliveryOptions deliveryOptions(ShellContext &c)
 {
     return {severalCurrencies(c), c.settings.integer(QStringLiteral("UseSN")) == 1,
