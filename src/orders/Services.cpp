@@ -16,6 +16,8 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
     , operations(db)
     , symptoms(db, DefectCodes::Kind::Symptom)
     , faults(db, DefectCodes::Kind::Fault)
+    , worksheet(db, clock, settings, session)
+    , partSearch(db, workstation)
     , m_db(db)
     , m_workstation(workstation)
     , m_company(company)

@@ -4,9 +4,11 @@
 #include "orders/DeviceCatalogue.h"
 #include "orders/OperationCatalogue.h"
 #include "orders/OrderCard.h"
+#include "orders/OrderWorksheet.h"
 #include "orders/Reception.h"
 #include "orders/SendOut.h"
 #include "printing/ServiceCard.h"
+#include "stock/PartSearch.h"
 
 #include <memory>
 #include <optional>
@@ -39,6 +41,8 @@ public:
     OperationCatalogue operations;
     DefectCodes symptoms;
     DefectCodes faults;
+    OrderWorksheet worksheet; // an order's work and parts
+    stock::PartSearch partSearch; // the parts picker's search of the stock
 
     // The service card of a stored order, with the firm's data; empty when there is no
     // such order.
