@@ -173,7 +173,7 @@ int OrderWorksheet::percentOf(qint64 technicianId)
 std::optional<Worksheet> OrderWorksheet::load(const SheetContext &context)
 {
     Query q(m_db, QStringLiteral("select clientNames, Art, Marka, Model, Serial, newSN, soldered, TypeWarr, WarName, "
-                                 "idClerk, porState, ready, payed, taksa, sumTrud, sumParts, sumAll "
+                                 "idClerk, porState, ready, payed, taksa, sumTrud, sumParts, sumAll, codeRep, codeWar "
                                  "from porychka where idPor = :n"));
     q.bind(QStringLiteral(":n"), context.number).exec();
     if (!q.next())
@@ -199,6 +199,8 @@ std::optional<Worksheet> OrderWorksheet::load(const SheetContext &context)
     f.labour = q.money(14);
     f.parts = q.money(15);
     f.total = q.money(16);
+    s.repairCode = q.text(17);
+    s.warrantyCode = q.text(18);
     f.warranty = s.warranty != WarrantyType::NonWarranty;
 
     Query work(m_db, QStringLiteral("select id, idOp, Trud, Pr1, Pr2, idPart, SCode, FCode, ACode from Jobs_In_Por "
@@ -254,6 +256,46 @@ std::optional<Worksheet> OrderWorksheet::load(const SheetContext &context)
     // What the stored total leaves out is the discount given so far.
     f.discount = f.warranty ? Money() : f.gross() - f.total;
     return s;
+}
+
+core::DomainError OrderWorksheet::noTechnicians()
+{
+    return {QStringLiteral("Няма въведени сервизни техници!\nЗа да отчетете поръчка, трябва да сте ги въвели!"),
+            QStringLiteral("Съобщение"), {}, core::PromptIcon::Warning};
+}
+
+core::Result<void> OrderWorksheet::canOpen(qint64 number, SheetMode mode)
+{
+    const auto refusal = [number](const QString &rest) {
+        return core::DomainError{QStringLiteral("Поръчка  №%1").arg(number) + rest, QStringLiteral("Съобщение"), {},
+                                 core::PromptIcon::Warning};
+    };
+    Query q(m_db, QStringLiteral("select ready, payed from porychka where idPor = :n"));
+    q.bind(QStringLiteral(":n"), number).exec();
+    if (!q.next())
+        return noOrder(number);
+    const bool ready = q.boolean(0);
+    if (mode == SheetMode::Payment) {
+        if (q.boolean(1))
+            return refusal(QStringLiteral(" вече е платена!"));
+        if (!ready)
+            return refusal(QStringLiteral(" не е готова!"));
+    } else if (ready) {
+        return refusal(QStringLiteral(" вече е отчетена!"));
+    }
+    if (mode == SheetMode::Report) {
+        Query out(m_db, QStringLiteral("select count(*) from externals where back = :no and idPor = :n"));
+        out.bind(QStringLiteral(":no"), false).bind(QStringLiteral(":n"), number).exec();
+        if (out.next() && out.integer(0) > 0)
+            return refusal(QStringLiteral(" e изпратена към външен сервиз и не е върната"));
+    }
+    if (mode != SheetMode::Parts) {
+        Query technicians(m_db, QStringLiteral("select count(*) from clerks where Active = :yes and worker = 0"));
+        technicians.bind(QStringLiteral(":yes"), true).exec();
+        if (!technicians.next() || technicians.integer(0) == 0)
+            return noTechnicians();
+    }
+    return {};
 }
 
 bool OrderWorksheet::ratesNeeded(qint64 number, qint64 partId)
@@ -750,6 +792,37 @@ core::Result<void> OrderWorksheet::checkInStock(qint64 partId, qint64 pieces, co
             return stock::StockLevels::notInStock();
     }
     return {};
+}
+
+qint64 OrderWorksheet::partBrandId(const QString &brand)
+{
+    Query q(m_db, QStringLiteral("select id from partMarka where ")
+                      + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Marka"), QStringLiteral(":brand")));
+    q.bind(QStringLiteral(":brand"), brand).exec();
+    return q.next() ? q.integer(0) : -1;
+}
+
+core::Result<qint64> OrderWorksheet::typedPieces(const QString &text, qint64 inStock)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return core::DomainError{{}, QStringLiteral("Съобщение"), QStringLiteral("amount")};
+    bool number = false;
+    const qint64 pieces = trimmed.toLongLong(&number);
+    if (!number || pieces <= 0)
+        return core::DomainError{{}, QStringLiteral("Съобщение"), QStringLiteral("amount")};
+    if (pieces > inStock)
+        return core::DomainError{QStringLiteral("Не може да въведете по-голямо количество от наличното!"),
+                                 QStringLiteral("Съобщение"), QStringLiteral("amount"), core::PromptIcon::Warning};
+    return pieces;
+}
+
+std::optional<core::DomainError> OrderWorksheet::outcomeWarning(const Worksheet &sheet, OrderState outcome)
+{
+    if (outcome == OrderState::RepairRefused && (!sheet.work.isEmpty() || !sheet.parts.isEmpty()))
+        return core::DomainError{QStringLiteral("При отказан ремонт трябва да извадите вложените части или труд в ремонта!"),
+                                 QStringLiteral("Съобщение"), {}, core::PromptIcon::Warning};
+    return std::nullopt;
 }
 
 } // namespace orders

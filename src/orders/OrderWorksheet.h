@@ -129,6 +129,7 @@ struct Worksheet
 {
     qint64 number = 0;
     QString client, art, brand, model, serial, newSerial, soldered;
+    QString repairCode, warrantyCode; // `codeRep`, `codeWar`
     WarrantyType warranty = WarrantyType::NonWarranty;
     QString guarantor;        // `WarName`
     qint64 technicianId = 0;  // as stored
@@ -169,6 +170,11 @@ public:
     // the order's warranty and the sums written; for payment the order is only read,
     // its discount being what the stored total leaves out.
     core::Result<Worksheet> open(const SheetContext &context);
+    // The checks of the commands that open the order screen on an order: it exists; it
+    // is not reported yet (issuing parts, reporting); it is not at an outside workshop
+    // and the service has technicians (reporting).
+    core::Result<void> canOpen(qint64 number, SheetMode mode);
+    static core::DomainError noTechnicians();
     // Whether the rates of the day are needed to price the order's lines (and the
     // article `partId` about to be issued): some amount is kept in USD or EUR.
     bool ratesNeeded(qint64 number, qint64 partId = 0);
@@ -198,6 +204,15 @@ public:
     core::Result<void> checkInStock(qint64 partId, qint64 pieces, const QString &serial = {});
 
     PaySettings paySettings() const;
+    // The id of a brand of the parts catalogue, for a list kept to that brand: -1 (no
+    // article) when the catalogue has no such brand.
+    qint64 partBrandId(const QString &brand);
+
+    // The pieces typed in the parts picker, against the stock its list shows. An empty
+    // field is refused without a message; 0 is refused so that the field is typed again.
+    static core::Result<qint64> typedPieces(const QString &text, qint64 inStock);
+    // What the report says when the chosen outcome clashes with the order's lines.
+    static std::optional<core::DomainError> outcomeWarning(const Worksheet &sheet, OrderState outcome);
 
     static core::DomainError noOrder(qint64 number);
     static core::DomainError missingOperations();

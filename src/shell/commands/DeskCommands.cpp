@@ -1,5 +1,6 @@
 #include "desk/Services.h"
 #include "desk/ui/uSprP.h"
+#include "orders/OrderWorksheet.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
 
@@ -12,7 +13,13 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
     map.add({.handler = QStringLiteral("mnPorClick"),
              .caption = QStringLiteral("Справки за поръчки"),
              .menu = QStringLiteral("mnPor"),
-             .open = [&c] { openScreen<desk::TfrmSprPor>(c, c.desk, desk::OrderListHooks{}); },
+             .open =
+                 [&c, &map] {
+                     desk::OrderListHooks hooks;
+                     hooks.report = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Report, n); };
+                     hooks.parts = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Parts, n); };
+                     openScreen<desk::TfrmSprPor>(c, c.desk, std::move(hooks));
+                 },
              // Not while a counter sale is open.
              .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
 }
