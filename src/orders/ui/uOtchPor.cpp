@@ -339,7 +339,7 @@ bool TfrmOtchet::prepare()
     const auto opened = attempt([&] { return m_services.worksheet.open(m_context); });
     if (!opened)
         return false;
-    show(*opened);
+    showSheet(*opened);
     setMode();
     markInputSaved();
     return true;
@@ -379,7 +379,7 @@ void TfrmOtchet::fillTechnicians()
         m_context.technicianId = index >= 0 ? cmbClerks->itemData(index).toLongLong() : 0;
 }
 
-void TfrmOtchet::show(const Worksheet &sheet)
+void TfrmOtchet::showSheet(const Worksheet &sheet)
 {
     const QScopedValueRollback<bool> filling(m_filling, true);
     m_sheet = sheet;
@@ -430,8 +430,8 @@ void TfrmOtchet::show(const Worksheet &sheet)
     m_figures = sheet.figures;
     eOuter->setVisible(sheet.hasOutsideWork);
     lbOuter->setVisible(sheet.hasOutsideWork);
-    eDiscParts->setText(percentText(sheet.figures.partsDiscount));
-    eDiscJobs->setText(percentText(sheet.figures.labourDiscount));
+    eDiscParts->setText(QStringLiteral("части ") + percentText(sheet.figures.partsDiscount));
+    eDiscJobs->setText(QStringLiteral("труд ") + percentText(sheet.figures.labourDiscount));
     showFigures();
 }
 
@@ -518,7 +518,7 @@ bool TfrmOtchet::change(const std::function<core::Result<Worksheet>()> &call)
     const auto changed = attempt(call);
     if (!changed)
         return false;
-    show(*changed);
+    showSheet(*changed);
     setMode();
     markInputSaved();
     return true;
@@ -606,11 +606,11 @@ void TfrmOtchet::cmbWarChange(int index)
     if (m_filling || index < 0 || m_context.mode != SheetMode::Report)
         return;
     if (!ratesFor()) {
-        show(m_sheet); // the list goes back to the order's warranty
+        showSheet(m_sheet); // the list goes back to the order's warranty
         return;
     }
     if (!change([&] { return m_services.worksheet.changeWarranty(m_context, index == 1, m_guarantor); }))
-        show(m_sheet);
+        showSheet(m_sheet);
 }
 
 void TfrmOtchet::cmbStateChange(int index)

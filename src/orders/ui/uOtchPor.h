@@ -67,7 +67,7 @@ private:
     void buildForm();
     void fillTechnicians();
     void setMode();
-    void show(const Worksheet &sheet);
+    void showSheet(const Worksheet &sheet);
     void showFigures();
     bool ratesFor(qint64 partId = 0);
     // Runs a change of the worksheet and shows its outcome; false when it was refused.
