@@ -18,6 +18,7 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
     , faults(db, DefectCodes::Kind::Fault)
     , worksheet(db, clock, settings, session)
     , partSearch(db, workstation)
+    , partsInOrders(db)
     , m_db(db)
     , m_workstation(workstation)
     , m_company(company)

@@ -5,6 +5,7 @@
 #include "orders/OperationCatalogue.h"
 #include "orders/OrderCard.h"
 #include "orders/OrderWorksheet.h"
+#include "orders/PartsInOrders.h"
 #include "orders/Reception.h"
 #include "orders/SendOut.h"
 #include "printing/ServiceCard.h"
@@ -43,6 +44,7 @@ public:
     DefectCodes faults;
     OrderWorksheet worksheet; // an order's work and parts
     stock::PartSearch partSearch; // the parts picker's search of the stock
+    PartsInOrders partsInOrders;
 
     // The service card of a stored order, with the firm's data; empty when there is no
     // such order.

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "WorksheetDesk.h"
+#include "orders/PartsInOrders.h"
 
 #include <QAtomicInt>
 
@@ -105,6 +106,67 @@ private Q_SLOTS:
         f.feeChanged(true);
         QCOMPARE(f.total, Money());
         QCOMPARE(f.discount, Money());
+    }
+
+    void partsInOrdersCaption_data()
+    {
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("caption");
+        const QDate a(2026, 12, 1), b(2026, 12, 13);
+        QTest::newRow("unreported") << false << a << b << "Вложени части в неизпълнени поръчки";
+        QTest::newRow("reported, any time") << true << QDate() << QDate() << "Вложени части в готови поръчки";
+        QTest::newRow("from") << true << a << QDate() << "Вложени части в готови поръчки за периода 01.12.2026";
+        QTest::newRow("both") << true << a << b << "Вложени части в готови поръчки за периода 01.12.2026 - 13.12.2026";
+        QTest::newRow("to") << true << QDate() << b << "Вложени части в готови поръчки за периода до 13.12.2026";
+    }
+
+    void partsInOrdersCaption()
+    {
+        QFETCH(bool, reported);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, caption);
+        QCOMPARE((PartsInOrdersQuery{reported, from, to}.caption()), caption);
+    }
+
+    void thePeriodsEndsKeepTheirOrder()
+    {
+        const QDate today(2026, 12, 13), first(2026, 12, 1), later(2026, 12, 20);
+        using Ends = std::pair<QDate, QDate>;
+        QCOMPARE(PartsInOrders::fromChanged(later, QDate(), today), (Ends{today, QDate()}));
+        QCOMPARE(PartsInOrders::fromChanged(today, first, today), (Ends{today, today}));
+        QCOMPARE(PartsInOrders::toChanged(today, first, today), (Ends{first, first}));
+        QCOMPARE(PartsInOrders::toChanged(QDate(), later, today), (Ends{QDate(), today}));
+    }
+
+    void partsInOrdersListsTheLinesOfTheChosenOrders()
+    {
+        Sheet s;
+        const qint64 open = s.receive();
+        const qint64 done = s.receive();
+        (void)ok(s.services.worksheet.issuePart(s.context(open), s.screw, 2));
+        (void)ok(s.services.worksheet.issuePart(s.context(open), s.board, 1, QStringLiteral("B-1")));
+        (void)ok(s.services.worksheet.issuePart(s.context(done), s.screw, 1));
+        Query(s.t.db(), QStringLiteral("update porychka set ready = :y where idPor = :n"))
+            .bind(QStringLiteral(":y"), true)
+            .bind(QStringLiteral(":n"), done)
+            .exec();
+        PartsInOrders &report = s.services.partsInOrders;
+        // A page at a time, in the order of the orders and their lines.
+        const QList<PartInOrder> first = report.page({}, nullptr, 1);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first[0].part, QStringLiteral("Винт"));
+        QCOMPARE(first[0].pieces, qint64(2));
+        QCOMPARE(first[0].technician, QStringLiteral("Петър"));
+        const QList<PartInOrder> rest = report.page({}, &first[0], 10);
+        QCOMPARE(rest.size(), 1);
+        QCOMPARE(rest[0].part, QStringLiteral("Платка 3310"));
+        QCOMPARE(rest[0].type, QStringLiteral("Платка"));
+        const QDate today = s.k.clock.today();
+        QCOMPARE(report.page({true, today, today}, nullptr, 10).size(), 1);
+        QCOMPARE(report.page({true, {}, today.addDays(-1)}, nullptr, 10).size(), 0);
     }
 
     void workLinesAreStoredWithTheOrdersSums()

@@ -3,11 +3,16 @@
 #include "Widgets.h"
 #include "WorksheetDesk.h"
 #include "common/ui/MoneyEdit.h"
+#include "common/ui/OptionalDate.h"
+#include "report/Grid.h"
 #include "orders/ui/uOtchPor.h"
+#include "orders/ui/uPartsPor.h"
 #include "orders/ui/uPorParts.h"
 #include "orders/ui/uPorNo.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QRadioButton>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -18,6 +23,7 @@
 using namespace orders;
 using store::Query;
 using testing::child;
+using core::Money;
 using testing::lv;
 using testing::ok;
 using testing::Rows;
@@ -220,6 +226,36 @@ private Q_SLOTS:
         QVERIFY(!w->prepare());
         QCOMPARE(w.ratesAsked, 1);
         QCOMPARE(s.everything(), before);
+    }
+
+    void theReportOfPartsInOrdersListsPrintsAndExports()
+    {
+        Sheet s;
+        const qint64 n = s.receive();
+        (void)ok(s.services.worksheet.issuePart(s.context(n), s.screw, 2));
+        TsrPartsPor report(s.services, s.k.kit);
+        report.show();
+        child<QPushButton>(report, "TBItem1")->click(); // nothing to export yet
+        QVERIFY(s.k.dialogs.saves.isEmpty());
+        child<QPushButton>(report, "btnSpr")->click();
+        QCOMPARE(report.windowTitle(), QStringLiteral("Вложени части в неизпълнени поръчки"));
+        auto *grid = child<QTableView>(report, "grid");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, PartsInOrdersModel::SumColumn).data(report::ValueRole).value<Money>(), lv("50"));
+        keepShot(report, "partspor");
+        s.k.dialogs.saveAnswer = s.folder.filePath(QStringLiteral("PartsInPor.xlsx"));
+        child<QPushButton>(report, "TBItem1")->click();
+        QCOMPARE(s.k.dialogs.saves.size(), 1);
+        QVERIFY(QFileInfo(s.k.dialogs.saveAnswer).size() > 0);
+
+        child<QRadioButton>(report, "rb2")->setChecked(true);
+        auto *to = child<common::ui::OptionalDate>(report, "date2");
+        to->setDay(s.k.clock.today().addDays(5)); // no later than today
+        QCOMPARE(to->day(), s.k.clock.today());
+        child<QPushButton>(report, "btnSpr")->click();
+        QCOMPARE(report.windowTitle(), QStringLiteral("Вложени части в готови поръчки за периода до 13.12.2026"));
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(s.k.prompt.shown().isEmpty());
     }
 
     void theCommandsCheckTheOrderFirst()

@@ -1,5 +1,6 @@
 #include "desk/ui/uSprP.h"
 
+#include "common/ui/OptionalDate.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "desk/OrderListModel.h"
@@ -45,34 +46,7 @@ namespace {
 
 const QString kMessage = QStringLiteral("Съобщение");
 const QString kNoChoice = QStringLiteral("Без избор");
-const QDate kBlank(1900, 1, 1); // a date field showing nothing
-
-// A date field that may be left empty: Delete empties it.
-class OptionalDate : public QDateEdit
-{
-public:
-    explicit OptionalDate(const char *name)
-    {
-        setObjectName(QString::fromLatin1(name));
-        setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        setCalendarPopup(true);
-        setMinimumDate(kBlank);
-        setSpecialValueText(QStringLiteral(" "));
-        setDate(kBlank);
-    }
-    QDate day() const { return date() == kBlank ? QDate() : date(); }
-    void setDay(const QDate &day) { setDate(day.isValid() ? day : kBlank); }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-            setDate(kBlank);
-            return;
-        }
-        QDateEdit::keyPressEvent(event);
-    }
-};
+using common::ui::OptionalDate;
 
 QDate dayOf(const QDateEdit *field) { return static_cast<const OptionalDate *>(field)->day(); }
 void setDayOf(QDateEdit *field, const QDate &day) { static_cast<OptionalDate *>(field)->setDay(day); }

@@ -5,6 +5,7 @@
 #include "orders/ui/uFaults.h"
 #include "orders/ui/uOperations.h"
 #include "orders/ui/uOtchPor.h"
+#include "orders/ui/uPartsPor.h"
 #include "orders/ui/uPorNo.h"
 #include "orders/ui/uPor.h"
 #include "orders/ui/uSymp.h"
@@ -89,6 +90,11 @@ void addOrdersCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnPor"),
              .right = staff::Right::PartsToOrder,
              .open = [&c, &map] { openOrderWorksheet(c, map, orders::SheetMode::Parts); }});
+    map.add({.handler = QStringLiteral("TBItem5Click"),
+             .caption = QStringLiteral("Вложени части в поръчки"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::PartsInOrdersReport,
+             .open = [&c] { openScreen<orders::TsrPartsPor>(c, c.orders); }});
     map.add({.handler = QStringLiteral("TBItem7Click"),
              .caption = QStringLiteral("Артикули и марки"),
              .menu = QStringLiteral("mnNom"),
