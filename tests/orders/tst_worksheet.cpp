@@ -1,6 +1,8 @@
 #include "TestMain.h"
 #include "WorksheetDesk.h"
 #include "orders/PartsInOrders.h"
+#include "store/Migrator.h"
+#include "store/Schema.h"
 
 #include <QAtomicInt>
 
@@ -167,6 +169,28 @@ private Q_SLOTS:
         const QDate today = s.k.clock.today();
         QCOMPARE(report.page({true, today, today}, nullptr, 10).size(), 1);
         QCOMPARE(report.page({true, {}, today.addDays(-1)}, nullptr, 10).size(), 0);
+    }
+
+    void olderReplacementsAreTiedToTheirPartLine()
+    {
+        testing::TestDatabase t;
+        std::vector<store::Migration> earlier = store::schemaMigrations();
+        earlier.resize(8);
+        store::Migrator(t.db(), earlier).migrate();
+        for (const char *sql : {
+                 "insert into typeparts (id, Type) values (1, 'Платка')",
+                 "insert into parts (id, Part, TypeID) values (10, 'Платка 3310', 1)",
+                 "insert into parts (id, Part, TypeID) values (11, 'Винт', 1)",
+                 "insert into porychka (idPor, Serial) values (5, '3512')",
+                 "insert into PartsInPor (idPor, idPart, amnt) values (5, 11, 1)",
+                 "insert into PartsInPor (idPor, idPart, amnt) values (5, 10, 1)",
+                 "insert into replaceSN (idPor, oldSN, newSN, part) values (5, '3512', 'B-1', 'Платка;  Платка 3310')",
+                 "insert into replaceSN (idPor, oldSN, newSN, part) values (5, '3512', 'X', 'изтрита част')",
+             })
+            Query(t.db(), QString::fromUtf8(sql)).exec();
+        store::Migrator(t.db()).migrate();
+        QCOMPARE(testing::rows(t.db(), QStringLiteral("select newSN, coalesce(idPart, -1) from replaceSN order by id")),
+                 (Rows{QStringLiteral("B-1|10"), QStringLiteral("X|-1")}));
     }
 
     void workLinesAreStoredWithTheOrdersSums()
