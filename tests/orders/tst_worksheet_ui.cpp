@@ -5,6 +5,7 @@
 #include "common/ui/MoneyEdit.h"
 #include "common/ui/OptionalDate.h"
 #include "report/Grid.h"
+#include "orders/ui/uOperations.h"
 #include "orders/ui/uOtchPor.h"
 #include "orders/ui/uPartsPor.h"
 #include "orders/ui/uPorParts.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeView>
 
 using namespace orders;
 using store::Query;
@@ -62,6 +64,23 @@ void pickPart(int row, QStringList typed, bool *opened = nullptr, const char *sh
                 picker.reject(), picker.reject();
         },
         opened);
+}
+
+
+// The operations picker's steps once it is open: the operation of `row` under the first
+// node is chosen with a double click.
+void pickOperation(int row)
+{
+    whenModalOpens<TfrmWorkOp>([row](TfrmWorkOp &picker) {
+        auto *tree = child<QTreeView>(picker, "DBTreeList");
+        tree->setCurrentIndex(tree->model()->index(0, 0));
+        auto *grid = child<QTableView>(picker, "gridOp");
+        const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        if (picker.isVisible())
+            picker.reject();
+    });
 }
 
 struct Screen
@@ -256,6 +275,53 @@ private Q_SLOTS:
         QCOMPARE(report.windowTitle(), QStringLiteral("Вложени части в готови поръчки за периода до 13.12.2026"));
         QCOMPARE(grid->model()->rowCount(), 0);
         QVERIFY(s.k.prompt.shown().isEmpty());
+    }
+
+    void aTechnicianReportsAnOrderThroughTheCommand()
+    {
+        Sheet s;
+        s.settings.setNum(QStringLiteral("Taksa"), lv("10"));
+        const qint64 n = s.receive();
+        Query(s.t.db(), QStringLiteral("insert into valcourse (Data, USD, EUR) values (:day, :usd, :eur)"))
+            .bind(QStringLiteral(":day"), s.k.clock.today())
+            .bind(QStringLiteral(":usd"), s.context(n).rates.usd)
+            .bind(QStringLiteral(":eur"), s.context(n).rates.eur)
+            .exec();
+        testing::ShellDesk program(s);
+        bool reported = false;
+        whenModalOpens<TfrmPorNo>([&](TfrmPorNo &dialog) {
+            whenModalOpens<TfrmOtchet>(
+                [&](TfrmOtchet &w) {
+                    pickOperation(0);
+                    child<QPushButton>(w, "addWorkOp")->click();
+                    pickOperation(1);
+                    child<QPushButton>(w, "addWorkOp")->click();
+                    pickPart(1, {QString()}); // the board, its first serial
+                    child<QPushButton>(w, "btnAddPart")->click();
+                    pickPart(0, {QStringLiteral("3")});
+                    child<QPushButton>(w, "btnAddPart")->click();
+                    auto *parts = child<QTableWidget>(w, "porParts");
+                    parts->selectRow(1);
+                    child<QPushButton>(w, "btnDelPart")->click();
+                    w.reject();
+                },
+                &reported);
+            child<QLineEdit>(dialog, "ePorNo")->setText(QString::number(n));
+            child<QPushButton>(dialog, "btnNum")->click();
+        });
+        QVERIFY(program.map.run(QStringLiteral("bOtClick")));
+        QVERIFY(reported);
+        QCOMPARE(s.workLines(), (Rows{QStringLiteral("%1|код: D1 - Смяна дисплей|400000|120000|D1").arg(s.display),
+                                      QStringLiteral("%1|Смяна корпус|200000|60000|").arg(s.casing)}));
+        QCOMPARE(s.stock(), (Rows{QStringLiteral("%1|5").arg(s.screw), QStringLiteral("%1|1").arg(s.board)}));
+        QCOMPARE(s.serials(), (Rows{QStringLiteral("%1|B-2").arg(s.board)}));
+        const QString moved = QStringLiteral("%1|1|%2|%3|2026-12-13|%4");
+        QCOMPARE(s.moves(), (Rows{moved.arg(s.board).arg(-1).arg("B-1").arg(n), moved.arg(s.screw).arg(-3).arg("").arg(n),
+                                  moved.arg(s.screw).arg(3).arg("").arg(n)}));
+        QCOMPARE(s.replaced(), (Rows{QStringLiteral("%1|351234567890123|B-1|Платка;  Платка 3310|%2").arg(n).arg(s.board)}));
+        QCOMPARE(s.partLines(), (Rows{QStringLiteral("%1|%2|1|1173500").arg(n).arg(s.board)}));
+        // 117.35 + 60.00 labour + 10.00 fee
+        QCOMPARE(s.sums(n), QStringLiteral("10.00|117.35|60.00|187.35|0||B-1"));
     }
 
     void theCommandsCheckTheOrderFirst()

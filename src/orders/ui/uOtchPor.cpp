@@ -341,6 +341,16 @@ bool TfrmOtchet::prepare()
         return false;
     showSheet(*opened);
     setMode();
+    // An order that came back from an outside workshop with work or parts of the
+    // service's own is reported by one of its technicians.
+    if (m_context.mode == SheetMode::Report && m_context.technicianId == 0 && !m_technicians.isEmpty()
+        && (!m_sheet.work.isEmpty() || !m_sheet.parts.isEmpty())) {
+        refuse(OrderWorksheet::outsideWithLines());
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        cmbClerks->setCurrentIndex(0);
+        m_context.technicianId = m_technicians.first().id;
+        change([&] { return m_services.worksheet.changeTechnician(m_context); });
+    }
     markInputSaved();
     return true;
 }
