@@ -124,6 +124,14 @@ const char *const kPartLines = "select l.id, l.idPart, p.Part, p.PartNo, t.Type,
 const char *const kReplaced = "select idPart, newSN, part from replaceSN where idPor = ?1 order by id";
 const char *const kOutside = "select Price, idVal from externals where success = 1 and idPor = ?1 order by id";
 const char *const kFirm = "select Reduction, ReductJobs from firms where vedrina_fold(Name) = vedrina_fold(?1) order by ID";
+// What pricing the lines for the order's warranty reads, and the sums it writes.
+const char *const kWorkPrices = "select j.id, o.id, o.clientPrice, o.warrantyPrice, o.workerPrice, o.fromGarant, j.Pr1, j.Pr2 "
+                                "from Jobs_In_Por j left join Operations o on o.id = j.idOp where j.idPor = ?1 order by j.id";
+const char *const kPartPrices = "select l.id, p.id, p.outPrice, p.opVal, p.inPrice, p.ipVal, l.priceLV from PartsInPor l "
+                                "left join parts p on p.id = l.idPart where l.idPor = ?1 order by l.id";
+const char *const kSums = "select cast((select coalesce(sum(priceLV * amnt), 0) from PartsInPor where idPor = ?1) as bigint), "
+                          "cast((select coalesce(sum(Pr1), 0) from Jobs_In_Por where idPor = ?1) as bigint)";
+const char *const kPostSums = "update porychka set taksa = 0, sumParts = 0, sumTrud = 0, sumAll = 0 where idPor = ?1";
 
 void sqliteRead(sqlite3 *db, const char *sql, sqlite3_int64 number, const char *text = nullptr)
 {
@@ -138,13 +146,31 @@ void sqliteRead(sqlite3 *db, const char *sql, sqlite3_int64 number, const char *
     sqlite3_finalize(q);
 }
 
+void sqliteOpenOrder(sqlite3 *db)
+{
+    for (const char *sql : {kOrderRow, kWorkLines, kPartLines, kReplaced, kOutside})
+        sqliteRead(db, sql, g_orders.full);
+    sqliteRead(db, kFirm, 0, "Иван Петров");
+}
+
 void Sqlite_OpenOrder_Bare(benchmark::State &state)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
+    for (auto _ : state)
+        sqliteOpenOrder(db);
+    sqlite3_close(db);
+}
+
+void Sqlite_OpenForReport_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
     for (auto _ : state) {
-        for (const char *sql : {kOrderRow, kWorkLines, kPartLines, kReplaced, kOutside})
+        bench::sqliteExec(db, "begin immediate");
+        sqliteOpenOrder(db);
+        for (const char *sql : {kWorkPrices, kPartPrices, kSums, kPostSums})
             sqliteRead(db, sql, g_orders.full);
-        sqliteRead(db, kFirm, 0, "Иван Петров");
+        bench::sqliteExec(db, "commit");
+        sqliteOpenOrder(db);
     }
     sqlite3_close(db);
 }
@@ -172,31 +198,61 @@ void Sqlite_TwoRowCommit_Bare(benchmark::State &state)
     sqlite3_close(db);
 }
 
+// The statements above in the server's dialect, prepared on the connection.
+void preparePostgres(PGconn *conn)
+{
+    const auto prepare = [conn](const char *name, const char *sql) {
+        const std::string dialect = QString::fromUtf8(sql)
+                                        .replace(QStringLiteral("?1"), QStringLiteral("$1"))
+                                        .replace(QStringLiteral("vedrina_fold"), QStringLiteral("lower"))
+                                        .replace(QStringLiteral("success = 1"), QStringLiteral("success = true"))
+                                        .toStdString();
+        PQclear(PQprepare(conn, name, dialect.c_str(), 1, nullptr));
+    };
+    const char *names[] = {"order", "work", "parts", "replaced", "outside", "firm", "workPrices", "partPrices", "sums", "post"};
+    const char *statements[] = {kOrderRow, kWorkLines, kPartLines, kReplaced, kOutside, kFirm,
+                                kWorkPrices, kPartPrices, kSums, kPostSums};
+    for (int i = 0; i < 10; ++i)
+        prepare(names[i], statements[i]);
+}
+
+void postgresRun(PGconn *conn, const char *name, const char *value)
+{
+    const char *values[1] = {value};
+    PGresult *r = PQexecPrepared(conn, name, 1, values, nullptr, nullptr, 0);
+    benchmark::DoNotOptimize(PQntuples(r));
+    PQclear(r);
+}
+
+void postgresOpenOrder(PGconn *conn, const std::string &number)
+{
+    for (const char *name : {"order", "work", "parts", "replaced", "outside"})
+        postgresRun(conn, name, number.c_str());
+    postgresRun(conn, "firm", "Иван Петров");
+}
+
 void Postgres_OpenOrder_Bare(benchmark::State &state)
 {
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
-    const auto prepare = [conn](const char *name, std::string sql) {
-        for (std::string::size_type at; (at = sql.find("?1")) != std::string::npos;)
-            sql.replace(at, 2, "$1");
-        for (std::string::size_type at; (at = sql.find("vedrina_fold")) != std::string::npos;)
-            sql.replace(at, 12, "lower");
-        for (std::string::size_type at; (at = sql.find("success = 1")) != std::string::npos;)
-            sql.replace(at, 11, "success = true");
-        PQclear(PQprepare(conn, name, sql.c_str(), 1, nullptr));
-    };
-    const char *names[] = {"order", "work", "parts", "replaced", "outside", "firm"};
-    const char *statements[] = {kOrderRow, kWorkLines, kPartLines, kReplaced, kOutside, kFirm};
-    for (int i = 0; i < 6; ++i)
-        prepare(names[i], statements[i]);
+    preparePostgres(conn);
     const std::string number = std::to_string(g_orders.full);
-    const char *byNumber[1] = {number.c_str()};
-    const char *byName[1] = {"Иван Петров"};
+    for (auto _ : state)
+        postgresOpenOrder(conn, number);
+    PQfinish(conn);
+}
+
+void Postgres_OpenForReport_Bare(benchmark::State &state)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    preparePostgres(conn);
+    const std::string number = std::to_string(g_orders.full);
     for (auto _ : state) {
-        for (int i = 0; i < 6; ++i) {
-            PGresult *r = PQexecPrepared(conn, names[i], 1, i == 5 ? byName : byNumber, nullptr, nullptr, 0);
-            benchmark::DoNotOptimize(PQntuples(r));
-            PQclear(r);
-        }
+        PQclear(PQexec(conn, "begin"));
+        postgresOpenOrder(conn, number);
+        for (const char *name : {"workPrices", "partPrices", "sums", "post"})
+            postgresRun(conn, name, number.c_str());
+        PQclear(PQexec(conn, "commit"));
+        postgresOpenOrder(conn, number);
     }
     PQfinish(conn);
 }
@@ -234,6 +290,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Sqlite_OpenOrder_Store", Store_OpenOrder, g_sqlitePath);
     benchmark::RegisterBenchmark("Sqlite_OpenForReport_Store", Store_OpenForReport, g_sqlitePath);
     benchmark::RegisterBenchmark("Sqlite_OpenOrder_Bare", Sqlite_OpenOrder_Bare);
+    benchmark::RegisterBenchmark("Sqlite_OpenForReport_Bare", Sqlite_OpenForReport_Bare);
     benchmark::RegisterBenchmark("Sqlite_IssuePart_Store", Store_IssuePart, g_sqlitePath);
     benchmark::RegisterBenchmark("Sqlite_TwoRowCommit_Bare", Sqlite_TwoRowCommit_Bare);
     if (postgres) {
@@ -247,13 +304,14 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("Postgres_OpenOrder_Store", Store_OpenOrder, g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_OpenForReport_Store", Store_OpenForReport, g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_OpenOrder_Bare", Postgres_OpenOrder_Bare);
+        benchmark::RegisterBenchmark("Postgres_OpenForReport_Bare", Postgres_OpenForReport_Bare);
         benchmark::RegisterBenchmark("Postgres_IssuePart_Store", Store_IssuePart, g_pgUrl);
         benchmark::RegisterBenchmark("Postgres_TwoRowCommit_Bare", Postgres_TwoRowCommit_Bare);
     }
     return program.run({{"Sqlite_OpenOrder_Store", "Sqlite_OpenOrder_Bare"},
-                        {"Sqlite_OpenForReport_Store", "Sqlite_OpenOrder_Bare"},
+                        {"Sqlite_OpenForReport_Store", "Sqlite_OpenForReport_Bare"},
                         {"Sqlite_IssuePart_Store", "Sqlite_TwoRowCommit_Bare"},
                         {"Postgres_OpenOrder_Store", "Postgres_OpenOrder_Bare"},
-                        {"Postgres_OpenForReport_Store", "Postgres_OpenOrder_Bare"},
+                        {"Postgres_OpenForReport_Store", "Postgres_OpenForReport_Bare"},
                         {"Postgres_IssuePart_Store", "Postgres_TwoRowCommit_Bare"}});
 }

@@ -397,16 +397,16 @@ Money OrderWorksheet::articlePrice(const Article &article, Cover cover, const st
 // warranty order), the firm's discount where the report allows one, and the total.
 void OrderWorksheet::postSums(const SheetContext &context, Worksheet &sheet, bool standardFee)
 {
-    const auto fresh = load(context);
-    if (!fresh)
-        throw std::logic_error("the order left while its sums were written");
-    OrderFigures f = fresh->figures;
-    f.parts = {};
-    for (const PartLine &line : fresh->parts)
-        f.parts += line.sum();
-    f.labour = {};
-    for (const WorkLine &line : fresh->work)
-        f.labour += line.clientPrice;
+    // The order's own figures (fee, outside work, the firm's percentages) were read at
+    // the start of the event; the lines are added up as they are now.
+    OrderFigures f = sheet.figures;
+    f.warranty = sheet.warranty != WarrantyType::NonWarranty;
+    Query sums(m_db, QStringLiteral("select cast((select coalesce(sum(priceLV * amnt), 0) from PartsInPor where idPor = :n) as bigint), "
+                                    "cast((select coalesce(sum(Pr1), 0) from Jobs_In_Por where idPor = :m) as bigint)"));
+    sums.bind(QStringLiteral(":n"), sheet.number).bind(QStringLiteral(":m"), sheet.number).exec();
+    sums.next();
+    f.parts = sums.money(0);
+    f.labour = sums.money(1);
     if (standardFee) {
         if (f.warranty)
             f.fee = {};
