@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -340,7 +341,30 @@ bool TfrmOtchet::prepare()
     if (!opened)
         return false;
     showSheet(*opened);
+    {
+        // The outcome list opens on the first outcome of a report; issuing parts shows
+        // the order as registered, payment its stored outcome.
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        if (m_context.mode == SheetMode::Parts) {
+            cmbState->setPlaceholderText(QStringLiteral("Регистрирана"));
+            cmbState->setCurrentIndex(-1);
+        } else if (m_context.mode == SheetMode::Payment && m_sheet.state) {
+            cmbState->setCurrentIndex(cmbState->findData(code(*m_sheet.state)));
+        } else {
+            cmbState->setCurrentIndex(0);
+        }
+    }
     setMode();
+    if (m_context.mode == SheetMode::Parts) {
+        btnAddPart->setFocus();
+    } else if (m_context.mode == SheetMode::Report) {
+        cmbClerks->setFocus();
+    } else if (eTaksa->isEnabled()) {
+        eTaksa->setFocus();
+        eTaksa->selectAll();
+    } else {
+        btnExit->setFocus();
+    }
     // An order that came back from an outside workshop with work or parts of the
     // service's own is reported by one of its technicians.
     if (m_context.mode == SheetMode::Report && m_context.technicianId == 0 && !m_technicians.isEmpty()
@@ -498,33 +522,19 @@ void TfrmOtchet::setMode()
     eTaksa->setEnabled(figuresOpen);
     eSuma->setEnabled(figuresOpen);
     eOtst->setEnabled(figuresOpen && m_figures.total > core::Money());
-    {
-        const QScopedValueRollback<bool> filling(m_filling, true);
-        if (mode == SheetMode::Parts)
-            cmbState->setCurrentIndex(-1), cmbState->setPlaceholderText(QStringLiteral("Регистрирана"));
-        else if (mode == SheetMode::Payment && m_sheet.state)
-            cmbState->setCurrentIndex(cmbState->findData(code(*m_sheet.state)));
-        else
-            cmbState->setCurrentIndex(0);
-    }
     showFigures();
-    if (mode == SheetMode::Parts)
-        btnAddPart->setFocus();
-    else if (report)
-        cmbClerks->setFocus();
-    else if (eTaksa->isEnabled()) {
-        eTaksa->setFocus();
-        eTaksa->selectAll();
-    } else {
-        btnExit->setFocus();
-    }
 }
 
 bool TfrmOtchet::change(const std::function<core::Result<Worksheet>()> &call)
 {
     // The screen waits while the change is written, and is back whatever happened.
+    const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
-    const auto enable = qScopeGuard([this] { setEnabled(true); });
+    const auto enable = qScopeGuard([this, focused] {
+        setEnabled(true);
+        if (focused && focused->isEnabled() && focused->isVisible())
+            focused->setFocus();
+    });
     const auto changed = attempt(call);
     if (!changed)
         return false;
