@@ -294,6 +294,12 @@ private Q_SLOTS:
         QVERIFY(w.work.isEmpty());
         QCOMPARE(s.sums(n), QStringLiteral("0.00|0.00|0.00|0.00|0||"));
         QCOMPARE(s.services.worksheet.open(s.context(n + 1)).error(), OrderWorksheet::noOrder(n + 1));
+        // A refused repair with lines in it is pointed out; without them it is not.
+        (void)ok(s.services.worksheet.addWork(c, {s.display, {}, {}, {}}));
+        const Worksheet withWork = *s.services.worksheet.load(c);
+        QVERIFY(OrderWorksheet::outcomeWarning(withWork, OrderState::RepairRefused));
+        QVERIFY(!OrderWorksheet::outcomeWarning(withWork, OrderState::Repaired));
+        QVERIFY(!OrderWorksheet::outcomeWarning(w, OrderState::RepairRefused));
     }
 
     void issuingAndReturningAPlainPart()
@@ -369,6 +375,10 @@ private Q_SLOTS:
         QCOMPARE(s.services.worksheet.issuePart(c, s.screw + 100, 1).error(), stock::StockLevels::notInStock());
         QCOMPARE(s.everything(), before);
         QVERIFY(s.services.worksheet.checkInStock(s.screw, 5).ok());
+        QCOMPARE(OrderWorksheet::typedPieces(QStringLiteral("6"), 5).error().text,
+                 QStringLiteral("Не може да въведете по-голямо количество от наличното!"));
+        QVERIFY(OrderWorksheet::typedPieces(QStringLiteral("0"), 5).error().text.isEmpty());
+        QCOMPARE(OrderWorksheet::typedPieces(QStringLiteral(" 5 "), 5).value(), qint64(5));
         QVERIFY(!s.services.worksheet.checkInStock(s.screw, 6).ok());
         QVERIFY(!s.services.worksheet.checkInStock(s.board, 1, QStringLiteral("B-9")).ok());
     }
