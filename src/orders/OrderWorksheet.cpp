@@ -170,12 +170,29 @@ int OrderWorksheet::percentOf(qint64 technicianId)
     return q.next() ? int(q.integer(0)) : 0;
 }
 
-std::optional<Worksheet> OrderWorksheet::load(const SheetContext &context)
+// The order's own row with what prices it: the outside work that came back repaired and
+// the client firm's discounts, in one statement.
+std::optional<Worksheet> OrderWorksheet::header(const SheetContext &context)
 {
-    Query q(m_db, QStringLiteral("select clientNames, Art, Marka, Model, Serial, newSN, soldered, TypeWarr, WarName, "
-                                 "idClerk, porState, ready, payed, taksa, sumTrud, sumParts, sumAll, codeRep, codeWar "
-                                 "from porychka where idPor = :n"));
-    q.bind(QStringLiteral(":n"), context.number).exec();
+    const QString firm = QStringLiteral(" from firms f where ")
+        + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("f.Name"), QStringLiteral("trim(o.clientNames)"))
+        + QStringLiteral(" order by f.ID limit 1)");
+    Query q(m_db, QStringLiteral("select o.clientNames, o.Art, o.Marka, o.Model, o.Serial, o.newSN, o.soldered, o.TypeWarr, "
+                                 "o.WarName, o.idClerk, o.porState, o.ready, o.payed, o.taksa, o.sumTrud, o.sumParts, "
+                                 "o.sumAll, o.codeRep, o.codeWar, "
+                                 "(select e.Price from externals e where e.success = :yes and e.idPor = o.idPor "
+                                 "order by e.id limit 1), "
+                                 "(select e.idVal from externals e where e.success = :yes2 and e.idPor = o.idPor "
+                                 "order by e.id limit 1), "
+                                 "(select count(*) from externals e where e.success = :yes3 and e.idPor = o.idPor), "
+                                 "(select f.Reduction")
+                      + firm + QStringLiteral(", (select f.ReductJobs") + firm
+                      + QStringLiteral(" from porychka o where o.idPor = :n"));
+    q.bind(QStringLiteral(":yes"), true)
+        .bind(QStringLiteral(":yes2"), true)
+        .bind(QStringLiteral(":yes3"), true)
+        .bind(QStringLiteral(":n"), context.number)
+        .exec();
     if (!q.next())
         return std::nullopt;
     Worksheet s;
@@ -202,23 +219,65 @@ std::optional<Worksheet> OrderWorksheet::load(const SheetContext &context)
     s.repairCode = q.text(17);
     s.warrantyCode = q.text(18);
     f.warranty = s.warranty != WarrantyType::NonWarranty;
+    s.hasOutsideWork = q.integer(21) > 0;
+    if (s.hasOutsideWork)
+        f.outside = inLeva(q.money(19), optionalInteger(q, 20), context.rates);
+    // A client who is not a registered firm has no discount.
+    if (!s.client.trimmed().isEmpty()) {
+        f.partsDiscount = q.isNull(22) ? core::Rate() : q.rate(22);
+        f.labourDiscount = q.isNull(23) ? core::Rate() : q.rate(23);
+    }
+    // What the stored total leaves out is the discount given so far.
+    f.discount = f.warranty ? Money() : f.gross() - f.total;
+    return s;
+}
 
+QList<PartLine> OrderWorksheet::partLines(qint64 number, qint64 lineId, qint64 partId)
+{
+    QString sql = QStringLiteral("select l.id, l.idPart, p.Part, p.PartNo, t.Type, l.amnt, l.priceLV "
+                                 "from PartsInPor l left join parts p on p.id = l.idPart "
+                                 "left join typeparts t on t.id = p.TypeID where l.idPor = :n");
+    if (lineId)
+        sql += QStringLiteral(" and l.id = :line");
+    if (partId)
+        sql += QStringLiteral(" and l.idPart = :part");
+    Query q(m_db, sql + QStringLiteral(" order by l.id"));
+    q.bind(QStringLiteral(":n"), number);
+    if (lineId)
+        q.bind(QStringLiteral(":line"), lineId);
+    if (partId)
+        q.bind(QStringLiteral(":part"), partId);
+    q.exec();
+    QList<PartLine> out;
+    while (q.next())
+        out.append({q.integer(0), q.integer(1), q.text(2), q.text(3), q.text(4), q.integer(5), q.money(6), {}});
+    return out;
+}
+
+// Whether the order has part lines (`parts`) or work lines.
+bool OrderWorksheet::hasLines(qint64 number, bool parts)
+{
+    Query q(m_db, parts ? QStringLiteral("select count(*) from PartsInPor where idPor = :n")
+                        : QStringLiteral("select count(*) from Jobs_In_Por where idPor = :n"));
+    q.bind(QStringLiteral(":n"), number).exec();
+    return q.next() && q.integer(0) > 0;
+}
+
+std::optional<Worksheet> OrderWorksheet::load(const SheetContext &context)
+{
+    auto sheet = header(context);
+    if (!sheet)
+        return std::nullopt;
+    Worksheet &s = *sheet;
     Query work(m_db, QStringLiteral("select id, idOp, Trud, Pr1, Pr2, idPart, SCode, FCode, ACode from Jobs_In_Por "
                                     "where idPor = :n order by id"));
     work.bind(QStringLiteral(":n"), context.number).exec();
     while (work.next()) {
         s.work.append({work.integer(0), work.integer(1), work.text(2), work.money(3), work.money(4), work.integer(5),
                        work.text(6), work.text(7), work.text(8)});
-        f.technicianPay += s.work.last().technicianPay;
+        s.figures.technicianPay += s.work.last().technicianPay;
     }
-
-    Query parts(m_db, QStringLiteral("select l.id, l.idPart, p.Part, p.PartNo, t.Type, l.amnt, l.priceLV "
-                                     "from PartsInPor l left join parts p on p.id = l.idPart "
-                                     "left join typeparts t on t.id = p.TypeID where l.idPor = :n order by l.id"));
-    parts.bind(QStringLiteral(":n"), context.number).exec();
-    while (parts.next())
-        s.parts.append({parts.integer(0), parts.integer(1), parts.text(2), parts.text(3), parts.text(4),
-                        parts.integer(5), parts.money(6), {}});
+    s.parts = partLines(context.number);
     if (!s.parts.isEmpty()) {
         Query serials(m_db, QStringLiteral("select idPart, newSN, part from replaceSN where idPor = :n order by id"));
         serials.bind(QStringLiteral(":n"), context.number).exec();
@@ -233,29 +292,7 @@ std::optional<Worksheet> OrderWorksheet::load(const SheetContext &context)
             }
         }
     }
-
-    Query outside(m_db, QStringLiteral("select Price, idVal from externals where success = :yes and idPor = :n "
-                                       "order by id"));
-    outside.bind(QStringLiteral(":yes"), true).bind(QStringLiteral(":n"), context.number).exec();
-    if (outside.next()) {
-        s.hasOutsideWork = true;
-        f.outside = inLeva(outside.money(0), optionalInteger(outside, 1), context.rates);
-    }
-
-    if (!s.client.trimmed().isEmpty()) {
-        Query firm(m_db, QStringLiteral("select Reduction, ReductJobs from firms where ")
-                             + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("Name"),
-                                                                 QStringLiteral(":name"))
-                             + QStringLiteral(" order by ID"));
-        firm.bind(QStringLiteral(":name"), s.client.trimmed()).exec();
-        if (firm.next()) {
-            f.partsDiscount = firm.isNull(0) ? core::Rate() : firm.rate(0);
-            f.labourDiscount = firm.isNull(1) ? core::Rate() : firm.rate(1);
-        }
-    }
-    // What the stored total leaves out is the discount given so far.
-    f.discount = f.warranty ? Money() : f.gross() - f.total;
-    return s;
+    return sheet;
 }
 
 core::DomainError OrderWorksheet::noTechnicians()
@@ -443,7 +480,7 @@ core::Result<Worksheet> OrderWorksheet::open(const SheetContext &context)
     std::optional<core::DomainError> notice;
     {
         store::Transaction tx(m_db);
-        auto sheet = load(context);
+        auto sheet = header(context);
         if (!sheet)
             return noOrder(context.number);
         reprice(context, *sheet);
@@ -465,7 +502,7 @@ core::Result<Worksheet> OrderWorksheet::addWork(const SheetContext &context, con
     std::optional<core::DomainError> notice;
     {
         store::Transaction tx(m_db);
-        auto sheet = load(context);
+        auto sheet = header(context);
         if (!sheet)
             return noOrder(context.number);
         const auto operation = m_operations.operation(pick.operationId);
@@ -484,7 +521,7 @@ core::Result<Worksheet> OrderWorksheet::addWork(const SheetContext &context, con
             .bind(QStringLiteral(":op"), operation->id)
             .bind(QStringLiteral(":text"), text)
             .bind(QStringLiteral(":pr1"), lineClientPrice(op, cover))
-            .bind(QStringLiteral(":pr2"), lineTechnicianPay(pay, cover, op, percent, sheet->work.isEmpty()));
+            .bind(QStringLiteral(":pr2"), lineTechnicianPay(pay, cover, op, percent, !hasLines(context.number, false)));
         if (withPart)
             insert.bind(QStringLiteral(":part"), pick.part->id);
         else
@@ -512,21 +549,18 @@ core::Result<Worksheet> OrderWorksheet::removeWork(const SheetContext &context, 
 {
     {
         store::Transaction tx(m_db);
-        auto sheet = load(context);
+        auto sheet = header(context);
         if (!sheet)
             return noOrder(context.number);
-        const auto line = std::find_if(sheet->work.cbegin(), sheet->work.cend(),
-                                       [&](const WorkLine &w) { return w.id == lineId; });
-        if (line == sheet->work.cend())
-            return *std::move(sheet); // gone already: nothing to remove
-        if (withPart && line->partId > 0) {
-            for (const PartLine &part : sheet->parts) {
-                if (part.partId != line->partId)
-                    continue;
+        Query line(m_db, QStringLiteral("select coalesce(idPart, 0) from Jobs_In_Por where id = :id and idPor = :n"));
+        line.bind(QStringLiteral(":id"), lineId).bind(QStringLiteral(":n"), context.number).exec();
+        if (!line.next())
+            return *load(context); // gone already: nothing to remove
+        if (const qint64 partId = line.integer(0); withPart && partId > 0) {
+            for (const PartLine &part : partLines(context.number, 0, partId)) {
                 auto back = giveBack(context, part);
                 if (!back.ok())
                     return back.error();
-                break;
             }
         }
         Query(m_db, QStringLiteral("delete from Jobs_In_Por where id = :id")).bind(QStringLiteral(":id"), lineId).exec();
@@ -629,7 +663,7 @@ core::Result<Worksheet> OrderWorksheet::issuePart(const SheetContext &context, q
     std::optional<core::DomainError> notice;
     {
         store::Transaction tx(m_db);
-        auto sheet = load(context);
+        auto sheet = header(context);
         if (!sheet)
             return noOrder(context.number);
         if (auto issued = issue(context, *sheet, partId, pieces, serial); !issued.ok())
@@ -702,14 +736,13 @@ core::Result<Worksheet> OrderWorksheet::returnPart(const SheetContext &context, 
 {
     {
         store::Transaction tx(m_db);
-        auto sheet = load(context);
+        auto sheet = header(context);
         if (!sheet)
             return noOrder(context.number);
-        const auto line = std::find_if(sheet->parts.cbegin(), sheet->parts.cend(),
-                                       [&](const PartLine &p) { return p.id == lineId; });
-        if (line == sheet->parts.cend())
-            return *std::move(sheet);
-        if (auto back = giveBack(context, *line); !back.ok())
+        const QList<PartLine> line = partLines(context.number, lineId);
+        if (line.isEmpty())
+            return *load(context); // gone already: nothing to return
+        if (auto back = giveBack(context, line.first()); !back.ok())
             return back.error();
         postSums(context, *sheet, false);
         tx.commit();
@@ -723,7 +756,7 @@ core::Result<Worksheet> OrderWorksheet::changeWarranty(const SheetContext &conte
     std::optional<core::DomainError> notice;
     {
         store::Transaction tx(m_db);
-        auto sheet = load(context);
+        auto sheet = header(context);
         if (!sheet)
             return noOrder(context.number);
         const QString name = warranty ? guarantor.trimmed() : QString();
@@ -749,10 +782,11 @@ core::Result<Worksheet> OrderWorksheet::changeTechnician(const SheetContext &con
     std::optional<core::DomainError> notice;
     {
         store::Transaction tx(m_db);
-        auto sheet = load(context);
+        auto sheet = header(context);
         if (!sheet)
             return noOrder(context.number);
-        if (context.technicianId == 0 && (!sheet->work.isEmpty() || !sheet->parts.isEmpty()))
+        if (context.technicianId == 0
+            && (hasLines(context.number, false) || hasLines(context.number, true)))
             return outsideWithLines();
         refigure(context, *sheet, true);
         notice = sheet->notice;

@@ -220,6 +220,11 @@ public:
 
 private:
     struct Article;
+    std::optional<Worksheet> header(const SheetContext &context);
+    // The order's part lines; only the line `lineId`, or those of the article `partId`,
+    // when given.
+    QList<PartLine> partLines(qint64 number, qint64 lineId = 0, qint64 partId = 0);
+    bool hasLines(qint64 number, bool parts);
     void reprice(const SheetContext &context, Worksheet &sheet);
     void postSums(const SheetContext &context, Worksheet &sheet, bool standardFee);
     void refigure(const SheetContext &context, Worksheet &sheet, bool standardFee);
