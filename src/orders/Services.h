@@ -4,10 +4,13 @@
 #include "orders/DeviceCatalogue.h"
 #include "orders/OperationCatalogue.h"
 #include "orders/OrderCard.h"
+#include "orders/OrderWorksheet.h"
+#include "orders/PartsInOrders.h"
 #include "orders/Reception.h"
 #include "orders/SendOut.h"
 #include "orders/Workshops.h"
 #include "printing/ServiceCard.h"
+#include "stock/PartSearch.h"
 
 #include <memory>
 #include <optional>
@@ -41,6 +44,9 @@ public:
     OperationCatalogue operations;
     DefectCodes symptoms;
     DefectCodes faults;
+    OrderWorksheet worksheet; // an order's work and parts
+    stock::PartSearch partSearch; // the parts picker's search of the stock
+    PartsInOrders partsInOrders;
 
     // The service card of a stored order, with the firm's data; empty when there is no
     // such order.

@@ -412,6 +412,21 @@ std::vector<Migration> schemaMigrations()
                                    QStringLiteral("create index payclient_balance on payClient (idName, idVal, Suma)"),
                                    QStringLiteral("drop index payclient_client")});
          }},
+        {9, QStringLiteral("each replaced serial number tied to the part line it came with"),
+         [](Database &db) {
+             // An order may hold several part lines, and a serialised line several pieces:
+             // a replacement row names its article, so that returning one line gives back
+             // exactly its own serials. Older rows are matched by the text they kept,
+             // the article's type and designation.
+             Migrator::runDdl(db, {
+                 QStringLiteral("alter table replaceSN add column idPart {int}"),
+                 QStringLiteral("update replaceSN set idPart = (select l.idPart from PartsInPor l "
+                                "join parts p on p.id = l.idPart left join typeparts t on t.id = p.TypeID "
+                                "where l.idPor = replaceSN.idPor "
+                                "and coalesce(t.Type, '') || ';  ' || p.Part = replaceSN.part "
+                                "order by l.id limit 1)"),
+             });
+         }},
         {11, QStringLiteral("indexes of the register of outside repairs"),
          [](Database &db) {
              // Each list of the register reads its sendings a page at a time by id: the

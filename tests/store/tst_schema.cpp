@@ -49,7 +49,7 @@ void SchemaTest::everyTableHasItsColumns_data()
                     "codeRep codeWar porState idPriel newSN soldered idIzdal NoProt");
     row("Jobs_In_Por", "id idPor idOp Trud Pr1 Pr2 idPart SCode FCode ACode");
     row("PartsInPor", "id idPor idPart amnt priceLV closed");
-    row("replaceSN", "id idPor oldSN newSN part");
+    row("replaceSN", "id idPor oldSN newSN part idPart");
     row("art", "Art idArt");
     row("marka", "Marka idMarka");
     row("models", "id idMarka Model");

@@ -5,7 +5,7 @@
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairModel.h"
 #include "desk/Services.h"
-#include "desk/ui/OptionalDate.h"
+#include "common/ui/OptionalDate.h"
 #include "report/ui/GridReport.h"
 
 #include <QButtonGroup>
@@ -109,8 +109,8 @@ void TfrmExt::buildForm()
         reports[i].first->setObjectName(QString::fromLatin1(names[i]));
         m_reports->addButton(reports[i].first, int(reports[i].second));
     }
-    date1 = new OptionalDate("date1");
-    date2 = new OptionalDate("date2");
+    date1 = new common::ui::OptionalDate("date1");
+    date2 = new common::ui::OptionalDate("date2");
     BitBtn3 = common::ui::commandButton("BitBtn3", QStringLiteral("&Покажи"));
     auto *filter = new QGridLayout(m_filter);
     filter->addWidget(rb1, 0, 0);

@@ -18,12 +18,14 @@ class QRadioButton;
 class QTableView;
 class QToolButton;
 
-namespace common::ui { class MoneyEdit; }
+namespace common::ui {
+class MoneyEdit;
+class OptionalDate;
+} // namespace common::ui
 
 namespace desk {
 
 class OutsideRepairModel;
-class OptionalDate;
 class Services;
 
 // What the register needs besides the desk: how the program keeps currencies, and the
@@ -88,7 +90,7 @@ private:
     QFrame *m_filter;
     QRadioButton *rb1, *rb2, *rb3, *rb4;
     QButtonGroup *m_reports;
-    OptionalDate *date1, *date2;
+    common::ui::OptionalDate *date1, *date2;
     QPushButton *BitBtn3;
     QLabel *lbFilt;
     QTableView *grid;

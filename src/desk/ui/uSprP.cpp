@@ -1,10 +1,10 @@
 #include "desk/ui/uSprP.h"
 
+#include "common/ui/OptionalDate.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "desk/OrderListModel.h"
 #include "desk/Services.h"
-#include "desk/ui/OptionalDate.h"
 #include "orders/Services.h"
 #include "orders/ui/uLoadRTF.h"
 #include "orders/ui/uPrnCard.h"
@@ -46,6 +46,8 @@ namespace {
 
 const QString kMessage = QStringLiteral("Съобщение");
 const QString kNoChoice = QStringLiteral("Без избор");
+using common::ui::OptionalDate;
+
 QDate dayOf(const QDateEdit *field) { return static_cast<const OptionalDate *>(field)->day(); }
 void setDayOf(QDateEdit *field, const QDate &day) { static_cast<OptionalDate *>(field)->setDay(day); }
 

@@ -3,13 +3,17 @@
 #include "common/ui/ScreenKit.h"
 #include "shell/uMain.h"
 
+#include <optional>
 #include <utility>
 
 namespace admin { class Services; }
 namespace company { class CompanyInfo; }
 namespace desk { class Services; }
 namespace finance { class Services; }
-namespace orders { class Services; }
+namespace orders {
+class Services;
+enum class SheetMode;
+} // namespace orders
 namespace staff {
 class Services;
 struct Session;
@@ -65,6 +69,11 @@ void addStaffCommands(CommandMap &map, ShellContext &c);
 void addStockCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
 void addAdminCommands(CommandMap &map, ShellContext &c);
+
+// The order screen on an order, in the mode of its command (issuing parts, report,
+// payment): the clerk's right and the command's checks first. The number comes from the
+// order list, or is asked for.
+void openOrderWorksheet(ShellContext &c, const CommandMap &map, orders::SheetMode mode, std::optional<qint64> number = {});
 
 // The settings screen; a database chosen there, or wiped, opens once it has closed.
 void openSettings(ShellContext &c);

@@ -3,6 +3,7 @@
 #include "desk/ui/uSprExternals.h"
 #include "desk/ui/uSprP.h"
 #include "finance/ui/uCurrency.h"
+#include "orders/OrderWorksheet.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
 #include "staff/Session.h"
@@ -42,13 +43,16 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
     map.add({.handler = QStringLiteral("mnPorClick"),
              .caption = QStringLiteral("Справки за поръчки"),
              .menu = QStringLiteral("mnPor"),
-             .open = [&c] {
-                 desk::OrderListHooks hooks;
-                 // The list's own command, for a clerk who may use outside services.
-                 if (c.session.allows(staff::Right::OutsideServices))
-                     hooks.outsideServices = [&c](std::optional<qint64> order) { return openOutsideRepairs(c, order); };
-                 openScreen<desk::TfrmSprPor>(c, c.desk, std::move(hooks));
-             },
+             .open =
+                 [&c, &map] {
+                     desk::OrderListHooks hooks;
+                     hooks.report = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Report, n); };
+                     hooks.parts = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Parts, n); };
+                     // The list's own command, for a clerk who may use outside services.
+                     if (c.session.allows(staff::Right::OutsideServices))
+                         hooks.outsideServices = [&c](std::optional<qint64> order) { return openOutsideRepairs(c, order); };
+                     openScreen<desk::TfrmSprPor>(c, c.desk, std::move(hooks));
+                 },
              // Not while a counter sale is open.
              .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
     const auto outsideRepairs = [&c] { openOutsideRepairs(c, std::nullopt); };

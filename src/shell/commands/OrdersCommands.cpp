@@ -1,11 +1,17 @@
+#include "core/Clock.h"
+#include "finance/ui/uCurrency.h"
 #include "orders/Services.h"
 #include "orders/ui/uArtsMarks.h"
 #include "orders/ui/uFaults.h"
 #include "orders/ui/uOperations.h"
+#include "orders/ui/uOtchPor.h"
+#include "orders/ui/uPartsPor.h"
+#include "orders/ui/uPorNo.h"
 #include "orders/ui/uPor.h"
 #include "orders/ui/uSymp.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
+#include "staff/Session.h"
 
 namespace shell {
 
@@ -25,7 +31,44 @@ void openReception(ShellContext &c)
     });
 }
 
+staff::Right rightOf(orders::SheetMode mode)
+{
+    switch (mode) {
+    case orders::SheetMode::Parts: return staff::Right::PartsToOrder;
+    case orders::SheetMode::Report: return staff::Right::ReportOrder;
+    case orders::SheetMode::Payment: break;
+    }
+    return staff::Right::PayOrder;
+}
+
 } // namespace
+
+void openOrderWorksheet(ShellContext &c, const CommandMap &map, orders::SheetMode mode, std::optional<qint64> number)
+{
+    if (!c.session.allows(rightOf(mode)))
+        return;
+    bool noTechnicians = false;
+    c.kit.guard([&] {
+        if (!number)
+            number = orders::TfrmPorNo::ask(c.kit, &c.window);
+        if (!number)
+            return;
+        const auto checked = c.orders.worksheet.canOpen(*number, mode);
+        if (!checked.ok()) {
+            c.kit.refuse(checked.error());
+            noTechnicians = checked.error() == orders::OrderWorksheet::noTechnicians();
+            return;
+        }
+        orders::ReportHooks hooks;
+        hooks.ratesOfDay = [&c] { return finance::TsrCurrency::ratesOfDay(c.finance, c.kit, c.kit.clock.today(), &c.window); };
+        orders::TfrmOtchet screen(c.orders, c.kit, *number, mode, std::move(hooks), &c.window);
+        if (screen.prepare())
+            screen.exec();
+    });
+    // Technicians are entered in the staff register, for a clerk who may.
+    if (noTechnicians)
+        map.run(QStringLiteral("mnClerksClick"));
+}
 
 void addOrdersCommands(CommandMap &map, ShellContext &c)
 {
@@ -35,6 +78,23 @@ void addOrdersCommands(CommandMap &map, ShellContext &c)
              .right = staff::Right::NewOrders,
              .open = [&c] { openReception(c); },
              .shortcut = QKeySequence(Qt::Key_F3)});
+    map.add({.handler = QStringLiteral("bOtClick"),
+             .caption = QStringLiteral("Отчет на поръчка"),
+             .menu = QStringLiteral("mnPor"),
+             .right = staff::Right::ReportOrder,
+             .open = [&c, &map] { openOrderWorksheet(c, map, orders::SheetMode::Report); },
+             // Not while a counter sale is open.
+             .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
+    map.add({.handler = QStringLiteral("bPPorClick"),
+             .caption = QStringLiteral("Части към поръчка"),
+             .menu = QStringLiteral("mnPor"),
+             .right = staff::Right::PartsToOrder,
+             .open = [&c, &map] { openOrderWorksheet(c, map, orders::SheetMode::Parts); }});
+    map.add({.handler = QStringLiteral("TBItem5Click"),
+             .caption = QStringLiteral("Вложени части в поръчки"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::PartsInOrdersReport,
+             .open = [&c] { openScreen<orders::TsrPartsPor>(c, c.orders); }});
     map.add({.handler = QStringLiteral("TBItem7Click"),
              .caption = QStringLiteral("Артикули и марки"),
              .menu = QStringLiteral("mnNom"),
