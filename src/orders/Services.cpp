@@ -18,6 +18,7 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
     , symptoms(db, DefectCodes::Kind::Symptom)
     , faults(db, DefectCodes::Kind::Fault)
     , worksheet(db, clock, settings, session)
+    , closing(db, clock, settings, session)
     , partSearch(db, workstation)
     , partsInOrders(db)
     , m_db(db)

@@ -4,6 +4,7 @@
 #include "orders/DeviceCatalogue.h"
 #include "orders/OperationCatalogue.h"
 #include "orders/OrderCard.h"
+#include "orders/OrderClosing.h"
 #include "orders/OrderWorksheet.h"
 #include "orders/PartsInOrders.h"
 #include "orders/Reception.h"
@@ -45,6 +46,7 @@ public:
     DefectCodes symptoms;
     DefectCodes faults;
     OrderWorksheet worksheet; // an order's work and parts
+    OrderClosing closing;     // its report and payment
     stock::PartSearch partSearch; // the parts picker's search of the stock
     PartsInOrders partsInOrders;
 
