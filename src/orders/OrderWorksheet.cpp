@@ -186,7 +186,7 @@ std::optional<Worksheet> OrderWorksheet::header(const SheetContext &context)
                                  "order by e.id limit 1), "
                                  "(select count(*) from externals e where e.success = :yes3 and e.idPor = o.idPor), "
                                  "(select f.Reduction")
-                      + firm + QStringLiteral(", (select f.ReductJobs") + firm
+                      + firm + QStringLiteral(", (select f.ReductJobs") + firm + QStringLiteral(", (select f.ID") + firm
                       + QStringLiteral(" from porychka o where o.idPor = :n"));
     q.bind(QStringLiteral(":yes"), true)
         .bind(QStringLiteral(":yes2"), true)
@@ -226,6 +226,7 @@ std::optional<Worksheet> OrderWorksheet::header(const SheetContext &context)
     if (!s.client.trimmed().isEmpty()) {
         f.partsDiscount = q.isNull(22) ? core::Rate() : q.rate(22);
         f.labourDiscount = q.isNull(23) ? core::Rate() : q.rate(23);
+        s.firmId = q.isNull(24) ? 0 : q.integer(24);
     }
     // What the stored total leaves out is the discount given so far.
     f.discount = f.warranty ? Money() : f.gross() - f.total;

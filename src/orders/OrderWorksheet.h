@@ -137,6 +137,7 @@ struct Worksheet
     bool ready = false;
     bool paid = false;
     bool hasOutsideWork = false;
+    qint64 firmId = 0; // the client's registered firm; 0 for anyone else
     QList<WorkLine> work;
     QList<PartLine> parts;
     OrderFigures figures;

@@ -25,6 +25,7 @@
 using namespace orders;
 using store::Query;
 using testing::child;
+using testing::keepShot;
 using core::Money;
 using testing::lv;
 using testing::ok;
@@ -33,14 +34,6 @@ using testing::Sheet;
 using testing::whenModalOpens;
 
 namespace {
-
-// A screen's look, when VEDRINA_SHOTS names a folder to keep it in.
-void keepShot(QWidget &screen, const char *name)
-{
-    const QString folder = qEnvironmentVariable("VEDRINA_SHOTS");
-    if (!folder.isEmpty())
-        screen.grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
 
 // The picker's steps once it is open: the article of `row` is chosen and each of
 // `typed` tried in turn as its quantity.

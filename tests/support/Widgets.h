@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -29,6 +30,14 @@ void whenModalOpens(std::function<void(D &)> act, bool *opened = nullptr)
         if (dialog)
             act(*dialog);
     });
+}
+
+// A screen's look, when VEDRINA_SHOTS names a folder to keep it in.
+inline void keepShot(QWidget &screen, const char *name)
+{
+    const QString folder = qEnvironmentVariable("VEDRINA_SHOTS");
+    if (!folder.isEmpty())
+        screen.grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
 } // namespace testing

@@ -92,7 +92,7 @@ TfrmOtchet::TfrmOtchet(Services &services, common::ui::ScreenKit &kit, qint64 nu
     setWindowTitle(captions[int(mode)]);
     setSizeGripEnabled(true);
     buildForm();
-    setFields({{QStringLiteral("technician"), cmbClerks}});
+    setFields({{QStringLiteral("technician"), cmbClerks}, {QStringLiteral("fee"), eTaksa}});
     setPreferredSize(QSize(1000, 590));
 }
 
@@ -264,8 +264,10 @@ void TfrmOtchet::buildForm()
     btnReady = common::ui::commandButton("btnReady", QStringLiteral("&Готова"));
     btnPay = common::ui::commandButton("btnPay", QStringLiteral("&Плащане"));
     btnExit = common::ui::commandButton("btnExit", QStringLiteral("Изхо&д"));
-    btnReady->hide(); // reporting and payment come with their own screen step
+    btnReady->hide(); // each shown in its own mode
     btnPay->hide();
+    connect(btnReady, &QPushButton::clicked, this, &TfrmOtchet::btnReadyClick);
+    connect(btnPay, &QPushButton::clicked, this, &TfrmOtchet::btnPayClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmOtchet::btnExitClick);
     auto *buttons = new QVBoxLayout;
     buttons->addStretch();
@@ -297,7 +299,10 @@ void TfrmOtchet::buildForm()
     setTabOrder(eTaksa, eOuter);
     setTabOrder(eOuter, eOtst);
     setTabOrder(eOtst, eSuma);
-    setTabOrder(eSuma, btnExit);
+    setTabOrder(eSuma, cmbPay);
+    setTabOrder(cmbPay, btnReady);
+    setTabOrder(btnReady, btnPay);
+    setTabOrder(btnPay, btnExit);
 }
 
 bool TfrmOtchet::ratesFor(qint64 partId)
@@ -337,6 +342,12 @@ bool TfrmOtchet::prepare()
     // A day without rates is asked for once; without them nothing is written.
     if (!ratesFor())
         return false;
+    cmbPay->setCurrentIndex(0);
+    return openSheet();
+}
+
+bool TfrmOtchet::openSheet()
+{
     const auto opened = attempt([&] { return m_services.worksheet.open(m_context); });
     if (!opened)
         return false;
@@ -363,7 +374,7 @@ bool TfrmOtchet::prepare()
         eTaksa->setFocus();
         eTaksa->selectAll();
     } else {
-        btnExit->setFocus();
+        btnPay->setFocus(); // a warranty order has nothing to type
     }
     // An order that came back from an outside workshop with work or parts of the
     // service's own is reported by one of its technicians.
@@ -505,7 +516,13 @@ void TfrmOtchet::setMode()
     }
     cmbRepCode->setEnabled(report);
     cmbWarCode->setEnabled(report);
-    cmbPay->hide();
+    const bool payment = mode == SheetMode::Payment;
+    btnReady->setVisible(report);
+    btnPay->setVisible(payment);
+    btnPay->setEnabled(kit().session.allows(staff::Right::PayOrder));
+    // A registered firm may have the order put on its account.
+    cmbPay->setVisible(payment && m_sheet.firmId > 0);
+    cmbPay->setEnabled(!warranty);
     cmbWar->setEnabled(report);
     dbSoldered->setReadOnly(true);
     lbSoldered->setEnabled(report);
@@ -696,6 +713,58 @@ void TfrmOtchet::lbSolderedClick()
         return;
     if (attempt([&] { m_services.worksheet.setSoldered(m_context.number, part->article.partNo); }))
         dbSoldered->setText(part->article.partNo);
+}
+
+ClosingFigures TfrmOtchet::typedFigures() const
+{
+    return {m_figures.fee, m_figures.outside, m_figures.discount};
+}
+
+bool TfrmOtchet::closingStep(const std::function<core::Result<void>(const core::Answers &)> &step)
+{
+    core::Answers answers;
+    if (!attemptAsking(answers, step)) {
+        // A refused figure is typed again from scratch.
+        if (eTaksa->hasFocus())
+            eTaksa->selectAll();
+        return false;
+    }
+    markInputSaved();
+    return true;
+}
+
+void TfrmOtchet::btnReadyClick()
+{
+    if (m_context.mode != SheetMode::Report)
+        return;
+    const OrderState outcome =
+        orderStateFromCode(cmbState->currentData().toLongLong()).value_or(OrderState::Repaired);
+    const bool codes = cmbRepCode->isVisible();
+    const ReportForm form{m_context.number, m_context.technicianId, outcome,
+                          codes ? cmbRepCode->currentText() : m_sheet.repairCode,
+                          codes ? cmbWarCode->currentText() : m_sheet.warrantyCode, typedFigures()};
+    if (!closingStep([&](const core::Answers &given) { return m_services.closing.report(form, given); }))
+        return;
+    // Reported: the screen goes on to the payment.
+    m_context.mode = SheetMode::Payment;
+    setWindowTitle(QStringLiteral("Плащане на поръчка"));
+    if (!openSheet())
+        return;
+    btnExit->setFocus();
+    if (outcome == OrderState::WarrantyRefused && m_hooks.refusalProtocol
+        && prompt().question(QStringLiteral("Печат протокол"),
+                             QStringLiteral("Желаете ли да издадете протокол за отказ от гаранция?")))
+        m_hooks.refusalProtocol(m_context.number);
+}
+
+void TfrmOtchet::btnPayClick()
+{
+    if (m_context.mode != SheetMode::Payment || !ratesFor())
+        return;
+    const PaymentForm form{m_context.number, typedFigures(), cmbPay->isVisible() && cmbPay->currentIndex() > 0,
+                           m_context.rates};
+    if (closingStep([&](const core::Answers &given) { return m_services.closing.pay(form, given); }))
+        accept();
 }
 
 void TfrmOtchet::btnExitClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/Screen.h"
+#include "orders/OrderClosing.h"
 #include "orders/OrderWorksheet.h"
 #include "orders/Reception.h"
 
@@ -26,6 +27,9 @@ struct ReportHooks
     // Today's exchange rates, asking for them when the day has none; empty when the user
     // does not give them (the step that needed them then writes nothing).
     std::function<std::optional<store::DayRates>()> ratesOfDay;
+    // The warranty-refusal protocol of an order, opened beside the order screen; the
+    // question about it is asked only where there is one.
+    std::function<void(qint64 order)> refusalProtocol;
 };
 
 // The work and parts of one repair order: the technician's work lines, the parts taken
@@ -61,6 +65,8 @@ public Q_SLOTS:
     void eOtstChange();
     void eSumaChange();
     void lbSolderedClick();
+    void btnReadyClick();
+    void btnPayClick();
     void btnExitClick();
 
 private:
@@ -70,6 +76,12 @@ private:
     void showSheet(const Worksheet &sheet);
     void showFigures();
     bool ratesFor(qint64 partId = 0);
+    // Sets the screen up for the mode of its context, with the order as stored.
+    bool openSheet();
+    ClosingFigures typedFigures() const;
+    // The report or the payment, with the user's answers to its questions; true when it
+    // was written.
+    bool closingStep(const std::function<core::Result<void>(const core::Answers &)> &step);
     // Runs a change of the worksheet and shows its outcome; false when it was refused.
     bool change(const std::function<core::Result<Worksheet>()> &call);
     bool partButtonsShown() const;

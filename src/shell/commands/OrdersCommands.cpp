@@ -85,6 +85,13 @@ void addOrdersCommands(CommandMap &map, ShellContext &c)
              .open = [&c, &map] { openOrderWorksheet(c, map, orders::SheetMode::Report); },
              // Not while a counter sale is open.
              .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
+    map.add({.handler = QStringLiteral("bPayClick"),
+             .caption = QStringLiteral("Плащане на поръчка"),
+             .menu = QStringLiteral("mnPor"),
+             .right = staff::Right::PayOrder,
+             .open = [&c, &map] { openOrderWorksheet(c, map, orders::SheetMode::Payment); },
+             // Not while a counter sale is open.
+             .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
     map.add({.handler = QStringLiteral("bPPorClick"),
              .caption = QStringLiteral("Части към поръчка"),
              .menu = QStringLiteral("mnPor"),
