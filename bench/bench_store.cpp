@@ -3,6 +3,8 @@
 #include "ReferenceData.h"
 
 #include "core/Clock.h"
+#include "orders/OrderClosing.h"
+#include "staff/Session.h"
 #include "store/Database.h"
 #include "store/Migrator.h"
 #include "store/Postings.h"
@@ -48,36 +50,31 @@ void writeTwoRows(store::Database &db, benchmark::State &state)
     }
 }
 
-// The rows of paying a repair order into ten years of ledgers: the cash, profit by three
-// sources (the same day's rows, as all payments of a day but the first find them), the
-// technician's earnings.
+// Paying repair orders of ten years of data, as the order screen does: the orders that
+// were reported and never collected, one payment each, with their cash, profit by source
+// and the order's row (the same day's profit rows, as all payments of a day but the first
+// find them).
 void payOrders(store::Database &db, benchmark::State &state)
 {
-    const QDate day = kPayDay;
-    const QTime time(10, 30, 0);
-    qint64 order = bench::reference::kOrders;
+    const core::FixedClock clock(QDateTime(kPayDay, QTime(10, 30)));
+    store::SettingsStore settings(db, clock);
+    const staff::Session session{.clerkId = 1, .rights = QString(42, u'1')};
+    orders::OrderClosing closing(db, clock, settings, session);
+    QList<qint64> uncollected;
+    store::Query q(db, QStringLiteral("select idPor from porychka where ready = :yes and payed = :no order by idPor"));
+    q.bind(QStringLiteral(":yes"), true).bind(QStringLiteral(":no"), false).exec();
+    while (q.next())
+        uncollected.append(q.integer(0));
+    // 1.95583 leva for a dollar, as the parts bought in USD need.
+    const store::DayRates rates{core::Rate::fromMillionths(1955830), core::Rate::fromWhole(2)};
+    const core::Answers yes{orders::OrderClosing::zeroTotalKey(), orders::OrderClosing::otherFeeKey()};
+    qsizetype next = 0;
     for (auto _ : state) {
-        ++order;
-        store::Transaction t(db);
-        store::postCashEntry(db, {day, time, core::Money::fromWhole(100), store::Currency::Leva,
-                                  QStringLiteral("Плащане поръчка №") + QString::number(order), 1});
-        QList<store::ProfitAccrual> profit;
-        for (store::ProfitSource source :
-             {store::ProfitSource::PartsInOrder, store::ProfitSource::LabourInOrder, store::ProfitSource::FeeInOrder})
-            profit.append({day, source, store::Currency::Leva, core::Money::fromWhole(20)});
-        store::accrueProfits(db, profit);
-        store::Query(db, QStringLiteral("insert into paymClerks (idClerk, data, mesec, godina, suma, noPor, payed, notes) "
-                                        "values (:clerk, :day, :month, :year, :amount, :order, :payed, :notes)"))
-            .bind(QStringLiteral(":clerk"), 2)
-            .bind(QStringLiteral(":day"), day)
-            .bind(QStringLiteral(":month"), day.month())
-            .bind(QStringLiteral(":year"), day.year())
-            .bind(QStringLiteral(":amount"), core::Money::fromWhole(12))
-            .bind(QStringLiteral(":order"), order)
-            .bind(QStringLiteral(":payed"), false)
-            .bind(QStringLiteral(":notes"), QStringLiteral("Ремонт"))
-            .exec();
-        t.commit();
+        if (next == uncollected.size())
+            throw std::runtime_error("the reference data has no more orders to pay");
+        const qint64 order = uncollected[next++];
+        if (!closing.pay({order, {}, false, rates}, yes).ok())
+            throw std::runtime_error("a payment was refused");
     }
 }
 
@@ -304,7 +301,9 @@ int main(int argc, char **argv)
     }
     return program.run({{"Sqlite_TwoRowTransaction_Store", "Sqlite_TwoRowTransaction_Bare"},
                         {"Sqlite_OrderPayment_Store", "Sqlite_OrderPayment_Bare"},
+                        {"Sqlite_OrderPayment_Store", "Sqlite_TwoRowTransaction_Bare"},
                         {"Sqlite_SettingsWrite_Store", "Sqlite_SettingsWrite_Bare"},
                         {"Postgres_TwoRowTransaction_Store", "Postgres_TwoRowTransaction_Bare"},
-                        {"Postgres_OrderPayment_Store", "Postgres_OrderPayment_Bare"}});
+                        {"Postgres_OrderPayment_Store", "Postgres_OrderPayment_Bare"},
+                        {"Postgres_OrderPayment_Store", "Postgres_TwoRowTransaction_Bare"}});
 }

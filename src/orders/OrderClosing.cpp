@@ -274,14 +274,6 @@ core::Result<void> OrderClosing::report(const ReportForm &form, const core::Answ
     });
 }
 
-bool OrderClosing::ratesNeeded(qint64 number)
-{
-    Query q(m_db, QStringLiteral("select count(*) from PartsInPor l join parts p on p.id = l.idPart "
-                                 "where l.idPor = :n and coalesce(p.ipVal, 1) <> 1"));
-    q.bind(QStringLiteral(":n"), number).exec();
-    return q.next() && q.integer(0) > 0;
-}
-
 core::Result<void> OrderClosing::pay(const PaymentForm &form, const core::Answers &answers)
 {
     if (!m_session.allows(staff::Right::PayOrder))

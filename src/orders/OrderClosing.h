@@ -41,7 +41,7 @@ struct PaymentForm
     qint64 number = 0;
     ClosingFigures figures;
     bool onAccount = false; // a registered firm's order put on its account
-    store::DayRates rates;  // needed only where ratesNeeded() says so
+    store::DayRates rates;  // needed where a part was bought in USD or EUR
 };
 
 // The two steps that close a repair order: the report ("ready"), which fixes what was
@@ -61,9 +61,6 @@ public:
 
     core::Result<void> report(const ReportForm &form, const core::Answers &answers = {});
     core::Result<void> pay(const PaymentForm &form, const core::Answers &answers = {});
-
-    // Whether the payment converts a cost kept in USD or EUR (the day's rates are needed).
-    bool ratesNeeded(qint64 number);
 
     static core::DomainError alreadyReported(qint64 number);
     static core::DomainError alreadyPaid(qint64 number);

@@ -739,7 +739,7 @@ void TfrmOtchet::btnReadyClick()
         return;
     const OrderState outcome =
         orderStateFromCode(cmbState->currentData().toLongLong()).value_or(OrderState::Repaired);
-    const bool codes = cmbRepCode->isVisible();
+    const bool codes = !cmbRepCode->isHidden();
     const ReportForm form{m_context.number, m_context.technicianId, outcome,
                           codes ? cmbRepCode->currentText() : m_sheet.repairCode,
                           codes ? cmbWarCode->currentText() : m_sheet.warrantyCode, typedFigures()};
@@ -761,7 +761,7 @@ void TfrmOtchet::btnPayClick()
 {
     if (m_context.mode != SheetMode::Payment || !ratesFor())
         return;
-    const PaymentForm form{m_context.number, typedFigures(), cmbPay->isVisible() && cmbPay->currentIndex() > 0,
+    const PaymentForm form{m_context.number, typedFigures(), !cmbPay->isHidden() && cmbPay->currentIndex() > 0,
                            m_context.rates};
     if (closingStep([&](const core::Answers &given) { return m_services.closing.pay(form, given); }))
         accept();
