@@ -63,6 +63,12 @@ core::Result<SaleStart> CounterSale::open(qint64 partId)
     return start;
 }
 
+core::DomainError CounterSale::unknownBarcode()
+{
+    return {QStringLiteral("Този баркод не е намерен в наличните части!"), QStringLiteral("Съобщение"), {},
+            core::PromptIcon::Information};
+}
+
 bool CounterSale::needsRates(const Article &article, bool multiCurrency)
 {
     return multiCurrency || currencyOf(article.saleCurrency) != Currency::Leva

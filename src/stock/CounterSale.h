@@ -50,6 +50,9 @@ public:
     // Refused ("Артикулът не е намерен в наличността!") when nothing of it is in stock.
     core::Result<SaleStart> open(qint64 partId);
 
+    // The refusal of a scanned code no article in stock has.
+    static core::DomainError unknownBarcode();
+
     // Whether the day's rates must be read: always with several currencies, and with leva
     // alone only while the article is still priced or bought in another currency.
     static bool needsRates(const Article &article, bool multiCurrency);
