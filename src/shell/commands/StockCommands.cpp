@@ -39,11 +39,6 @@ stock::DeliveryOptions deliveryOptions(ShellContext &c)
             c.settings.integer(QStringLiteral("Prices")) == 0};
 }
 
-bool counterSaleOpen(ShellContext &c)
-{
-    return c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale);
-}
-
 // The counter sale stays open beside the main window, filling it, one at a time; it is
 // gone once closed.
 void openCounterSale(ShellContext &c)
@@ -121,6 +116,11 @@ void openDelivery(ShellContext &c)
 }
 
 } // namespace
+
+bool counterSaleOpen(const ShellContext &c)
+{
+    return c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale);
+}
 
 void addStockCommands(CommandMap &map, ShellContext &c)
 {
