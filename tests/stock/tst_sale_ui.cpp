@@ -1,11 +1,15 @@
 #include "common/ui/MoneyEdit.h"
+#include "stock/ui/uBackSale.h"
 #include "stock/ui/uSale.h"
+#include "stock/ui/uSprSales.h"
 #include "StockFixture.h"
 #include "TestKit.h"
 #include "TestMain.h"
 #include "Widgets.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -131,6 +135,58 @@ private Q_SLOTS:
         QVERIFY(finished.wait(2000));
         QVERIFY(!screen->isVisible());
         QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from kasa")), 0ll);
+    }
+
+    // The register shows the month's sales; a pasted receipt that is no number is said;
+    // one of three pieces is cancelled through the dialog, and a serial number already
+    // on the shelf is said after the cancellation went through.
+    void theRegisterCancelsASale()
+    {
+        Desk d;
+        const qint64 plain = d.stocked(QStringLiteral("Батерия"), 0);
+        const qint64 screenPart = d.stocked(QStringLiteral("Дисплей"), 0, {"SN-9"});
+        for (const auto &[part, pieces, serial] : {std::tuple(plain, 3, QString()), std::tuple(screenPart, 1, QStringLiteral("sn-9"))})
+            store::Query(d.t.db(), QStringLiteral("insert into sprSales (idPart, Data, Price, idVal, amnt, notes) "
+                                                  "values (:p, '2026-12-05', 150000, 1, :n, :sn)"))
+                .bind(QStringLiteral(":p"), part)
+                .bind(QStringLiteral(":n"), qint64(pieces))
+                .bind(QStringLiteral(":sn"), serial)
+                .exec();
+        stock::TsrSprSales screen(d.services, d.k.kit);
+        screen.show();
+        QCOMPARE(child<QDateEdit>(screen, "date1")->date(), QDate(2026, 12, 1));
+        auto *receipt = child<QLineEdit>(screen, "eSklad");
+        receipt->insert(QStringLiteral("7"));
+        QVERIFY(!child<QLineEdit>(screen, "searchStr")->isEnabled());
+        receipt->clear();
+        QVERIFY(child<QLineEdit>(screen, "searchStr")->isEnabled());
+        auto *grid = child<QTableView>(screen, "grid");
+        child<QPushButton>(screen, "Button1")->click();
+        QCOMPARE(grid->model()->rowCount(), 2);
+        keepShot(screen, "register");
+
+        bool opened = false;
+        testing::whenModalOpens<stock::TfrmBackSale>(
+            [](stock::TfrmBackSale &dialog) {
+                QVERIFY(!child<QComboBox>(dialog, "cmbKasa")->isEnabled());
+                child<QSpinBox>(dialog, "eAmnt")->setValue(1);
+                child<QPushButton>(dialog, "btnOk")->click();
+            },
+            &opened);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        child<QPushButton>(screen, "btnBack")->click();
+        QVERIFY(opened);
+        testing::whenModalOpens<stock::TfrmBackSale>(
+            [](stock::TfrmBackSale &dialog) { child<QPushButton>(dialog, "btnOk")->click(); });
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        child<QPushButton>(screen, "btnBack")->click();
+        QCOMPARE(d.k.prompt.texts(), QStringList{QStringLiteral("Такъв сериен номер съществува!")});
+        QCOMPARE(rows(d.t.db(), QStringLiteral("select idPart, amnt from sprSales"), 2),
+                 QStringList{QStringLiteral("%1|2").arg(plain)});
+        QCOMPARE(rows(d.t.db(), QStringLiteral("select Suma, Notes from kasa order by id"), 2),
+                 (QStringList{QStringLiteral("-150000|Анулирана продажба от 05.12.2026"),
+                              QStringLiteral("-150000|Анулирана продажба от 05.12.2026")}));
+        QCOMPARE(grid->model()->rowCount(), 1);
     }
 };
 

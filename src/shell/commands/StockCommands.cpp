@@ -11,6 +11,7 @@
 #include "stock/ui/uParts.h"
 #include "stock/ui/uSale.h"
 #include "stock/ui/uSprDost.h"
+#include "stock/ui/uSprSales.h"
 #include "store/SettingsStore.h"
 
 #include <memory>
@@ -165,6 +166,11 @@ void addStockCommands(CommandMap &map, ShellContext &c)
              .right = staff::Right::Sales,
              .checks = [&c] { return !counterSaleOpen(c) && noPayrollScreenOpen(c); },
              .open = [&c] { openCounterSale(c); }});
+    map.add({.handler = QStringLiteral("mnSalesClick"),
+             .caption = QStringLiteral("Справка продажби"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::SalesReport,
+             .open = [&c] { openScreen<stock::TsrSprSales>(c, c.stock); }});
     map.add({.handler = QStringLiteral("Sale_F2Execute"),
              .caption = QStringLiteral("Продажба на резервни части"),
              .open =
