@@ -124,6 +124,27 @@ private Q_SLOTS:
         QVERIFY(!child<common::ui::MoneyEdit>(*other.screen(), "ePrice")->isEnabled());
     }
 
+    // A scanned code of an article in stock opens its sale window, even when the list
+    // shows other articles; a code of none in stock is said.
+    void theScannerOpensTheSale()
+    {
+        Desk d;
+        d.stocked(QStringLiteral("Батерия"), 3);
+        const qint64 id = d.stocked(QStringLiteral("Дисплей"), 2);
+        store::Query(d.t.db(), QStringLiteral("update parts set barcode = '3800123456789' where id = :id"))
+            .bind(QStringLiteral(":id"), id)
+            .exec();
+        d.stocked(QStringLiteral("Капак"), 0);
+        store::Query(d.t.db(), QStringLiteral("update parts set barcode = '111' where Part = 'Капак'")).exec();
+        auto screen = d.screen();
+        screen->scannerCode(QStringLiteral("111"));
+        QCOMPARE(d.k.prompt.texts(), QStringList{QStringLiteral("Този баркод не е намерен в наличните части!")});
+        QVERIFY(!screen->selling());
+        screen->scannerCode(QStringLiteral("3800123456789"));
+        QVERIFY(screen->selling());
+        QCOMPARE(child<QTableView>(*screen, "grdParts")->currentIndex().data().toString(), QStringLiteral("Дисплей"));
+    }
+
     // The window left alone gives up: the screen closes with nothing written.
     void theTimerClosesTheScreen()
     {
