@@ -45,7 +45,7 @@ std::uint64_t mix(std::uint64_t x) // splitmix64
 // can be made again alone: a device is the same device on each of its visits.
 enum class Stream : std::uint64_t {
     Device = 1, OrderDevice, Order, Person, Firm, Part, Operation, Rates, Cash, Supplier, Client, Profit, Expense, Income,
-    OutsideSending, DeliveryLog
+    OutsideSending, DeliveryLog, SalesLog
 };
 
 class Dice
@@ -904,6 +904,45 @@ void writeDeliveryLog(RowSink &sink)
     sink.finish();
 }
 
+constexpr qint64 kSalesLogRows = 1'000'000; // `sprSales`: ten years of sales
+
+// Sales over the ten years: most over the counter, one in seven to a client firm on a
+// goods receipt of a few lines (numbered in date order); one in ten pieces serialised.
+void writeSalesLog(RowSink &sink)
+{
+    Row row;
+    const Spread spread{kSalesLogRows};
+    sink.start("sprSales", {"idPart", "Data", "Price", "idVal", "amnt", "notes", "idClient", "RazpNo"});
+    qint64 receipt = 0;
+    int receiptLines = 0;
+    int receiptClient = 0;
+    for (qint64 r = 0; r < kSalesLogRows; ++r) {
+        Dice dice(Stream::SalesLog, std::uint64_t(r));
+        const bool serialised = dice.percent(10);
+        const int part = 1 + dice.skewed(kParts);
+        if (receiptLines == 0 && dice.percent(5)) {
+            ++receipt;
+            receiptLines = dice.between(1, 6);
+            receiptClient = 1 + dice.skewed(kFirms);
+        }
+        row.clear()
+            .integer(part)
+            .text(isoDay(spread.dayOf(r)))
+            .integer(money(dice.cents(1, 250)))
+            .integer(currency(dice, 5, 5))
+            .integer(serialised ? 1 : dice.between(1, 5))
+            .text(serialised ? "SN" + std::to_string(20'000'000 + r) : string());
+        if (receiptLines > 0) {
+            row.integer(receiptClient).integer(receipt);
+            --receiptLines;
+        } else {
+            row.null().null();
+        }
+        sink.add(row);
+    }
+    sink.finish();
+}
+
 } // namespace
 
 void generate(RowSink &sink)
@@ -919,6 +958,7 @@ void generate(RowSink &sink)
     writeProfitAndTypes(sink);
     writeOutsideSendings(sink);
     writeDeliveryLog(sink);
+    writeSalesLog(sink);
 }
 
 } // namespace bench::reference

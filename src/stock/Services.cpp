@@ -13,6 +13,8 @@ Services::Services(store::Database &db, store::WorkstationSettings &workstation)
     , returns(db)
     , deliveryReport(db)
     , correction(db)
+    , counterSale(db)
+    , salesRegister(db)
     , m_db(db)
     , m_workstation(workstation)
 {
@@ -39,6 +41,16 @@ QByteArray Services::deliveryReportLayout() const
 void Services::rememberDeliveryReportLayout(const QByteArray &layout)
 {
     m_workstation.setGridLayout(QStringLiteral("SprDost"), layout);
+}
+
+QByteArray Services::salesRegisterLayout() const
+{
+    return m_workstation.gridLayout(QStringLiteral("SprSales"));
+}
+
+void Services::rememberSalesRegisterLayout(const QByteArray &layout)
+{
+    m_workstation.setGridLayout(QStringLiteral("SprSales"), layout);
 }
 
 std::unique_ptr<devices::BarcodeScanner> Services::openScanner()

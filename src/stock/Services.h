@@ -1,9 +1,11 @@
 #pragma once
 
+#include "stock/CounterSale.h"
 #include "stock/Delivery.h"
 #include "stock/DeliveryReport.h"
 #include "stock/PartSearch.h"
 #include "stock/PartsCatalogue.h"
+#include "stock/SalesRegister.h"
 #include "stock/StockCorrection.h"
 #include "stock/StockLevels.h"
 #include "stock/SupplierReturn.h"
@@ -36,6 +38,8 @@ public:
     SupplierReturn returns;
     DeliveryReport deliveryReport;
     StockCorrection correction;
+    CounterSale counterSale;
+    SalesRegister salesRegister;
 
     // A new, empty delivery from the supplier on the day. Rates are those of the day,
     // when the workstation keeps other currencies than leva.
@@ -47,6 +51,9 @@ public:
     // How the delivery report's grid was left on this workstation; empty the first time.
     QByteArray deliveryReportLayout() const;
     void rememberDeliveryReportLayout(const QByteArray &layout);
+    // The same of the sales register's grid.
+    QByteArray salesRegisterLayout() const;
+    void rememberSalesRegisterLayout(const QByteArray &layout);
 
     // The workstation's barcode scanner, open, when it uses one and the port opens.
     std::unique_ptr<devices::BarcodeScanner> openScanner();

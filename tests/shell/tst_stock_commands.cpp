@@ -3,6 +3,7 @@
 #include "stock/ui/uDost.h"
 #include "stock/ui/uDostParts.h"
 #include "stock/ui/uIzbDost.h"
+#include "stock/ui/uSale.h"
 #include "store/Query.h"
 #include "Widgets.h"
 #include "ShellDesk.h"
@@ -71,6 +72,36 @@ private Q_SLOTS:
         QVERIFY(reportsLocked);
         QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnSpr"))->menuAction()->isEnabled());
         QCOMPARE(testing::scalar(d.t.db(), QStringLiteral("select count(*) from delivers")), qint64(1));
+    }
+
+    // A counter sale stays open beside the main window, alone: meanwhile the payroll,
+    // archive and settings are greyed and the catalogue, stock and order commands do
+    // nothing; once it is closed they work again.
+    void aCounterSaleLocksWhatItMust()
+    {
+        testing::OrdersDesk d;
+        d.settings.load();
+        testing::ShellDesk program(d);
+        shell::TsrMain &window = program.window;
+        window.setLocks([&d] { return shell::lockedMenus(d.k.kit.openScreens); });
+        QObject::connect(&d.k.kit.openScreens, &common::ui::OpenScreens::changed, &window,
+                         &shell::TsrMain::refreshCommands);
+        window.buildCommands();
+        window.show();
+        const auto menu = [&](const char *name) { return window.findChild<QMenu *>(QLatin1String(name))->menuAction(); };
+
+        QVERIFY(program.map.run(QStringLiteral("Sale_F2Execute")));
+        auto *sale = window.findChild<stock::TsrSale *>();
+        QVERIFY(sale && sale->isVisible());
+        QVERIFY(!menu("mnZapl")->isEnabled());
+        for (const char *handler : {"btSalePartsClick", "btPartsClick", "btInpPartsClick", "mnPartsClick", "mnPorClick",
+                                    "bOtClick"})
+            QVERIFY2(!program.map.run(QString::fromLatin1(handler)), handler);
+        QCOMPARE(window.findChildren<stock::TsrSale *>().size(), 1);
+        QVERIFY(d.k.prompt.texts().isEmpty());
+        sale->reject();
+        QVERIFY(menu("mnZapl")->isEnabled());
+        QVERIFY(program.map.find(QStringLiteral("btSalePartsClick"))->checks());
     }
 };
 

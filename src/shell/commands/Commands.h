@@ -60,6 +60,12 @@ void openScreen(ShellContext &c, Services &services, Extra &&...extra)
 // Whether the program keeps dollars and euros besides leva.
 bool severalCurrencies(ShellContext &c);
 
+// While a counter sale is open, the catalogue, stock and order commands do nothing.
+bool counterSaleOpen(const ShellContext &c);
+
+// One payroll screen at a time: while one is open the others (and a counter sale) stay shut.
+bool noPayrollScreenOpen(const ShellContext &c);
+
 // Each area adds its own commands, in its own file.
 void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);

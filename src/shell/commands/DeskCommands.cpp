@@ -43,6 +43,7 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
     map.add({.handler = QStringLiteral("mnPorClick"),
              .caption = QStringLiteral("Справки за поръчки"),
              .menu = QStringLiteral("mnPor"),
+             .checks = [&c] { return !counterSaleOpen(c); },
              .open =
                  [&c, &map] {
                      desk::OrderListHooks hooks;
@@ -54,8 +55,8 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
                          hooks.outsideServices = [&c](std::optional<qint64> order) { return openOutsideRepairs(c, order); };
                      openScreen<desk::TfrmSprPor>(c, c.desk, std::move(hooks));
                  },
-             // Not while a counter sale is open.
-             .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
+             // Not while a counter sale is open, from the menu or the panel alike.
+             .enabled = [&c] { return !counterSaleOpen(c); }});
     const auto outsideRepairs = [&c] { openOutsideRepairs(c, std::nullopt); };
     map.add({.handler = QStringLiteral("TBItem13Click"),
              .caption = QStringLiteral("Външни ремонти"),

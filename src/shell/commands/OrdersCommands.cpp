@@ -82,16 +82,17 @@ void addOrdersCommands(CommandMap &map, ShellContext &c)
              .caption = QStringLiteral("Отчет на поръчка"),
              .menu = QStringLiteral("mnPor"),
              .right = staff::Right::ReportOrder,
+             .checks = [&c] { return !counterSaleOpen(c); },
              .open = [&c, &map] { openOrderWorksheet(c, map, orders::SheetMode::Report); },
-             // Not while a counter sale is open.
-             .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
+             // Not while a counter sale is open, from the menu or the panel alike.
+             .enabled = [&c] { return !counterSaleOpen(c); }});
     map.add({.handler = QStringLiteral("bPayClick"),
              .caption = QStringLiteral("Плащане на поръчка"),
              .menu = QStringLiteral("mnPor"),
              .right = staff::Right::PayOrder,
+             .checks = [&c] { return !counterSaleOpen(c); },
              .open = [&c, &map] { openOrderWorksheet(c, map, orders::SheetMode::Payment); },
-             // Not while a counter sale is open.
-             .enabled = [&c] { return !c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale); }});
+             .enabled = [&c] { return !counterSaleOpen(c); }});
     map.add({.handler = QStringLiteral("bPPorClick"),
              .caption = QStringLiteral("Части към поръчка"),
              .menu = QStringLiteral("mnPor"),

@@ -11,14 +11,6 @@ namespace {
 
 using common::ui::ModelessScreen;
 
-// One payroll screen at a time: while one is open the others stay shut.
-bool noPayrollScreenOpen(const ShellContext &c)
-{
-    const auto &open = c.kit.openScreens;
-    return !open.isOpen(ModelessScreen::PayrollEntry) && !open.isOpen(ModelessScreen::Salaries)
-        && !open.isOpen(ModelessScreen::PaidSalaries);
-}
-
 // A payroll screen stays open beside the main window, filling it, and is gone once closed.
 void present(QDialog *screen)
 {
@@ -54,6 +46,13 @@ void openStaffRegister(ShellContext &c)
 }
 
 } // namespace
+
+bool noPayrollScreenOpen(const ShellContext &c)
+{
+    const auto &open = c.kit.openScreens;
+    return !open.isOpen(ModelessScreen::PayrollEntry) && !open.isOpen(ModelessScreen::Salaries)
+        && !open.isOpen(ModelessScreen::PaidSalaries);
+}
 
 void addStaffCommands(CommandMap &map, ShellContext &c)
 {

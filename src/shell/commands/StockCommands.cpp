@@ -9,7 +9,9 @@
 #include "stock/ui/uDostParts.h"
 #include "stock/ui/uIzbDost.h"
 #include "stock/ui/uParts.h"
+#include "stock/ui/uSale.h"
 #include "stock/ui/uSprDost.h"
+#include "stock/ui/uSprSales.h"
 #include "store/SettingsStore.h"
 
 #include <memory>
@@ -38,9 +40,17 @@ stock::DeliveryOptions deliveryOptions(ShellContext &c)
             c.settings.integer(QStringLiteral("Prices")) == 0};
 }
 
-bool counterSaleOpen(ShellContext &c)
+// The counter sale stays open beside the main window, filling it, one at a time; it is
+// gone once closed.
+void openCounterSale(ShellContext &c)
 {
-    return c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale);
+    c.kit.guard([&c] {
+        const auto rates = [&c](const QDate &day) { return finance::TsrCurrency::ratesOfDay(c.finance, c.kit, day, &c.window); };
+        auto *screen = new stock::TsrSale(c.stock, c.kit, severalCurrencies(c), rates, stock::TsrSale::kAutoCancel, &c.window);
+        QObject::connect(screen, &QDialog::finished, screen, &QObject::deleteLater);
+        c.kit.openScreens.add(common::ui::ModelessScreen::CounterSale, screen);
+        screen->showMaximized();
+    });
 }
 
 // A delivery needs a supplier: without one, the clerk may enter some first.
@@ -108,12 +118,18 @@ void openDelivery(ShellContext &c)
 
 } // namespace
 
+bool counterSaleOpen(const ShellContext &c)
+{
+    return c.kit.openScreens.isOpen(common::ui::ModelessScreen::CounterSale);
+}
+
 void addStockCommands(CommandMap &map, ShellContext &c)
 {
     map.add({.handler = QStringLiteral("btPartsClick"),
              .caption = QStringLiteral("Номенклатура на резервни части"),
              .menu = QStringLiteral("mnNom"),
              .right = staff::Right::PartsCatalogue,
+             .checks = [&c] { return !counterSaleOpen(c); },
              .open = [&c] { openCatalogue(c); }});
     map.add({.handler = QStringLiteral("mnCorespondClick"),
              .caption = QStringLiteral("Отстъпки по марки и видове части"),
@@ -144,6 +160,25 @@ void addStockCommands(CommandMap &map, ShellContext &c)
              .open = [&c] {
                  openScreen<stock::TsrSprDost>(c, c.stock, c.settings.integer(QStringLiteral("UseSN")) == 1);
              }});
+    map.add({.handler = QStringLiteral("btSalePartsClick"),
+             .caption = QStringLiteral("Продажба на резервни части"),
+             .menu = QStringLiteral("mnNom"),
+             .right = staff::Right::Sales,
+             .checks = [&c] { return !counterSaleOpen(c) && noPayrollScreenOpen(c); },
+             .open = [&c] { openCounterSale(c); }});
+    map.add({.handler = QStringLiteral("mnSalesClick"),
+             .caption = QStringLiteral("Справка продажби"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::SalesReport,
+             .open = [&c] { openScreen<stock::TsrSprSales>(c, c.stock); }});
+    map.add({.handler = QStringLiteral("Sale_F2Execute"),
+             .caption = QStringLiteral("Продажба на резервни части"),
+             .open =
+                 [&c, &map] {
+                     c.window.activateWindow();
+                     map.run(QStringLiteral("btSalePartsClick"));
+                 },
+             .shortcut = QKeySequence(Qt::Key_F2)});
 }
 
 } // namespace shell
