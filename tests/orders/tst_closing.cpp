@@ -33,7 +33,7 @@ private Q_SLOTS:
         const QString earned = QStringLiteral("paymClerks: {t}|2026-12-13|12|2026|%1|{n}|0|От поръчка");
         const QString person = QStringLiteral("Иван");
         const QString firm = QStringLiteral("Фирма ООД");
-        // Parts 50.00 (bought at 30.00), labour 40.00 with pay 12.00, fee 10.00.
+        // Parts for 50.00 (bought at 30.00), labour 40.00 with pay 12.00, fee 10.00.
         QTest::newRow("cash") << none << person << 2 << false << "0" << false
                               << QStringList{"porychka: 1|2026-12-13|{t}|100000|400000|500000|1000000|3|1|2026-12-13|1|580000",
                                              earned.arg(120000),

@@ -37,16 +37,7 @@ struct Desk : testing::StockDesk
     stock::Supplier supplier = ok(services.suppliers.record({0, QStringLiteral("Доставчик"), {}, false}));
 };
 
-// A screen's look, when VEDRINA_SHOTS names a folder to keep it in.
-void keepShot(QWidget &screen, const char *name)
-{
-    const QString folder = qEnvironmentVariable("VEDRINA_SHOTS");
-    if (folder.isEmpty())
-        return;
-    if (screen.layout())
-        screen.layout()->activate();
-    screen.grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
+using testing::keepShot;
 
 void click(const QWidget &screen, const char *name)
 {

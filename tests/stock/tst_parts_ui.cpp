@@ -28,13 +28,7 @@ struct Desk : testing::StockDesk
     testing::TestKit k;
 };
 
-// A screen's look, when VEDRINA_SHOTS names a folder to keep it in.
-void keepShot(QWidget &screen, const char *name)
-{
-    const QString folder = qEnvironmentVariable("VEDRINA_SHOTS");
-    if (!folder.isEmpty())
-        screen.grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
+using testing::keepShot;
 
 void click(const QWidget &screen, const char *name)
 {
