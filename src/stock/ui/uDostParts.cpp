@@ -4,12 +4,12 @@
 #include "common/ui/uBar.h"
 #include "common/ui/uHelp.h"
 #include "core/DateText.h"
-#include "devices/BarcodeScanner.h"
 #include "report/ui/GridReport.h"
 #include "stock/PartListModel.h"
 #include "core/Clock.h"
 #include "staff/Session.h"
 #include "stock/Services.h"
+#include "stock/ui/ScannerWhileActive.h"
 #include "stock/ui/uBackDlvr.h"
 #include "stock/ui/uDostData.h"
 #include "stock/ui/uType.h"
@@ -73,6 +73,7 @@ TsrDostParts::TsrDostParts(Services &services, common::ui::ScreenKit &kit, std::
     , m_model(new PartListModel(services.search, this))
 {
     setObjectName(QStringLiteral("srDostParts"));
+    new ScannerWhileActive(*this, services, [this](const QString &code) { scannerCode(code); });
     setWindowTitle(isDelivery() ? m_delivery->title() : stockTitle());
     setSizeGripEnabled(true);
     buildForm();
@@ -844,24 +845,6 @@ void TsrDostParts::reject()
     if (m_history)
         m_history->close();
     closeDiscarding();
-}
-
-void TsrDostParts::changeEvent(QEvent *event)
-{
-    Screen::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    // Only the screen in front takes the scanner's codes.
-    if (isActiveWindow()) {
-        if (!m_scanner) {
-            m_scanner = m_services.openScanner();
-            if (m_scanner)
-                connect(m_scanner.get(), &devices::BarcodeScanner::scanned, this, &TsrDostParts::scannerCode,
-                        Qt::QueuedConnection);
-        }
-    } else {
-        m_scanner.reset();
-    }
 }
 
 } // namespace stock

@@ -19,7 +19,6 @@ class QTableView;
 class QTableWidget;
 
 namespace common::ui { class MoneyEdit; }
-namespace devices { class BarcodeScanner; }
 
 namespace stock {
 
@@ -77,7 +76,6 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void changeEvent(QEvent *event) override;
 
 private:
     void buildForm();
@@ -97,7 +95,6 @@ private:
     std::optional<Delivery> m_delivery;
     RatesOfDay m_ratesOfDay;
     PartListModel *m_model;
-    std::unique_ptr<devices::BarcodeScanner> m_scanner;
     std::optional<Article> m_priced; // the article whose prices are being changed, as read
     bool m_wholeList = true;        // the whole or in-stock catalogue is shown, not a search
 

@@ -1,10 +1,10 @@
 #include "stock/ui/uParts.h"
 
 #include "common/ui/uHelp.h"
-#include "devices/BarcodeScanner.h"
 #include "report/ui/GridReport.h"
 #include "stock/PartListModel.h"
 #include "stock/Services.h"
+#include "stock/ui/ScannerWhileActive.h"
 #include "stock/ui/uType.h"
 
 #include <QCheckBox>
@@ -52,6 +52,7 @@ TsrParts::TsrParts(Services &services, common::ui::ScreenKit &kit, QWidget *pare
     , m_model(new PartListModel(services.search, this))
 {
     setObjectName(QStringLiteral("srParts"));
+    new ScannerWhileActive(*this, services, [this](const QString &code) { scannerCode(code); });
     setWindowTitle(kTitle);
     setSizeGripEnabled(true);
     buildForm();
@@ -473,26 +474,6 @@ void TsrParts::scannerCode(const QString &code)
         break;
     }
     updateCommands();
-}
-
-void TsrParts::changeEvent(QEvent *event)
-{
-    Screen::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    // Only the screen in front takes the scanner's codes: its port is open only meanwhile.
-    if (isActiveWindow()) {
-        if (!m_scanner) {
-            m_scanner = m_services.openScanner();
-            // Queued: a question about the code makes the screen inactive, which closes the
-            // port; its reading must be over by then.
-            if (m_scanner)
-                connect(m_scanner.get(), &devices::BarcodeScanner::scanned, this, &TsrParts::scannerCode,
-                        Qt::QueuedConnection);
-        }
-    } else {
-        m_scanner.reset();
-    }
 }
 
 bool TsrParts::eventFilter(QObject *watched, QEvent *event)

@@ -12,7 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace devices { class BarcodeScanner; }
 
 namespace stock {
 
@@ -54,7 +53,6 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -69,7 +67,6 @@ private:
 
     Services &m_services;
     PartListModel *m_model;
-    std::unique_ptr<devices::BarcodeScanner> m_scanner;
     qint64 m_editedId = 0;
 
     QTableView *grdParts;

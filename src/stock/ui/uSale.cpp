@@ -2,12 +2,12 @@
 
 #include "common/ui/MoneyEdit.h"
 #include "core/Clock.h"
-#include "devices/BarcodeScanner.h"
 #include "report/Grid.h"
 #include "stock/PartListModel.h"
 #include "stock/Services.h"
 #include "stock/StockLevels.h"
 #include "staff/Session.h"
+#include "stock/ui/ScannerWhileActive.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +43,7 @@ TsrSale::TsrSale(Services &services, common::ui::ScreenKit &kit, bool multiCurre
     , m_model(new PartListModel(services.search, this))
 {
     setObjectName(QStringLiteral("srSale"));
+    new ScannerWhileActive(*this, services, [this](const QString &code) { scannerCode(code); });
     setWindowTitle(kTitle);
     setSizeGripEnabled(true);
     buildForm();
@@ -446,24 +447,6 @@ void TsrSale::scannerCode(const QString &code)
     selectArticle(**id);
     updateCommands();
     openSale(**id);
-}
-
-void TsrSale::changeEvent(QEvent *event)
-{
-    Screen::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    // Only the screen in front takes the scanner's codes: its port is open only meanwhile.
-    if (isActiveWindow()) {
-        if (!m_scanner) {
-            m_scanner = m_services.openScanner();
-            if (m_scanner)
-                connect(m_scanner.get(), &devices::BarcodeScanner::scanned, this, &TsrSale::scannerCode,
-                        Qt::QueuedConnection);
-        }
-    } else {
-        m_scanner.reset();
-    }
 }
 
 bool TsrSale::eventFilter(QObject *watched, QEvent *event)

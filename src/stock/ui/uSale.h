@@ -20,7 +20,6 @@ class QTableView;
 class QTimer;
 
 namespace common::ui { class MoneyEdit; }
-namespace devices { class BarcodeScanner; }
 
 namespace stock {
 
@@ -59,7 +58,6 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -79,7 +77,6 @@ private:
     bool m_multiCurrency;
     RatesOfDay m_ratesOfDay;
     PartListModel *m_model;
-    std::unique_ptr<devices::BarcodeScanner> m_scanner;
     std::optional<SaleStart> m_start; // the article of the open sale window
     std::optional<store::DayRates> m_rates;
 
