@@ -1,6 +1,7 @@
 #include "stock/ArticleRows.h"
 
 #include "store/Query.h"
+#include "store/TextMatch.h"
 
 namespace stock {
 
@@ -17,6 +18,22 @@ Article readArticle(const store::Query &q)
     return Article{q.integer(0), q.text(1), q.integer(2), q.integer(3), q.text(4), q.text(5), q.text(6), q.text(7),
                    q.text(8), q.text(9), q.integer(10), q.money(11), int(q.integer(12)), q.money(13), q.money(14),
                    int(q.integer(15))};
+}
+
+QString articleSearchCondition(store::Engine engine, ArticleSearchColumn column, const QString &serialColumn,
+                               const QString &placeholder)
+{
+    const auto searched = [&]() -> QString {
+        switch (column) {
+        case ArticleSearchColumn::Part: return QStringLiteral("p.Part");
+        case ArticleSearchColumn::PartNo: return QStringLiteral("p.PartNo");
+        case ArticleSearchColumn::Catalogs: return QStringLiteral("p.catalogs");
+        case ArticleSearchColumn::Type: return QStringLiteral("t.Type");
+        case ArticleSearchColumn::Serial: return serialColumn;
+        }
+        return QStringLiteral("p.Part");
+    };
+    return store::textmatch::likeCondition(engine, searched(), placeholder);
 }
 
 } // namespace stock

@@ -59,26 +59,8 @@ QList<DeliveryRow> DeliveryReport::page(const DeliveryFilter &filter, const Deli
     const DeliveryReportForm &f = filter.form;
     const store::Engine engine = m_db.engine();
     QStringList where;
-    if (!f.text.isEmpty()) {
-        const QString like = QStringLiteral(":text");
-        switch (f.column) {
-        case DeliverySearchColumn::Part:
-            where << store::textmatch::likeCondition(engine, QStringLiteral("p.Part"), like);
-            break;
-        case DeliverySearchColumn::PartNo:
-            where << store::textmatch::likeCondition(engine, QStringLiteral("p.PartNo"), like);
-            break;
-        case DeliverySearchColumn::Catalogs:
-            where << store::textmatch::likeCondition(engine, QStringLiteral("p.catalogs"), like);
-            break;
-        case DeliverySearchColumn::Type:
-            where << store::textmatch::likeCondition(engine, QStringLiteral("t.Type"), like);
-            break;
-        case DeliverySearchColumn::Serial:
-            where << store::textmatch::likeCondition(engine, QStringLiteral("s.serial"), like);
-            break;
-        }
-    }
+    if (!f.text.isEmpty())
+        where << articleSearchCondition(engine, f.column, QStringLiteral("s.serial"), QStringLiteral(":text"));
     if (f.from.isValid())
         where << QStringLiteral("s.Data >= :from");
     if (f.to.isValid())

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Result.h"
 #include "report/PagedTableModel.h"
+#include "stock/ArticleRows.h"
 #include "store/Currency.h"
 
 #include <QDate>
@@ -28,15 +29,12 @@ struct DeliveryRow
     core::Money sum() const { return price * amount; }
 };
 
-// Which column a search text looks in.
-enum class DeliverySearchColumn { Part, PartNo, Catalogs, Type, Serial };
-
 // What the report's filter panel holds.
 struct DeliveryReportForm
 {
     QDate from, to; // either may be empty
     QString text;
-    DeliverySearchColumn column = DeliverySearchColumn::Part;
+    ArticleSearchColumn column = ArticleSearchColumn::Part;
     qint64 supplierId = 0; // 0: every supplier
 };
 

@@ -56,25 +56,8 @@ QList<SaleRow> SalesRegister::page(const SalesFilter &filter, const SaleRow *aft
     if (filter.receipt) {
         where << QStringLiteral("s.RazpNo = :receipt");
     } else {
-        if (byText) {
-            switch (f.column) {
-            case SaleSearchColumn::Part:
-                where << store::textmatch::likeCondition(engine, QStringLiteral("p.Part"), like);
-                break;
-            case SaleSearchColumn::PartNo:
-                where << store::textmatch::likeCondition(engine, QStringLiteral("p.PartNo"), like);
-                break;
-            case SaleSearchColumn::Catalogs:
-                where << store::textmatch::likeCondition(engine, QStringLiteral("p.catalogs"), like);
-                break;
-            case SaleSearchColumn::Type:
-                where << store::textmatch::likeCondition(engine, QStringLiteral("t.Type"), like);
-                break;
-            case SaleSearchColumn::Serial:
-                where << store::textmatch::likeCondition(engine, QStringLiteral("s.notes"), like);
-                break;
-            }
-        }
+        if (byText)
+            where << articleSearchCondition(engine, f.column, QStringLiteral("s.notes"), like);
         if (f.from.isValid())
             where << QStringLiteral("s.Data >= :from");
         if (f.to.isValid())

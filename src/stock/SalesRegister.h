@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Result.h"
 #include "report/PagedTableModel.h"
+#include "stock/ArticleRows.h"
 #include "stock/Article.h"
 #include "store/Currency.h"
 
@@ -33,16 +34,13 @@ struct SaleRow
     core::Money sum() const { return price * amount; }
 };
 
-// Which column a search text looks in (the serial number is the sale row's own).
-enum class SaleSearchColumn { Part, PartNo, Catalogs, Type, Serial };
-
 // What the register's filter panel holds.
 struct SalesRegisterForm
 {
     QString receipt; // as typed (or pasted); when given, the only criterion
     QDate from, to;  // either may be empty
     QString text;
-    SaleSearchColumn column = SaleSearchColumn::Part;
+    ArticleSearchColumn column = ArticleSearchColumn::Part;
     qint64 clientId = 0; // 0: every client
 };
 

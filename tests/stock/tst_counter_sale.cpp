@@ -356,7 +356,7 @@ private Q_SLOTS:
         d.logged(screen, 1, "15", Currency::Leva, QStringLiteral("IMEI-50%"));
         d.logged(battery, 2, "8", Currency::Leva, {}, client);
         store::Query(d.t.db(), QStringLiteral("update sprSales set RazpNo = 12 where idClient is not null")).exec();
-        using Column = stock::SaleSearchColumn;
+        using Column = stock::ArticleSearchColumn;
         auto parts = [&](const stock::SalesRegisterForm &form) {
             QStringList out;
             for (const auto &r : d.salesRegister.page(ok(stock::SalesRegister::filter(form)), nullptr, 100))

@@ -413,7 +413,7 @@ private Q_SLOTS:
                 out << r.part + u'|' + r.supplier + u'|' + QString::number(r.amount) + u'|' + r.sum().toString();
             return out;
         };
-        using Column = stock::DeliverySearchColumn;
+        using Column = stock::ArticleSearchColumn;
         QCOMPARE(parts({kToday, kToday, QStringLiteral("bl-5"), Column::Part, 0}),
                  QStringList{QStringLiteral("Батерия BL-5C|Друг|4|8.00")});
         QCOMPARE(parts({{}, {}, QStringLiteral("00%"), Column::Part, 0}).size(), 2); // "%" is no wildcard

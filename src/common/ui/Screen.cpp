@@ -11,6 +11,7 @@
 #include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -73,6 +74,15 @@ QPushButton *commandButton(const char *objectName, const QString &text, QWidget 
     b->setObjectName(QString::fromLatin1(objectName));
     b->setAutoDefault(false);
     return b;
+}
+
+QDateEdit *dateField(const char *objectName)
+{
+    auto *edit = new QDateEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setCalendarPopup(true);
+    return edit;
 }
 
 Screen::Screen(ScreenKit &kit, QWidget *parent)

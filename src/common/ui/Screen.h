@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QDateEdit;
 class QPushButton;
 #include <optional>
 
@@ -22,6 +23,8 @@ namespace common::ui {
 QWidget *scrolling(QWidget *form);
 // A screen's button, found by its object name; Enter presses it only while it has the focus.
 QPushButton *commandButton(const char *objectName, const QString &text, QWidget *parent = nullptr);
+// A date field showing dd.MM.yyyy, with its calendar.
+QDateEdit *dateField(const char *objectName);
 // The widget under the object name its screen's tests and the help find it by.
 template<typename W>
 W *named(W *widget, const char *objectName)

@@ -174,10 +174,7 @@ void TfrmExt::buildForm()
     cmbBackOk = new QComboBox;
     cmbBackOk->setObjectName(QStringLiteral("cmbBackOk"));
     cmbBackOk->addItems({QStringLiteral("Върнат ремонтиран"), QStringLiteral("Върнат без ремонт")});
-    dateBack = new QDateEdit;
-    dateBack->setObjectName(QStringLiteral("dateBack"));
-    dateBack->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dateBack->setCalendarPopup(true);
+    dateBack = common::ui::dateField("dateBack");
     ePrice1 = new common::ui::MoneyEdit(common::ui::MoneyEdit::Sign::MayBeNegative);
     ePrice1->setObjectName(QStringLiteral("ePrice1"));
     eVal1 = currencyList("eVal1", m_currencies);

@@ -1,5 +1,6 @@
 #include "finance/ui/LedgerWidgets.h"
 
+#include "common/ui/Screen.h"
 #include "common/ui/MoneyEdit.h"
 #include "core/DateText.h"
 #include "finance/LedgerModel.h"
@@ -41,22 +42,11 @@ QTableView *ledgerGrid(QAbstractItemModel *model, const char *name)
     return grid;
 }
 
-namespace {
-QDateEdit *dateEdit(const char *name)
-{
-    auto *edit = new QDateEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-} // namespace
-
 PeriodBar::PeriodBar(const QDate &today, const Period &period, const char *fromName, const char *toName, QWidget *parent)
     : QWidget(parent)
     , m_today(today)
-    , m_from(dateEdit(fromName))
-    , m_to(dateEdit(toName))
+    , m_from(common::ui::dateField(fromName))
+    , m_to(common::ui::dateField(toName))
 {
     auto *from = new QLabel(QStringLiteral("&От:"));
     from->setBuddy(m_from);

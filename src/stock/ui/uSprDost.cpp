@@ -1,5 +1,6 @@
 #include "stock/ui/uSprDost.h"
 
+#include "common/ui/Screen.h"
 #include "common/ui/uHelp.h"
 #include "common/ui/uMess.h"
 #include "core/DateText.h"
@@ -23,24 +24,13 @@
 
 namespace stock {
 
-namespace {
-QDateEdit *dateEdit(const char *name)
-{
-    auto *edit = new QDateEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-} // namespace
-
 TsrSprDost::TsrSprDost(Services &services, common::ui::ScreenKit &kit, bool serialNumbers, QWidget *parent)
     : Screen(kit, parent)
     , m_services(services)
     , m_model(new DeliveryReportModel(services.deliveryReport, this))
     , pFilt(new QFrame)
-    , date1(dateEdit("date1"))
-    , date2(dateEdit("date2"))
+    , date1(common::ui::dateField("date1"))
+    , date2(common::ui::dateField("date2"))
     , searchStr(new QLineEdit)
     , eClient(new QComboBox)
     , btnSpr(common::ui::commandButton("btnSpr", QStringLiteral("&Покажи")))
@@ -175,7 +165,7 @@ void TsrSprDost::btnSprClick()
         if (rb[i]->isChecked())
             column = i;
     const DeliveryFilter filter = DeliveryReport::filter(
-        {date1->date(), date2->date(), searchStr->text(), DeliverySearchColumn(column), eClient->currentData().toLongLong()});
+        {date1->date(), date2->date(), searchStr->text(), ArticleSearchColumn(column), eClient->currentData().toLongLong()});
     // A text too short is said, and the report runs without it.
     if (filter.note)
         refuse(*filter.note);

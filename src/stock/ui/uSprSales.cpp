@@ -1,5 +1,6 @@
 #include "stock/ui/uSprSales.h"
 
+#include "common/ui/Screen.h"
 #include "common/ui/uHelp.h"
 #include "common/ui/uMess.h"
 #include "core/Clock.h"
@@ -26,25 +27,14 @@
 
 namespace stock {
 
-namespace {
-QDateEdit *dateEdit(const char *name)
-{
-    auto *edit = new QDateEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-} // namespace
-
 TsrSprSales::TsrSprSales(Services &services, common::ui::ScreenKit &kit, QWidget *parent)
     : Screen(kit, parent)
     , m_services(services)
     , m_model(new SalesRegisterModel(services.salesRegister, this))
     , pFilt(new QFrame)
     , eSklad(new QLineEdit)
-    , date1(dateEdit("date1"))
-    , date2(dateEdit("date2"))
+    , date1(common::ui::dateField("date1"))
+    , date2(common::ui::dateField("date2"))
     , searchStr(new QLineEdit)
     , eClient(new QComboBox)
     , Button1(common::ui::commandButton("Button1", QStringLiteral("&Покажи")))
@@ -185,7 +175,7 @@ SalesRegisterForm TsrSprSales::readForm() const
     for (int i = 0; i < 5; ++i)
         if (rb[i]->isChecked())
             column = i;
-    return {eSklad->text(), date1->date(), date2->date(), searchStr->text(), SaleSearchColumn(column),
+    return {eSklad->text(), date1->date(), date2->date(), searchStr->text(), ArticleSearchColumn(column),
             eClient->currentData().toLongLong()};
 }
 
