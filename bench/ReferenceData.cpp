@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 #include "ReferenceRows.h"
 
+#include "store/CopyText.h"
 #include "store/Database.h"
 #include "store/Query.h"
 #include "store/Schema.h"
@@ -129,15 +130,7 @@ public:
                 char digits[24];
                 m_buffer.append(digits, std::to_chars(digits, digits + sizeof digits, f.integer).ptr);
             } else {
-                for (const char c : f.text) {
-                    switch (c) {
-                    case '\\': m_buffer += "\\\\"; break;
-                    case '\t': m_buffer += "\\t"; break;
-                    case '\n': m_buffer += "\\n"; break;
-                    case '\r': m_buffer += "\\r"; break;
-                    default: m_buffer += c;
-                    }
-                }
+                store::copytext::appendField(m_buffer, f.text);
             }
         }
         m_buffer += '\n';

@@ -2,7 +2,9 @@
 
 #include "admin/Archive.h"
 #include "admin/Snapshot.h"
+#include "admin/Tables.h"
 #include "store/Database.h"
+#include "store/Ddl.h"
 #include "store/DbError.h"
 #include "store/Location.h"
 #include "store/Migrator.h"
@@ -214,7 +216,7 @@ void Restore::refillServer(ProvenArchive &archive, const store::Location &target
         if (progress)
             progress(table, int(index * 100 / names.size()));
     });
-    tables::moveIdentityCounters(*server);
+    store::moveIdentityCounters(*server);
     if (const QString difference = expected.differenceFrom(DatabaseFigures::of(*server)); !difference.isEmpty())
         throw store::DbError(QStringLiteral("The refilled database differs from the archive"), {}, difference);
     t.commit();

@@ -1,5 +1,7 @@
 #include "admin/Snapshot.h"
 
+#include "admin/Tables.h"
+
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Migrator.h"

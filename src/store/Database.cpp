@@ -112,11 +112,10 @@ void Database::openSqlite(IfMissing ifMissing)
         throw DbError(QStringLiteral("Cannot open the database ") + path, {}, m_db.lastError().text(),
                       DbError::Kind::NotADatabase);
 
-    const QVariant handle = m_db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3 *sqlite = sqliteHandle();
+    if (!sqlite)
         throw DbError(QStringLiteral("Cannot open the database ") + path, {},
                       QStringLiteral("the SQLite driver gives no handle"), DbError::Kind::NotADatabase);
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
     sqlite3_extended_result_codes(sqlite, 1);
     if (registerFold(sqlite) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot open the database ") + path, {},
@@ -196,16 +195,40 @@ void Database::connectPostgres(DbError::Kind failure)
                 failure);
 }
 
+namespace {
+
+// The driver's handle when it is of the engine named (the driver gives it as a
+// QVariant holding the pointer, under the library's own type name).
+template <typename Handle>
+Handle *driverHandle(QSqlDatabase &db, const char *typeName)
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<Handle *const *>(handle.constData());
+}
+
+} // namespace
+
+sqlite3 *Database::sqliteHandle()
+{
+    return driverHandle<sqlite3>(m_db, "sqlite3*");
+}
+
+pg_conn *Database::serverHandle()
+{
+    return driverHandle<pg_conn>(m_db, "pg_conn*"); // libpq's name for PGconn
+}
+
 bool Database::connectionBroken()
 {
     if (engine() != Engine::PostgreSQL)
         return false;
     if (!m_db.isOpen())
         return true;
-    const QVariant handle = m_db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0) // libpq's name for PGconn
-        return false;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *connection = serverHandle();
     if (!connection)
         return true;
     // Between events nothing is awaited from the server: reading what it sent meanwhile

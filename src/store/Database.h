@@ -12,6 +12,7 @@
 #include <memory>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace store {
 
@@ -59,6 +60,10 @@ public:
     bool isReadOnly() const { return m_access == Access::ReadOnly; }
     const Location &location() const { return m_location; }
     QSqlDatabase &connection() { return m_db; }
+    // The engine's own handle of this connection, for the few places that stream rows
+    // past the Qt driver (copying whole tables); null on the other engine or when closed.
+    sqlite3 *sqliteHandle();
+    pg_conn *serverHandle();
 
     // Opens the connection to the server again when it was dropped (a restarted server,
     // a network fault): called as each business event starts and before each statement

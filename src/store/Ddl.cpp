@@ -1,5 +1,11 @@
 #include "store/Ddl.h"
 
+#include "store/Database.h"
+#include "store/DbError.h"
+#include "store/Query.h"
+
+#include <QRegularExpression>
+
 #include <array>
 #include <utility>
 
@@ -31,6 +37,33 @@ QString ddl(Engine engine, const QString &statement)
 QString foldFunction(Engine engine)
 {
     return engine == Engine::SQLite ? QString::fromLatin1(kSqliteFoldFunction) : QStringLiteral("lower");
+}
+
+QString quotedName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        throw DbError(QStringLiteral("A table or column name that is not the program's"), {}, name);
+    return u'"' + name.toLower() + u'"';
+}
+
+void moveIdentityCounters(Database &db)
+{
+    if (db.engine() != Engine::PostgreSQL)
+        return;
+    Query identities(db, QStringLiteral("select table_name, column_name from information_schema.columns "
+                                        "where table_schema = current_schema() and is_identity = 'YES'"));
+    identities.exec();
+    QList<std::pair<QString, QString>> found;
+    while (identities.next())
+        found.append({identities.text(0), identities.text(1)});
+    for (const auto &[table, column] : found)
+        Query(db, QStringLiteral("select setval(pg_get_serial_sequence(:table, :column), coalesce((select max(")
+                      + quotedName(column) + QStringLiteral(") from ") + quotedName(table)
+                      + QStringLiteral("), 0) + 1, false)"))
+            .bind(QStringLiteral(":table"), quotedName(table))
+            .bind(QStringLiteral(":column"), column)
+            .exec();
 }
 
 } // namespace store

@@ -23,4 +23,17 @@ QString ddl(Engine engine, const QString &statement);
 QString foldFunction(Engine engine);
 inline constexpr char kSqliteFoldFunction[] = "vedrina_fold";
 
+// A table or column name, quoted for a statement: only a plain name (letters, digits,
+// underscores, at most 63) is taken, in lower case as both engines keep the program's
+// names; any other is refused (DbError), so that a name read from a catalogue is never
+// spliced in unchecked.
+QString quotedName(const QString &name);
+
+class Database;
+
+// Moves each identity counter of a PostgreSQL database past the highest id its table
+// holds, so that new rows never collide with rows copied in with their ids. Nothing on
+// SQLite, whose counters follow the rows.
+void moveIdentityCounters(Database &db);
+
 } // namespace store

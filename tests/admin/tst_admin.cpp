@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 using namespace admin;
@@ -83,6 +86,18 @@ struct Workplace
 QString databaseFolder(testing::TestDatabase &t)
 {
     return t->engine() == store::Engine::SQLite ? QFileInfo(t->location().filePath).absolutePath() : QString();
+}
+
+// Restores the archive over the database under test, as a workstation does with the
+// database closed: the error's text, empty when it was restored.
+QString restoreOver(testing::TestDatabase &t, const Workplace &place, const QString &archive)
+{
+    const store::Location where = t->location();
+    Restore restore(databaseFolder(t), place.templates());
+    t.disconnect();
+    const auto restored = restore.run(archive, where);
+    t.reconnect();
+    return restored.ok() ? QString() : restored.error().text;
 }
 
 } // namespace
@@ -221,11 +236,8 @@ private Q_SLOTS:
         QVERIFY(testing::writeFile(QDir(place.templates()).filePath(QStringLiteral("serv_order.rtf")), "changed"));
 
         const store::Location where = t->location();
-        Restore restore(databaseFolder(t), place.templates());
-        t.disconnect();
-        const auto restored = restore.run(target, where);
-        QVERIFY2(restored.ok(), qPrintable(restored.ok() ? QString() : restored.error().text));
-        t.reconnect();
+        const QString failure = restoreOver(t, place, target);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(DatabaseFigures::of(t.db()), before);
         QCOMPARE(scalar(t.db(), QStringLiteral("select sum(Suma) from kasa")), cash);
         Query paid(t.db(), QStringLiteral("select count(*) from porychka where payed = :yes"));
@@ -245,6 +257,58 @@ private Q_SLOTS:
         Query(t.db(), QStringLiteral("insert into kasa (Suma) values (5)")).exec();
         QCOMPARE(scalar(t.db(), QStringLiteral("select max(id) from kasa")), highest + 1);
         Query(t.db(), QStringLiteral("insert into clerks (Name) values ('Нов')")).exec();
+    }
+
+    // Every kind of value the schema holds comes back as it was written, however odd its
+    // text: on a server it travels out to the archive and back in as the server's copy text.
+    void everyKindOfValueComesBackAsWritten()
+    {
+        testing::MigratedDatabase t;
+        const QStringList texts{QStringLiteral("таб\tи\nнов ред\r\n"), QStringLiteral("\\N"),
+                                QStringLiteral("обратна \\ черта \\t"), QString(), QStringLiteral(""),
+                                QStringLiteral("„кавички“ 'единични' %_* ") + QString(3000, u'ж')};
+        const QList<double> values{0.1, -2.5e-300, 1e300, 0};
+        store::Transaction write(t.db());
+        // Straight through the driver: the program itself writes no fractional numbers.
+        auto insert = [&](const QString &sql, const QVariantList &values) {
+            QSqlQuery q(t->connection());
+            QVERIFY(q.prepare(sql));
+            for (int v = 0; v < values.size(); ++v)
+                q.bindValue(v, values[v]);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        };
+        const QVariant noText(QMetaType::fromType<QString>());
+        for (int i = 0; i < texts.size(); ++i) {
+            const QVariant text = texts[i].isNull() ? noText : QVariant(texts[i]);
+            insert(QStringLiteral("insert into Sympt_Codes (Description, Marka, Value) values (?, ?, ?)"),
+                   {texts[i].isNull() ? QStringLiteral("-") : texts[i], text, values[i % values.size()]});
+            insert(QStringLiteral("insert into kasa (Data, Chas, Suma, Notes) values (?, ?, ?, ?)"),
+                   {i == 3 ? noText : QVariant(QStringLiteral("%1-02-28").arg(2024 - i * 7)),
+                    i == 4 ? noText : QVariant(QTime(23, 59, 59).addSecs(-i * 3601).toString(u"HH:mm:ss")),
+                    qlonglong(i % 2 ? -123456789012LL * i : i), text});
+        }
+        write.commit();
+        auto rows = [&] {
+            QStringList out;
+            for (const QString &sql : {QStringLiteral("select Description, Marka, Value from Sympt_Codes order by id"),
+                                       QStringLiteral("select Data, Chas, Suma, Notes from kasa order by id")}) {
+                QSqlQuery q(t->connection());
+                q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+                q.exec(sql);
+                while (q.next())
+                    for (int c = 0; c < q.record().count(); ++c)
+                        out << (q.isNull(c) ? QStringLiteral("NULL") : q.value(c).toString());
+            }
+            return out;
+        };
+        const QStringList before = rows();
+
+        Workplace place;
+        const QString target = place.path(QStringLiteral("values.srz"));
+        QVERIFY(place.archive(t.db()).write(target).ok());
+        const QString failure = restoreOver(t, place, target);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(rows(), before);
     }
 
     // The snapshot is one moment: a writer committing pairs of rows that cancel out
@@ -535,11 +599,7 @@ private Q_SLOTS:
         QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from porychka")), 0);
         QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from pech")), 0);
 
-        const store::Location where = t->location();
-        Restore restore(databaseFolder(t), place.templates());
-        t.disconnect();
-        QVERIFY(restore.run(target, where).ok());
-        t.reconnect();
+        QCOMPARE(restoreOver(t, place, target), QString());
         QCOMPARE(DatabaseFigures::of(t.db()), before);
     }
 };
