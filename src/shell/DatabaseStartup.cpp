@@ -1,6 +1,7 @@
 #include "shell/DatabaseStartup.h"
 
 #include "core/Prompt.h"
+#include "staff/OlderDatabase.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
@@ -108,7 +109,7 @@ std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional
         return std::nullopt;
     }
     try {
-        store::Migrator migrator(*opened.db);
+        store::Migrator migrator(*opened.db, staff::olderDatabaseRules());
         if (readOnly) {
             // Nothing is upgraded where nothing may be written: it is read as it is, or not at all.
             const auto found = migrator.identify();
@@ -119,6 +120,13 @@ std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional
                                                     "отвори само за четене."));
         } else {
             migrator.migrate();
+            if (migrator.adoption()) {
+                if (m_log)
+                    m_log(QStringLiteral("Adopted a database of an older release: ")
+                          + migrator.adoption()->summary().join(QStringLiteral("; ")));
+                if (migrator.adoption()->rightsCreated)
+                    m_prompt.warning(QStringLiteral("Съобщение"), staff::rightsCreatedMessage());
+            }
             store::databasefile::compact(*opened.db);
         }
         opened.settings = std::make_unique<store::SettingsStore>(*opened.db, m_clock);

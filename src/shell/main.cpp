@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/Version.h"
+#include "staff/OlderDatabase.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Location.h"
@@ -22,8 +23,17 @@ int migrate(const QString &location)
 {
     try {
         auto db = store::Database::open(location);
-        const int version = store::Migrator(*db).migrate();
-        return printTo(stdout, QStringLiteral("schema version %1\n").arg(version), 0);
+        store::Migrator migrator(*db, staff::olderDatabaseRules());
+        const int version = migrator.migrate();
+        QString report;
+        if (const auto &adoption = migrator.adoption()) {
+            report += QStringLiteral("adopted a database of an older release\n");
+            for (const QString &line : adoption->summary())
+                report += line + u'\n';
+            if (adoption->rightsCreated)
+                report += staff::rightsCreatedMessage() + u'\n';
+        }
+        return printTo(stdout, report + QStringLiteral("schema version %1\n").arg(version), 0);
     } catch (const store::DbError &e) {
         return printTo(stderr,
                        QStringLiteral("vedrina: cannot migrate %1: %2\n").arg(store::Location::shown(location), e.message()),

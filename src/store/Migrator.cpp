@@ -17,6 +17,12 @@ Migrator::Migrator(Database &db)
 {
 }
 
+Migrator::Migrator(Database &db, StaffRules staffRules)
+    : Migrator(db, schemaMigrations())
+{
+    m_staffRules = std::move(staffRules);
+}
+
 Migrator::Migrator(Database &db, std::vector<Migration> migrations)
     : m_db(db)
     , m_migrations(std::move(migrations))
@@ -56,7 +62,9 @@ Migrator::SchemaState Migrator::identify()
     const QStringList tables = m_db.tableNames();
     if (tables.contains(QStringLiteral("schema_version")))
         return {SchemaState::Holds::Ours, recordedVersion()};
-    return {tables.isEmpty() ? SchemaState::Holds::Nothing : SchemaState::Holds::Foreign, 0};
+    if (tables.isEmpty())
+        return {SchemaState::Holds::Nothing, 0};
+    return {isOlderDatabase(tables) ? SchemaState::Holds::Older : SchemaState::Holds::Foreign, 0};
 }
 
 void Migrator::refuseUnusable(const SchemaState &found) const
@@ -89,8 +97,10 @@ int Migrator::migrate()
     if (found.holds == SchemaState::Holds::Ours && found.version == latestVersion())
         return found.version;
 
-    int reached = found.version;
-    bool versionTableKnown = found.holds == SchemaState::Holds::Ours;
+    if (found.holds == SchemaState::Holds::Older)
+        adopt();
+    int reached = found.holds == SchemaState::Holds::Older ? recordedVersion() : found.version;
+    bool versionTableKnown = found.holds != SchemaState::Holds::Nothing;
     for (const Migration &migration : m_migrations) {
         if (migration.version <= reached)
             continue;
@@ -122,6 +132,28 @@ int Migrator::migrate()
         reached = migration.version;
     }
     return reached;
+}
+
+void Migrator::adopt()
+{
+    // The version the adopted database stands at: the tables of the released second step.
+    constexpr int kAdoptedVersion = 2;
+    Transaction t(m_db);
+    lockUntilTransactionEnds(m_db, kSchemaLock);
+    // Another workstation may have adopted it while this one waited.
+    if (m_db.hasTable(QStringLiteral("schema_version")))
+        return;
+    try {
+        m_adoption = adoptOlderDatabase(m_db, m_staffRules);
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("Upgrade of a database of an older release failed: ") + e.operation(),
+                      e.statement(), e.driverText());
+    }
+    runDdl(m_db, {QStringLiteral("create table schema_version (version {int} not null)")});
+    Query(m_db, QStringLiteral("insert into schema_version (version) values (:v)"))
+        .bind(QStringLiteral(":v"), kAdoptedVersion)
+        .exec();
+    t.commit();
 }
 
 void Migrator::runDdl(Database &db, const QStringList &statements)

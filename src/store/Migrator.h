@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Adoption.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,11 +26,13 @@ class Migrator
 public:
     explicit Migrator(Database &db);
     Migrator(Database &db, std::vector<Migration> migrations);
+    // A database of an older release may be adopted: its staff rows need the staff rules.
+    Migrator(Database &db, StaffRules staffRules);
 
     // What a database holds, found by reading only.
     struct SchemaState
     {
-        enum class Holds { Nothing, Ours, Foreign };
+        enum class Holds { Nothing, Ours, Older, Foreign };
         Holds holds = Holds::Nothing;
         int version = 0; // of a database of ours
     };
@@ -39,10 +43,14 @@ public:
 
     // Identifies the database first and writes nothing to one it refuses: another
     // program's (kind ForeignDatabase) or one upgraded by a newer program (SchemaTooNew).
-    // Then runs the steps not yet done, each in its own transaction that first waits for
-    // any other workstation upgrading the same database. A current database costs one
-    // read. Returns the version reached; throws DbError.
+    // A database of an older release is adopted first, whole or not at all, in one
+    // transaction (see adoptOlderDatabase()). Then runs the steps not yet done, each in
+    // its own transaction that first waits for any other workstation upgrading the same
+    // database. A current database costs one read. Returns the version reached; throws
+    // DbError.
     int migrate();
+    // What the adoption of an older database did, when this migrate() adopted one.
+    const std::optional<Adoption> &adoption() const { return m_adoption; }
 
     // Runs table definitions written with the type words of ddl().
     static void runDdl(Database &db, const QStringList &statements);
@@ -51,8 +59,12 @@ private:
     int recordedVersion();
     void refuseUnusable(const SchemaState &found) const;
 
+    void adopt();
+
     Database &m_db;
     std::vector<Migration> m_migrations;
+    StaffRules m_staffRules;
+    std::optional<Adoption> m_adoption;
 };
 
 } // namespace store

@@ -3,6 +3,8 @@
 #include "store/Database.h"
 #include "store/Query.h"
 
+#include <QRegularExpression>
+
 // The schema of the service centre's database, one numbered step at a time. A step is
 // never changed once released: later needs get a new step.
 //
@@ -23,9 +25,15 @@ namespace {
 
 QString repeated(QChar c, int n) { return QString(n, c); }
 
-void createOrderTables(Database &db)
+// Row 1 holds the whole settings table as text (SettingsStore).
+QStringList settingsTableStatements()
 {
-    Migrator::runDdl(db, {
+    return {QStringLiteral("create table connect (id {int} primary key, Special {text})")};
+}
+
+QStringList orderTableStatements()
+{
+    return {
         QStringLiteral("create table porychka ("
                        "idPor {int} primary key, PorDate {date}, Art {text}, Marka {text}, Model {text}, "
                        "Serial {text}, Aks {text}, Defect {text}, Trud {text}, "
@@ -86,12 +94,17 @@ void createOrderTables(Database &db)
                        "Contact {text}, phones {text}, Reduction {rate} default 0, web {text}, email {text}, "
                        "MoreInfo {text}, ReductJobs {rate})"),
         QStringLiteral("create unique index firms_name on firms (lower(Name))"),
-    });
+    };
 }
 
-void createStockTables(Database &db)
+void createOrderTables(Database &db)
 {
-    Migrator::runDdl(db, {
+    Migrator::runDdl(db, orderTableStatements());
+}
+
+QStringList stockTableStatements()
+{
+    return {
         QStringLiteral("create table parts (id {id}, Part {text} not null, TypeID {int} not null, idMarka {int}, "
                        "PartNo {text}, Opis {text}, inPrice {money} default 0, ipVal {int} default 1, "
                        "outPrice {money} default 0, salePrice {money} default 0, opVal {int} default 1, "
@@ -128,12 +141,17 @@ void createStockTables(Database &db)
         QStringLiteral("create index part_moves_order on part_moves (idPor)"),
         QStringLiteral("create index part_moves_part on part_moves (idPart, data)"),
         QStringLiteral("create index part_moves_date on part_moves (data)"),
-    });
+    };
 }
 
-void createLedgerTables(Database &db)
+void createStockTables(Database &db)
 {
-    Migrator::runDdl(db, {
+    Migrator::runDdl(db, stockTableStatements());
+}
+
+QStringList ledgerTableStatements()
+{
+    return {
         QStringLiteral("create table valuta (idCur {int} primary key, Currency {text})"),
         QStringLiteral("create table valcourse (Data {date} primary key, USD {rate}, EUR {rate})"),
         QStringLiteral("create table kasa (id {id}, Data {date}, Chas {time}, Suma {money} default 0, "
@@ -160,7 +178,12 @@ void createLedgerTables(Database &db)
         QStringLiteral("create index prihodi_date on prihodi (Data)"),
         QStringLiteral("create table typepr (id {id}, Type {text} not null)"),
         QStringLiteral("create unique index typepr_name on typepr (lower(Type))"),
-    });
+    };
+}
+
+void createLedgerTables(Database &db)
+{
+    Migrator::runDdl(db, ledgerTableStatements());
     const QStringList names{QStringLiteral("лв."), QStringLiteral("USD"), QStringLiteral("EUR")};
     for (int code = 1; code <= 3; ++code)
         Query(db, QStringLiteral("insert into valuta (idCur, Currency) values (:code, :name)"))
@@ -169,9 +192,9 @@ void createLedgerTables(Database &db)
             .exec();
 }
 
-void createStaffTables(Database &db)
+QStringList staffTableStatements()
 {
-    Migrator::runDdl(db, {
+    return {
         QStringLiteral("create table clerks (id {id}, Name {text} not null, Info {text}, Nick {text}, Password {text}, "
                        "Pay {money} default 0, Percent {int} default 0, Active {bool} not null default false, "
                        "Nivo {int}, worker {int} default 0, preferences {text})"),
@@ -184,7 +207,12 @@ void createStaffTables(Database &db)
         QStringLiteral("create table zaplati (id {id}, idClerk {int}, data {date}, minus {money} default 0, "
                        "percent {money} default 0, zaplata {money} default 0, mesec {int}, godina {int})"),
         QStringLiteral("create unique index zaplati_period on zaplati (idClerk, godina, mesec)"),
-    });
+    };
+}
+
+void createStaffTables(Database &db)
+{
+    Migrator::runDdl(db, staffTableStatements());
     // The administrator: every right, and no password until the first user sets one.
     Query(db, QStringLiteral("insert into clerks (id, Name, Nick, Password, Nivo, preferences, Active, worker) "
                              "values (1, :name, :nick, null, 0, :rights, :active, 1)"))
@@ -198,9 +226,9 @@ void createStaffTables(Database &db)
         Query(db, QStringLiteral("select setval(pg_get_serial_sequence('clerks', 'id'), 1)")).exec();
 }
 
-void createDeskTables(Database &db)
+QStringList deskTableStatements()
 {
-    Migrator::runDdl(db, {
+    return {
         QStringLiteral("create table externals (id {id}, idPor {int}, DateSend {date}, DateBack {date}, "
                        "back {bool} not null default false, success {bool} not null default false, "
                        "Price {money} default 0, idVal {int}, payed {bool} not null default false, Contragent {text}, "
@@ -235,12 +263,17 @@ void createDeskTables(Database &db)
         QStringLiteral("create table short_service (Service {text}, id {id}, pr1 {money}, pr2 {money})"),
         QStringLiteral("create table spr_shorts (Service {text}, id {id}, idClerk {int}, servDate {date})"),
         QStringLiteral("create index spr_shorts_date on spr_shorts (servDate)"),
-    });
+    };
 }
 
-void createInvoiceTables(Database &db)
+void createDeskTables(Database &db)
 {
-    Migrator::runDdl(db, {
+    Migrator::runDdl(db, deskTableStatements());
+}
+
+QStringList invoiceTableStatements()
+{
+    return {
         QStringLiteral("create table FactData (id {id}, FactNo {text} not null, ClientName {text}, ClientAdres {text}, "
                        "ClientMOL {text}, ClientNDR {text}, ClientBul {text}, data {date}, EndSum {money} default 0, "
                        "sumBank {money}, sumBroy {money}, Deleted {text})"),
@@ -253,7 +286,12 @@ void createInvoiceTables(Database &db)
         QStringLiteral("create unique index banks_account on banks (Smetka)"),
         QStringLiteral("create table payNoFact (id {id}, idClient {int}, data {date}, opis {text}, suma {money} default 0)"),
         QStringLiteral("create index paynofact_client on payNoFact (idClient)"),
-    });
+    };
+}
+
+void createInvoiceTables(Database &db)
+{
+    Migrator::runDdl(db, invoiceTableStatements());
 }
 
 // The indexes of names folded without regard to case. Steps 2 and 3 made them with
@@ -344,23 +382,51 @@ void createOrderSearchIndexes(Database &db)
     });
 }
 
+QStringList companyTableStatements()
+{
+    return {QStringLiteral(
+        "create table myInfo (ID {id}, Name {text}, ndr {text}, bulstat {text}, Adres {text}, MOL {text}, "
+        "ServiceName {text}, ServiceAddress {text}, ServicePhones {text})")};
+}
+
 void createCompanyTable(Database &db)
 {
-    Migrator::runDdl(db, {QStringLiteral(
-        "create table myInfo (ID {id}, Name {text}, ndr {text}, bulstat {text}, Adres {text}, MOL {text}, "
-        "ServiceName {text}, ServiceAddress {text}, ServicePhones {text})")});
+    Migrator::runDdl(db, companyTableStatements());
 }
 
 } // namespace
 
+QList<TableDefinition> releasedTables()
+{
+    QList<TableDefinition> tables;
+    const QList<QStringList> statements{settingsTableStatements(), orderTableStatements(),  stockTableStatements(),
+                                        ledgerTableStatements(),   staffTableStatements(),  deskTableStatements(),
+                                        invoiceTableStatements(),  companyTableStatements()};
+    static const QRegularExpression createTable(QStringLiteral("^create table (\\w+) \\((.*)\\)$"));
+    static const QRegularExpression createIndex(QStringLiteral("^create (?:unique )?index \\w+ on (\\w+) "));
+    for (const QStringList &list : statements) {
+        for (const QString &statement : list) {
+            if (const auto table = createTable.match(statement); table.hasMatch()) {
+                TableDefinition definition{table.captured(1), statement, {}, {}};
+                for (const QString &column : table.captured(2).split(QStringLiteral(", "))) {
+                    const QStringList words = column.split(u' ');
+                    definition.columns.append({words.value(0), words.value(1)});
+                }
+                tables.append(definition);
+            } else if (const auto index = createIndex.match(statement); index.hasMatch()) {
+                for (TableDefinition &definition : tables)
+                    if (definition.name == index.captured(1))
+                        definition.indexes.append(statement);
+            }
+        }
+    }
+    return tables;
+}
+
 std::vector<Migration> schemaMigrations()
 {
     return {
-        {1, QStringLiteral("settings row"),
-         [](Database &db) {
-             // Row 1 holds the whole settings table as text (SettingsStore).
-             Migrator::runDdl(db, {QStringLiteral("create table connect (id {int} primary key, Special {text})")});
-         }},
+        {1, QStringLiteral("settings row"), [](Database &db) { Migrator::runDdl(db, settingsTableStatements()); }},
         {2, QStringLiteral("service centre tables"),
          [](Database &db) {
              createOrderTables(db);

@@ -1,10 +1,13 @@
 #include "core/Clock.h"
 #include "shell/CommandLine.h"
 #include "shell/DatabaseStartup.h"
+#include "staff/OlderDatabase.h"
+#include "staff/PasswordHash.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Migrator.h"
 #include "store/Query.h"
+#include "store/Schema.h"
 #include "store/SettingsStore.h"
 #include "store/WorkstationSettings.h"
 #include "FakePrompt.h"
@@ -30,6 +33,18 @@ struct Run
     QString out;
     QString err;
 };
+
+// A database as an older release left it: the released tables without the clerks'
+// rights, a password as typed, and no schema version.
+void makeOlder(store::Database &db)
+{
+    std::vector<store::Migration> steps = store::schemaMigrations();
+    steps.resize(2);
+    store::Migrator(db, std::move(steps)).migrate();
+    for (const char *statement : {"drop table schema_version", "alter table clerks drop column preferences",
+                                  "update clerks set Password = 'тайна' where id = 1"})
+        store::Query(db, QString::fromUtf8(statement)).exec();
+}
 
 Run vedrina(const QStringList &arguments, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
 {
@@ -134,6 +149,28 @@ private Q_SLOTS:
         const Run wrong = vedrina({QStringLiteral("--frobnicate")});
         QCOMPARE(wrong.exitCode, 2);
         QVERIFY(wrong.err.contains(QStringLiteral("--frobnicate")));
+    }
+
+    void migrateAdoptsAnOlderDatabaseAndSaysSo()
+    {
+        testing::TestDatabase t;
+        makeOlder(t.db());
+        const QString version = QStringLiteral("schema version %1").arg(latestVersion());
+        const Run adopting = vedrina({QStringLiteral("--migrate"), t.location()});
+        QCOMPARE(adopting.exitCode, 0);
+        QVERIFY2(adopting.out.startsWith(QStringLiteral("adopted a database of an older release\n")), qPrintable(adopting.out));
+        QVERIFY(adopting.out.contains(QStringLiteral("columns added: clerks.preferences\n")));
+        QVERIFY(adopting.out.contains(staff::rightsCreatedMessage()));
+        QVERIFY(adopting.out.endsWith(version + u'\n'));
+        const Run again = vedrina({QStringLiteral("--migrate"), t.location()});
+        QCOMPARE(again.out.trimmed(), version);
+
+        t.reconnect();
+        store::Query clerk(t.db(), QStringLiteral("select Password, preferences from clerks where id = 1"));
+        clerk.exec();
+        QVERIFY(clerk.next());
+        QVERIFY(staff::PasswordHash::verify(clerk.text(0), QStringLiteral("тайна")));
+        QCOMPARE(clerk.text(1), QString(42, u'1'));
     }
 
     void migrateCreatesAndUpgradesWithoutADisplay()
@@ -256,6 +293,23 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(f.defaultPath));
         QCOMPARE(opened->settings->integer(QStringLiteral("FirstTimeYear")), qint64(2026));
         QCOMPARE(opened->settings->integer(QStringLiteral("FirstTimeMonth")), qint64(12));
+    }
+
+    void anOlderDatabaseTellsOfTheNewRightsOnce()
+    {
+        Fixture f;
+        const QString older = f.dir.filePath(QStringLiteral("older.sv"));
+        {
+            auto db = store::Database::open(older, store::Database::IfMissing::Create);
+            makeOlder(*db);
+        }
+        QVERIFY(f.startup.open(older, f.defaultPath).has_value());
+        QCOMPARE(f.prompt.texts(), QStringList{staff::rightsCreatedMessage()});
+        QCOMPARE(f.prompt.shown()[0].caption, QStringLiteral("Съобщение"));
+        QCOMPARE(f.prompt.shown()[0].icon, core::PromptIcon::Warning);
+        f.prompt = {};
+        QVERIFY(f.startup.open(older, f.defaultPath).has_value());
+        QVERIFY(f.prompt.shown().isEmpty());
     }
 
     void anArchiveIsOpenedForReadingAsItIs()

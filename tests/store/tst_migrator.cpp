@@ -72,7 +72,7 @@ void MigratorTest::refusesAForeignDatabaseWritingNothing_data()
 {
     QTest::addColumn<QString>("table");
     QTest::newRow("another program's table") << "customers";
-    QTest::newRow("our order table without a version") << "porychka";
+    QTest::newRow("another program's order table") << "orders";
 }
 
 void MigratorTest::refusesAForeignDatabaseWritingNothing()

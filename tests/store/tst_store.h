@@ -40,6 +40,20 @@ private Q_SLOTS:
     void aCurrentDatabaseStartsWithoutWaitingForAnyone();
 };
 
+class AdoptionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theReleasedTablesAreWhatTheSecondStepBuilds();
+    void anOlderDatabaseIsAdoptedWhole();
+    void whatNoUpgradeAddsRefusesTheWholeDatabase_data();
+    void whatNoUpgradeAddsRefusesTheWholeDatabase();
+    void workstationsStartingTogetherAdoptItOnce();
+    void anAmountRoundsToTheEvenNeighbourAtAnExactHalf_data();
+    void anAmountRoundsToTheEvenNeighbourAtAnExactHalf();
+};
+
 class SettingsStoreTest : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
 #include "tst_store.h"
 #include "TestMain.h"
 
-VEDRINA_TEST_MAIN(QueryTest, MigratorTest, SettingsStoreTest, SchemaTest, OpeningTest)
+VEDRINA_TEST_MAIN(QueryTest, MigratorTest, AdoptionTest, SettingsStoreTest, SchemaTest, OpeningTest)
