@@ -319,6 +319,31 @@ void appendText(std::string &out, const QVariant &text)
     store::copytext::appendField(out, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
+std::string_view columnText(sqlite3_stmt *row, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+    return std::string_view(text, std::size_t(sqlite3_column_bytes(row, column)));
+}
+
+void appendColumnText(std::string &out, sqlite3_stmt *row, int column)
+{
+    store::copytext::appendField(out, columnText(row, column));
+}
+
+// Whether a day or time is kept in the program's own form ("d" a digit), so that it
+// goes over as it is: most are, and reading each as a date would cost more than the
+// rest of the copy.
+bool isCanonical(sqlite3_stmt *row, int column, std::string_view pattern)
+{
+    const std::string_view text = columnText(row, column);
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (pattern[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != pattern[i])
+            return false;
+    return true;
+}
+
 // One value of the file as the server's COPY text for a column of `kind`.
 void appendValue(std::string &out, sqlite3_stmt *row, int column, Kind kind)
 {
@@ -339,10 +364,16 @@ void appendValue(std::string &out, sqlite3_stmt *row, int column, Kind kind)
             : 'f';
         return;
     case Kind::Date:
-        appendText(out, store::values::fromDate(store::values::toDate(variantOf(row, column))));
+        if (type == SQLITE_TEXT && isCanonical(row, column, "dddd-dd-dd"))
+            appendColumnText(out, row, column);
+        else
+            appendText(out, store::values::fromDate(store::values::toDate(variantOf(row, column))));
         return;
     case Kind::Time:
-        appendText(out, store::values::fromTime(store::values::toTime(variantOf(row, column))));
+        if (type == SQLITE_TEXT && isCanonical(row, column, "dd:dd:dd"))
+            appendColumnText(out, row, column);
+        else
+            appendText(out, store::values::fromTime(store::values::toTime(variantOf(row, column))));
         return;
     case Kind::Real: {
         const double value = sqlite3_column_double(row, column);
@@ -355,8 +386,7 @@ void appendValue(std::string &out, sqlite3_stmt *row, int column, Kind kind)
         return;
     }
     case Kind::Text:
-        store::copytext::appendField(out, std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(row, column)),
-                                                           std::size_t(sqlite3_column_bytes(row, column))));
+        appendColumnText(out, row, column);
         return;
     }
 }
@@ -444,6 +474,68 @@ void copyIntoServer(Database &file, Database &server, const QString &table)
     writing.finish();
 }
 
+// The secondary indexes and triggers of the tables being filled, set aside while the
+// rows go in and made again after: an index built over all the rows at once costs a
+// fraction of one kept up row by row, and a full-text index is built once instead of
+// through its triggers.
+class IndexesSetAside
+{
+public:
+    IndexesSetAside(Database &db, const QStringList &tables) : m_db(db)
+    {
+        if (db.engine() == Engine::SQLite) {
+            Query q(db, QStringLiteral("select type, name, sql, lower(tbl_name) from sqlite_master "
+                                       "where type in ('index', 'trigger') and sql is not null"));
+            q.exec();
+            while (q.next())
+                if (tables.contains(q.text(3)))
+                    m_made.append({q.text(0), q.text(1), q.text(2)});
+            Query fts(db, QStringLiteral("select name from sqlite_master where type = 'table' "
+                                         "and lower(sql) like 'create virtual table % using fts5%'"));
+            fts.exec();
+            while (fts.next())
+                m_fullText << fts.text(0);
+        } else {
+            Query q(db, QStringLiteral(
+                "select 'index', i.relname, pg_get_indexdef(i.oid), t.relname from pg_index x "
+                "join pg_class i on i.oid = x.indexrelid join pg_class t on t.oid = x.indrelid "
+                "where t.relnamespace = current_schema()::regnamespace "
+                "and not exists (select 1 from pg_constraint c where c.conindid = i.oid)"));
+            q.exec();
+            while (q.next())
+                if (tables.contains(q.text(3)))
+                    m_made.append({q.text(0), q.text(1), q.text(2)});
+        }
+        for (const Made &made : m_made)
+            Query(db, QStringLiteral("drop ") + made.type + u' ' + store::quotedName(made.name)).exec();
+    }
+
+    void makeAgain()
+    {
+        for (const Made &made : m_made)
+            if (made.type == u"index")
+                Query(m_db, made.sql).exec();
+        for (const QString &index : m_fullText)
+            Query(m_db, QStringLiteral("insert into ") + store::quotedName(index) + QStringLiteral(" (")
+                            + store::quotedName(index) + QStringLiteral(") values ('rebuild')"))
+                .exec();
+        for (const Made &made : m_made)
+            if (made.type == u"trigger")
+                Query(m_db, made.sql).exec();
+    }
+
+private:
+    struct Made
+    {
+        QString type;
+        QString name;
+        QString sql;
+    };
+    Database &m_db;
+    QList<Made> m_made;
+    QStringList m_fullText;
+};
+
 } // namespace
 
 QStringList integerColumns(Database &db, const QString &table)
@@ -462,6 +554,7 @@ void copy(Database &from, Database &to, const QStringList &names,
     const bool intoServer = from.engine() == Engine::SQLite && to.engine() == Engine::PostgreSQL;
     if (!outOfServer && !intoServer)
         throw DbError(QStringLiteral("Tables are copied between a server and a file only"), {}, {});
+    IndexesSetAside setAside(to, names);
     int index = 0;
     for (const QString &table : names) {
         if (progress)
@@ -472,6 +565,7 @@ void copy(Database &from, Database &to, const QStringList &names,
         else
             copyIntoServer(from, to, table);
     }
+    setAside.makeAgain();
 }
 
 void empty(Database &db, const QStringList &names)

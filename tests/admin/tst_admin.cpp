@@ -6,6 +6,7 @@
 #include "admin/ArchiveFile.h"
 #include "admin/DatabaseFigures.h"
 #include "admin/Restore.h"
+#include "admin/Snapshot.h"
 #include "admin/Wipe.h"
 #include "store/Database.h"
 #include "store/Migrator.h"
@@ -86,6 +87,20 @@ struct Workplace
 QString databaseFolder(testing::TestDatabase &t)
 {
     return t->engine() == store::Engine::SQLite ? QFileInfo(t->location().filePath).absolutePath() : QString();
+}
+
+// What a database is indexed by: its indexes and triggers as the engine keeps them.
+QStringList indexesAndTriggers(store::Database &db)
+{
+    QStringList out;
+    Query q(db, db.engine() == store::Engine::SQLite
+                    ? QStringLiteral("select type || ' ' || name || ': ' || sql from sqlite_master "
+                                     "where type in ('index', 'trigger') and sql is not null order by name")
+                    : QStringLiteral("select indexdef from pg_indexes where schemaname = current_schema() order by 1"));
+    q.exec();
+    while (q.next())
+        out << q.text(0);
+    return out;
 }
 
 // Restores the archive over the database under test, as a workstation does with the
@@ -221,6 +236,7 @@ private Q_SLOTS:
         Workplace place;
         const DatabaseFigures before = DatabaseFigures::of(t.db());
         const qint64 cash = scalar(t.db(), QStringLiteral("select sum(Suma) from kasa"));
+        const QStringList indexes = indexesAndTriggers(t.db());
 
         const QString target = place.path(QStringLiteral("2024-05-01.srz"));
         auto written = place.archive(t.db()).write(target);
@@ -239,6 +255,7 @@ private Q_SLOTS:
         const QString failure = restoreOver(t, place, target);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(DatabaseFigures::of(t.db()), before);
+        QCOMPARE(indexesAndTriggers(t.db()), indexes);
         QCOMPARE(scalar(t.db(), QStringLiteral("select sum(Suma) from kasa")), cash);
         Query paid(t.db(), QStringLiteral("select count(*) from porychka where payed = :yes"));
         paid.bind(QStringLiteral(":yes"), true).exec();
@@ -309,6 +326,32 @@ private Q_SLOTS:
         const QString failure = restoreOver(t, place, target);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(rows(), before);
+    }
+
+    // The snapshot of either engine is a whole database file of the program's: every row,
+    // the indexes and triggers a new file has, and its full-text index filled.
+    void aSnapshotIsAWholeDatabaseFile()
+    {
+        testing::MigratedDatabase t;
+        seed(t.db(), 5);
+        Query(t.db(), QStringLiteral("update porychka set clientNames = :name where idPor = 1003"))
+            .bind(QStringLiteral(":name"), QStringLiteral("Петър Иванов"))
+            .exec();
+        Workplace place;
+        const QString path = place.path(QStringLiteral("snapshot.sv"));
+        QCOMPARE(snapshot(t.db(), path), DatabaseFigures::of(t.db()));
+        QCOMPARE(proveDatabaseFile(path).tables.size(), DatabaseFigures::of(t.db()).tables.size());
+
+        auto copy = store::Database::open(path, store::Database::IfMissing::Refuse, store::Database::Access::ReadOnly);
+        const QString fresh = place.path(QStringLiteral("fresh.sv"));
+        auto made = store::Database::open(fresh, store::Database::IfMissing::Create);
+        store::Migrator(*made).migrate();
+        QCOMPARE(indexesAndTriggers(*copy), indexesAndTriggers(*made));
+        Query found(*copy, QStringLiteral("select rowid from porychka_text where porychka_text match :fragment"));
+        found.bind(QStringLiteral(":fragment"), QStringLiteral("\"етър\"")).exec();
+        QVERIFY(found.next());
+        QCOMPARE(found.integer(0), 1003);
+        QVERIFY(!found.next());
     }
 
     // The snapshot is one moment: a writer committing pairs of rows that cancel out
