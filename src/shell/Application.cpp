@@ -28,8 +28,10 @@
 #include "shell/uHidden.h"
 #include "shell/uSplash.h"
 #include "staff/Login.h"
+#include "staff/OlderDatabase.h"
 #include "staff/Services.h"
 #include "staff/Session.h"
+#include "store/Adoption.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/Location.h"
@@ -265,6 +267,11 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     window.buildCommands();
     auto *maintenance = new MaintenancePanel(*opened->settings, session);
     maintenance->setRestoreArchive([&context] { restoreAndReopen(context); });
+    maintenance->setUpgradeStep([&kit, &db](store::UpgradeStep step) {
+        std::optional<QStringList> added;
+        kit.guard([&] { added = store::runUpgradeStep(db, step, staff::olderDatabaseRules()); });
+        return added;
+    });
     window.setMaintenancePanel(maintenance);
     window.showUser(session.clerkName);
     window.setZorvinaCaption(session.zorvina);

@@ -2,6 +2,7 @@
 
 #include "shell/SettingsModel.h"
 #include "staff/Session.h"
+#include "store/Adoption.h"
 #include "store/SettingsStore.h"
 
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::
     , m_model(new SettingsModel(settings, this))
     , m_text(new QPlainTextEdit)
     , m_state(new QLabel)
+    , m_upgraded(new QLabel)
 {
     setObjectName(QStringLiteral("pHidden"));
     auto *grid = new QTableView;
@@ -63,6 +65,21 @@ MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::
             m_restore();
     });
 
+    // The upgrade of the older releases, part by part: on a whole database they add nothing.
+    auto *upgrades = new QHBoxLayout;
+    const auto upgradeButton = [&](const char *name, const QString &text, void (MaintenancePanel::*click)()) {
+        auto *button = new QPushButton(text);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, click);
+        upgrades->addWidget(button);
+    };
+    upgradeButton("createOtchetWar", QStringLiteral("Таблици"), &MaintenancePanel::createOtchetWarClick);
+    upgradeButton("CreateFields", QStringLiteral("Полета"), &MaintenancePanel::CreateFieldsClick);
+    upgradeButton("createPartMarka", QStringLiteral("Марки части"), &MaintenancePanel::createPartMarkaClick);
+    m_upgraded->setObjectName(QStringLiteral("lbUpgraded"));
+    m_upgraded->setWordWrap(true);
+    upgrades->addWidget(m_upgraded, 1);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(newKey);
     buttons->addWidget(add);
@@ -73,6 +90,7 @@ MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::
     auto *left = new QVBoxLayout;
     left->addWidget(grid);
     left->addLayout(buttons);
+    left->addLayout(upgrades);
     auto *right = new QVBoxLayout;
     right->addWidget(m_text);
     right->addWidget(m_state);
@@ -80,6 +98,23 @@ MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::
     layout->addLayout(left, 3);
     layout->addLayout(right, 2);
     refresh();
+}
+
+void MaintenancePanel::createOtchetWarClick() { runUpgrade(store::UpgradeStep::Tables); }
+void MaintenancePanel::CreateFieldsClick() { runUpgrade(store::UpgradeStep::Columns); }
+void MaintenancePanel::createPartMarkaClick() { runUpgrade(store::UpgradeStep::BrandTable); }
+
+void MaintenancePanel::runUpgrade(store::UpgradeStep step)
+{
+    if (!m_upgrade)
+        return;
+    const std::optional<QStringList> added = m_upgrade(step);
+    if (!added)
+        m_upgraded->clear();
+    else if (added->isEmpty())
+        m_upgraded->setText(QStringLiteral("Нищо не липсва."));
+    else
+        m_upgraded->setText(QStringLiteral("Добавени: ") + added->join(QStringLiteral(", ")));
 }
 
 void MaintenancePanel::refresh()

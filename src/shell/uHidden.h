@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QWidget>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 
 namespace staff { struct Session; }
-namespace store { class SettingsStore; }
+namespace store {
+class SettingsStore;
+enum class UpgradeStep;
+}
 
 namespace shell {
 
@@ -24,6 +29,12 @@ public:
     void refresh();
     // The plain restore of an archive (restoreArchiveClick).
     void setRestoreArchive(std::function<void()> restore) { m_restore = std::move(restore); }
+    // One part of the older releases' upgrade run on demand (createOtchetWarClick,
+    // CreateFieldsClick, createPartMarkaClick): what it added, empty when it failed.
+    void setUpgradeStep(std::function<std::optional<QStringList>(store::UpgradeStep)> run) { m_upgrade = std::move(run); }
+    void createOtchetWarClick();
+    void CreateFieldsClick();
+    void createPartMarkaClick();
 
 private:
     store::SettingsStore &m_settings;
@@ -32,6 +43,10 @@ private:
     QPlainTextEdit *m_text;
     class QLabel *m_state;
     std::function<void()> m_restore;
+    std::function<std::optional<QStringList>(store::UpgradeStep)> m_upgrade;
+    class QLabel *m_upgraded;
+
+    void runUpgrade(store::UpgradeStep step);
 };
 
 } // namespace shell

@@ -1,12 +1,14 @@
 #include "store/Adoption.h"
 
 #include "core/Decimal.h"
+#include "store/AdvisoryLock.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Ddl.h"
 #include "store/Migrator.h"
 #include "store/Query.h"
 #include "store/Schema.h"
+#include "store/Transaction.h"
 
 #include <sqlite3.h>
 
@@ -21,10 +23,26 @@ namespace {
 
 using core::decimal::Wide;
 
-// Tables the older releases lacked, which the upgrade of those releases created.
-constexpr const char *kTablesAdded[] = {"connect",   "Fault_Codes",       "part_moves", "short_service",
-                                        "spr_shorts", "Protocols",        "OtherServices", "Models_by_Imei",
-                                        "otchet_warranties", "reject_war", "discounts",   "partMarka"};
+bool sameName(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// Tables the older releases lacked, which the upgrade of those releases created; the
+// brand table, and the settings table of the first step, are made where missing too.
+constexpr const char *kTablesAdded[] = {"Fault_Codes", "part_moves",    "short_service",  "spr_shorts",
+                                        "Protocols",   "OtherServices", "Models_by_Imei", "otchet_warranties",
+                                        "reject_war",  "discounts"};
+constexpr const char *kBrandTable = "partMarka";
+constexpr const char *kSettingsTable = "connect";
+
+bool namedIn(const QString &table, std::initializer_list<const char *> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char *name) { return sameName(table, name); });
+}
+
+bool addedByTableStep(const QString &table)
+{
+    return std::any_of(std::begin(kTablesAdded), std::end(kTablesAdded),
+                       [&](const char *name) { return sameName(table, name); });
+}
 
 // Columns the older releases lacked: added when the tested one is missing.
 struct ColumnStep
@@ -49,8 +67,6 @@ const ColumnStep kColumnSteps[] = {
     {"parts", "catalogs", {"catalogs"}},
     {"Operations", "level", {"level"}},
 };
-
-bool sameName(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // How an older database keeps a column's values.
 enum class Storage { Integer, Single, Double, Decimal, Boolean, Timestamp, Other };
@@ -420,9 +436,7 @@ Adoption adoptOlderDatabase(Database &db, const StaffRules &rules)
     QList<const TableDefinition *> created;
     for (const TableDefinition &table : released) {
         if (!present.contains(table.name.toLower())) {
-            const bool added = std::any_of(std::begin(kTablesAdded), std::end(kTablesAdded),
-                                           [&](const char *name) { return sameName(table.name, name); });
-            if (added)
+            if (addedByTableStep(table.name) || namedIn(table.name, {kBrandTable, kSettingsTable}))
                 created << &table;
             else
                 missing << table.name;
@@ -452,6 +466,55 @@ Adoption adoptOlderDatabase(Database &db, const StaffRules &rules)
     moveIdentityCounters(db);
     followUp(db, rules, done);
     return done;
+}
+
+QStringList runUpgradeStep(Database &db, UpgradeStep step, const StaffRules &rules)
+{
+    Transaction t(db);
+    lockUntilTransactionEnds(db, kSchemaLock);
+    Adoption done;
+    const QStringList present = db.tableNames();
+    const QList<TableDefinition> released = releasedTables();
+    const auto createMissing = [&](const std::function<bool(const QString &)> &wanted) {
+        for (const TableDefinition &table : released) {
+            if (present.contains(table.name.toLower()) || done.tablesAdded.contains(table.name) || !wanted(table.name))
+                continue;
+            Migrator::runDdl(db, QStringList{table.create} + table.indexes);
+            done.tablesAdded << table.name;
+        }
+    };
+    const auto isBrandTable = [](const QString &table) { return sameName(table, kBrandTable); };
+    switch (step) {
+    case UpgradeStep::Tables:
+        createMissing(addedByTableStep);
+        break;
+    case UpgradeStep::BrandTable:
+        createMissing(isBrandTable);
+        break;
+    case UpgradeStep::Columns:
+        for (const ColumnStep &columns : kColumnSteps) {
+            const auto table = std::find_if(released.begin(), released.end(),
+                                            [&](const TableDefinition &t) { return sameName(t.name, columns.table); });
+            if (!present.contains(table->name.toLower()))
+                continue;
+            const QList<LegacyColumn> kept = legacyColumns(db, table->name);
+            if (findColumn(kept, QString::fromLatin1(columns.tested)))
+                continue;
+            if (sameName(table->name, "parts"))
+                createMissing(isBrandTable); // the parts' brands name its rows
+            for (const ColumnDefinition &column : table->columns) {
+                if (findColumn(kept, column.name) || !namedIn(column.name, columns.added))
+                    continue;
+                Migrator::runDdl(db, {QStringLiteral("alter table ") + table->name + QStringLiteral(" add column ")
+                                      + column.name + u' ' + column.type});
+                done.columnsAdded << table->name + u'.' + column.name;
+            }
+        }
+        followUp(db, rules, done);
+        break;
+    }
+    t.commit();
+    return done.tablesAdded + done.columnsAdded;
 }
 
 } // namespace store

@@ -55,6 +55,19 @@ bool isOlderDatabase(const QStringList &tableNames);
 // that gives it back and rounded there, an exact half to the even neighbour.
 Adoption adoptOlderDatabase(Database &db, const StaffRules &rules);
 
+// The three parts of the older releases' upgrade, each also run on demand from the
+// maintenance panel.
+enum class UpgradeStep {
+    Tables,     // the tables the older releases lacked
+    Columns,    // the columns they lacked, with their follow-ups
+    BrandTable, // the table of part brands
+};
+
+// Runs one part of that upgrade on a database of this release, in one transaction:
+// whatever it would add and the database lacks (a table dropped by hand, say) is made
+// again to its released definition. Names what it added; nothing on a whole database.
+QStringList runUpgradeStep(Database &db, UpgradeStep step, const StaffRules &rules);
+
 // The decimal text of an amount rounded to `decimals` (an exact half to the even
 // neighbour), as a count of 10^-scale (decimals <= scale). Empty for anything but a
 // plain decimal, or beyond the range of a count.

@@ -5,8 +5,12 @@
 #include "shell/MenuLocks.h"
 #include "shell/SettingsModel.h"
 #include "shell/uAbout.h"
+#include "shell/uHidden.h"
 #include "shell/uMain.h"
+#include "staff/OlderDatabase.h"
 #include "staff/Session.h"
+#include "store/Adoption.h"
+#include "store/Query.h"
 #include "store/SettingsStore.h"
 #include "FakePrompt.h"
 #include "TestMain.h"
@@ -15,6 +19,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using shell::Command;
@@ -78,6 +83,27 @@ private Q_SLOTS:
         QVERIFY(panel->isVisible());
         window.Action1Execute(QStringLiteral("402637084"));
         QVERIFY(!panel->isVisible());
+    }
+
+    // The upgrade's parts on the panel say what they added, in the panel itself.
+    void thePanelsUpgradeButtonsListWhatTheyAdded()
+    {
+        testing::MigratedDatabase t;
+        store::SettingsStore settings(t.db(), kClock);
+        settings.load();
+        staff::Session session;
+        shell::MaintenancePanel panel(settings, session);
+        panel.setUpgradeStep([&](store::UpgradeStep step) -> std::optional<QStringList> {
+            return store::runUpgradeStep(t.db(), step, staff::olderDatabaseRules());
+        });
+        auto *said = panel.findChild<QLabel *>(QStringLiteral("lbUpgraded"));
+        panel.findChild<QPushButton *>(QStringLiteral("createOtchetWar"))->click();
+        QCOMPARE(said->text(), QStringLiteral("Нищо не липсва."));
+        store::Query(t.db(), QStringLiteral("drop table partMarka")).exec();
+        panel.findChild<QPushButton *>(QStringLiteral("createPartMarka"))->click();
+        QCOMPARE(said->text(), QStringLiteral("Добавени: partMarka"));
+        panel.findChild<QPushButton *>(QStringLiteral("CreateFields"))->click();
+        QCOMPARE(said->text(), QStringLiteral("Нищо не липсва."));
     }
 
     void menusHoldTheCommandsThatExist()

@@ -292,6 +292,29 @@ void AdoptionTest::workstationsStartingTogetherAdoptItOnce()
     QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from clerks")), 3);
 }
 
+// Each part of the older releases' upgrade, run on demand, makes again only what a
+// database of this release lacks, and nothing on a whole one.
+void AdoptionTest::eachUpgradeStepAddsOnlyWhatIsMissing()
+{
+    testing::MigratedDatabase t;
+    using store::UpgradeStep;
+    for (const UpgradeStep step : {UpgradeStep::Tables, UpgradeStep::Columns, UpgradeStep::BrandTable})
+        QCOMPARE(store::runUpgradeStep(t.db(), step, rules()), QStringList());
+
+    run(t.db(), {QStringLiteral("drop table Protocols"), QStringLiteral("drop table partMarka"),
+                 QStringLiteral("alter table clerks drop column preferences")});
+    QCOMPARE(store::runUpgradeStep(t.db(), UpgradeStep::Tables, rules()), QStringList{QStringLiteral("Protocols")});
+    QCOMPARE(store::runUpgradeStep(t.db(), UpgradeStep::Columns, rules()),
+             QStringList{QStringLiteral("clerks.preferences")});
+    QCOMPARE(store::runUpgradeStep(t.db(), UpgradeStep::BrandTable, rules()), QStringList{QStringLiteral("partMarka")});
+    Query admin(t.db(), QStringLiteral("select preferences from clerks where id = 1"));
+    admin.exec();
+    QVERIFY(admin.next());
+    QCOMPARE(admin.text(0), QStringLiteral("all"));
+    QVERIFY(t->hasTable(QStringLiteral("protocols")));
+    QVERIFY(t->hasTable(QStringLiteral("partmarka")));
+}
+
 void AdoptionTest::anAmountRoundsToTheEvenNeighbourAtAnExactHalf_data()
 {
     QTest::addColumn<QString>("text");

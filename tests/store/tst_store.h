@@ -50,6 +50,7 @@ private Q_SLOTS:
     void whatNoUpgradeAddsRefusesTheWholeDatabase_data();
     void whatNoUpgradeAddsRefusesTheWholeDatabase();
     void workstationsStartingTogetherAdoptItOnce();
+    void eachUpgradeStepAddsOnlyWhatIsMissing();
     void anAmountRoundsToTheEvenNeighbourAtAnExactHalf_data();
     void anAmountRoundsToTheEvenNeighbourAtAnExactHalf();
 };
