@@ -2,6 +2,7 @@
 
 #include "stock/ClientModels.h"
 #include "stock/Services.h"
+#include "stock/ui/SaleFields.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +22,7 @@ TfrmIzbFirm::TfrmIzbFirm(Services &services, common::ui::ScreenKit &kit, OpenReg
     , m_openRegister(std::move(openRegister))
     , m_model(new FirmListModel(services.clients, this))
     , eFind(new QLineEdit)
-    , listFirms(new QTableView)
+    , listFirms(readOnlyGrid("listFirms", m_model))
     , btnNew(common::ui::commandButton("btnNew", QStringLiteral("&Нов клиент")))
     , btnOk(common::ui::commandButton("btnOk", QStringLiteral("&Избор")))
     , btnCancel(common::ui::commandButton("btnCancel", QStringLiteral("&Отказ")))
@@ -30,13 +31,6 @@ TfrmIzbFirm::TfrmIzbFirm(Services &services, common::ui::ScreenKit &kit, OpenReg
     setWindowTitle(QStringLiteral("Избор на фирма"));
     eFind->setObjectName(QStringLiteral("eFind"));
     eFind->setPlaceholderText(QStringLiteral("първите букви на името"));
-    listFirms->setObjectName(QStringLiteral("listFirms"));
-    listFirms->setModel(m_model);
-    listFirms->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listFirms->setSelectionMode(QAbstractItemView::SingleSelection);
-    listFirms->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listFirms->setTabKeyNavigation(false);
-    listFirms->verticalHeader()->hide();
     listFirms->horizontalHeader()->setStretchLastSection(true);
     for (int c = FirmListModel::TaxNumberColumn; c < FirmListModel::ColumnCount; ++c)
         listFirms->setColumnHidden(c, c != FirmListModel::AddressColumn);

@@ -11,6 +11,7 @@
 #include "stock/PartListModel.h"
 #include "stock/Services.h"
 #include "stock/StockLevels.h"
+#include "stock/ui/SaleFields.h"
 #include "stock/ui/ScannerWhileActive.h"
 
 #include <QCheckBox>
@@ -39,19 +40,6 @@ namespace {
 
 const QString kPayNowText = QStringLiteral("Сумите по описа на продажбата ще бъдат записани в касата");
 const QString kOnCreditText = QStringLiteral("Сумите по описа на продажбата ще бъдат записани като задължение на клиента");
-
-QTableView *listGrid(const char *name, QAbstractItemModel *model)
-{
-    auto *grid = new QTableView;
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setTabKeyNavigation(false);
-    grid->verticalHeader()->hide();
-    return grid;
-}
 
 QString percentText(core::Rate rate)
 {
@@ -196,11 +184,8 @@ void TfrmPackSale::buildForm()
     searchStr = new QLineEdit;
     searchStr->setObjectName(QStringLiteral("searchStr"));
     searchStr->setPlaceholderText(QStringLiteral("търсене в наличността; * замества произволни символи"));
-    grdParts = listGrid("grdParts", m_model);
-    for (const int column : {int(PartListModel::DescriptionColumn), int(PartListModel::OutPriceColumn),
-                             int(PartListModel::InPriceColumn), int(PartListModel::InCurrencyColumn)})
-        grdParts->setColumnHidden(column, true);
-    grdSales = listGrid("tmpSales", m_lines);
+    grdParts = stockGrid(m_model);
+    grdSales = readOnlyGrid("tmpSales", m_lines);
     lbTotal = new QLabel;
     lbTotal->setObjectName(QStringLiteral("lbTotal"));
     for (QTableView *grid : {grdParts, grdSales})
@@ -223,64 +208,31 @@ void TfrmPackSale::buildForm()
     pSale = new QFrame;
     pSale->setObjectName(QStringLiteral("pSale"));
     pSale->setFrameShape(QFrame::StyledPanel);
-    lbPart = new QLabel;
-    lbPart->setObjectName(QStringLiteral("lbPart"));
-    lbPart->setFont(bold);
-    eAmnt = new QSpinBox;
-    eAmnt->setObjectName(QStringLiteral("eAmnt"));
-    eAmnt->setRange(-999999, 999999);
     const bool mayPrice = kit().session.allows(staff::Right::ChangePrices);
-    ePrice = new common::ui::MoneyEdit;
-    ePrice->setObjectName(QStringLiteral("ePrice"));
-    ePrice->setEnabled(mayPrice);
-    ePrice->setMaximumWidth(140);
+    m_saleFields = new SaleFields(m_multiCurrency, mayPrice, this);
+    lbPart = m_saleFields->lbPart;
+    eAmnt = m_saleFields->eAmnt;
+    ePrice = m_saleFields->ePrice;
+    eVal = m_saleFields->eVal;
+    listSN = m_saleFields->listSN;
     eProc1 = new QLineEdit;
     eProc1->setObjectName(QStringLiteral("eProc1"));
     eProc1->setEnabled(mayPrice);
     eProc1->setMaximumWidth(70);
     eProc1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}([.,][0-9]{0,2})?")), eProc1));
-    eVal = new QComboBox;
-    eVal->setObjectName(QStringLiteral("eVal"));
-    for (const Currency currency : store::offeredCurrencies(!m_multiCurrency))
-        eVal->addItem(store::currencySign(currency), store::code(currency));
-    eVal->setEnabled(m_multiCurrency);
-    listSN = new QComboBox;
-    listSN->setObjectName(QStringLiteral("listSN"));
-    tmpPrice = new QLabel;
-    tmpPrice->setObjectName(QStringLiteral("tmpPrice"));
     CorelButton1 = common::ui::commandButton("CorelButton1", QStringLiteral("&Добави в описа"));
     btnCancel = common::ui::commandButton("btnCancel", QStringLiteral("&Отказ"));
     connect(CorelButton1, &QPushButton::clicked, this, &TfrmPackSale::CorelButton1Click);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmPackSale::btnCancelClick);
-    connect(eAmnt, &QSpinBox::valueChanged, this, &TfrmPackSale::updateTotal);
-    connect(ePrice, &QLineEdit::textChanged, this, &TfrmPackSale::updateTotal);
     connect(eVal, &QComboBox::activated, this, &TfrmPackSale::repriced);
     connect(eProc1, &QLineEdit::textEdited, this, &TfrmPackSale::repriced);
     auto *saleGrid = new QGridLayout(pSale);
-    const auto label = [](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text);
-        l->setBuddy(buddy);
-        return l;
-    };
-    saleGrid->addWidget(lbPart, 0, 0, 1, 9);
-    saleGrid->addWidget(label(QStringLiteral("&Количество:"), eAmnt), 1, 0);
-    saleGrid->addWidget(eAmnt, 1, 1);
-    saleGrid->addWidget(label(QStringLiteral("Отст&ъпка %:"), eProc1), 1, 2);
-    saleGrid->addWidget(eProc1, 1, 3);
-    saleGrid->addWidget(label(QStringLiteral("&Цена:"), ePrice), 1, 4);
-    saleGrid->addWidget(ePrice, 1, 5);
-    saleGrid->addWidget(label(QStringLiteral("&Валута:"), eVal), 1, 6);
-    saleGrid->addWidget(eVal, 1, 7);
-    saleGrid->addWidget(label(QStringLiteral("&Сериен №:"), listSN), 2, 0);
-    saleGrid->addWidget(listSN, 2, 1, 1, 3);
-    saleGrid->addWidget(new QLabel(QStringLiteral("Сума:")), 2, 4);
-    saleGrid->addWidget(tmpPrice, 2, 5);
+    m_saleFields->layOut(saleGrid, eProc1, QStringLiteral("Отст&ъпка %:"));
     auto *saleButtons = new QHBoxLayout;
     saleButtons->addStretch();
     saleButtons->addWidget(CorelButton1);
     saleButtons->addWidget(btnCancel);
     saleGrid->addLayout(saleButtons, 3, 0, 1, 9);
-    saleGrid->setColumnStretch(8, 1);
     for (QWidget *field : std::initializer_list<QWidget *>{eAmnt, ePrice, eProc1, eVal, listSN, CorelButton1})
         field->installEventFilter(this);
 
@@ -418,26 +370,17 @@ void TfrmPackSale::openSale(qint64 id)
     m_start = *start;
     m_rates = rates;
     const Article &a = m_start->article;
-    lbPart->setText(a.part + (a.partNo.isEmpty() ? QString() : QStringLiteral("  (") + a.partNo + u')')
-                    + QStringLiteral("  наличност: ") + QString::number(a.amount));
-    listSN->clear();
-    listSN->addItems(m_start->serials);
-    listSN->setEnabled(m_start->serialised());
-    eAmnt->setEnabled(!m_start->serialised());
-    eAmnt->setValue(1);
+    m_saleFields->open(*m_start);
     eProc1->setText(percentText(*discount));
-    const Currency own = m_multiCurrency ? store::currencyFromCode(a.saleCurrency).value_or(Currency::Leva) : Currency::Leva;
-    eVal->setCurrentIndex(std::max(0, eVal->findData(store::code(own))));
-    eVal->setProperty("oldVal", store::code(own));
-    ePrice->setAmount(PackageSale::linePrice(a, m_client.reduction, *discount, own, m_rates));
-    updateTotal();
+    SaleForm form = CounterSale::initialForm(*m_start);
+    if (!m_multiCurrency)
+        form.currency = Currency::Leva;
+    eVal->setProperty("oldVal", store::code(form.currency));
+    form.price = PackageSale::linePrice(a, m_client.reduction, *discount, form.currency, m_rates);
+    m_saleFields->show(form);
     pSale->show();
     updateCommands();
-    for (QWidget *w : std::initializer_list<QWidget *>{eAmnt, eProc1, ePrice, eVal, listSN, CorelButton1})
-        if (w->isEnabled()) {
-            w->setFocus();
-            break;
-        }
+    m_saleFields->focusFirst(eProc1);
     markInputSaved();
 }
 
@@ -445,7 +388,7 @@ void TfrmPackSale::repriced()
 {
     if (!m_start)
         return;
-    const Currency currency = store::currencyFromCode(eVal->currentData().toLongLong()).value_or(Currency::Leva);
+    const Currency currency = m_saleFields->currency();
     if (sender() == eProc1) {
         const core::Rate discount = core::Rate::parse(eProc1->text().trimmed()).value_or(core::Rate());
         ePrice->setAmount(PackageSale::linePrice(m_start->article, m_client.reduction, discount, currency, m_rates));
@@ -459,30 +402,13 @@ void TfrmPackSale::repriced()
                     ePrice->setAmount(*now);
         eVal->setProperty("oldVal", store::code(currency));
     }
-    updateTotal();
-}
-
-SaleForm TfrmPackSale::readForm() const
-{
-    SaleForm form;
-    form.pieces = eAmnt->value();
-    form.price = ePrice->amount().value_or(core::Money());
-    form.currency = store::currencyFromCode(eVal->currentData().toLongLong()).value_or(Currency::Leva);
-    form.serial = m_start && m_start->serialised() ? listSN->currentText() : QString();
-    return form;
-}
-
-void TfrmPackSale::updateTotal()
-{
-    const SaleForm form = readForm();
-    tmpPrice->setText(report::amountText(form.price * form.pieces) + u' ' + store::currencySign(form.currency));
 }
 
 void TfrmPackSale::CorelButton1Click()
 {
     if (!selling() || !m_start)
         return;
-    const SaleForm form = readForm();
+    const SaleForm form = m_saleFields->read();
     std::optional<core::DomainError> refused;
     const auto added = attempt([&] {
         auto done = m_services.packageSale.add(*m_start, form, m_client.id, kit().clock.today());
@@ -636,18 +562,12 @@ void TfrmPackSale::scannerCode(const QString &code)
 {
     if (selling())
         return;
-    const auto id = attempt([&] { return m_services.search.byBarcode(PartSearch::barcodeOf(code), true); });
+    const auto id = scannedInStock(kit(), m_services.search, *m_model, code);
     if (!id)
         return;
-    if (!*id) {
-        refuse(CounterSale::unknownBarcode());
-        return;
-    }
-    if (m_model->rowOf(**id) < 0 && !attempt([&] { m_model->show(PartFilter::single(**id)); }))
-        return;
-    selectArticle(**id);
+    selectArticle(*id);
     updateCommands();
-    openSale(**id);
+    openSale(*id);
 }
 
 bool TfrmPackSale::eventFilter(QObject *watched, QEvent *event)

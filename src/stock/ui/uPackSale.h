@@ -22,6 +22,7 @@ namespace stock {
 
 class PartListModel;
 class ReceiptLinesModel;
+class SaleFields;
 class Services;
 
 // The closing dialog of a sale to a client: to whom, paid now or on credit, printed or not.
@@ -106,9 +107,7 @@ private:
     void selectArticle(qint64 id);
     void openSale(qint64 id);
     void closeSale();
-    SaleForm readForm() const;
     void repriced();
-    void updateTotal();
     bool mayLeave();
     void find();
 
@@ -128,13 +127,13 @@ private:
     QTableView *grdSales;
     QLabel *lbTotal;
     QFrame *pSale;
+    SaleFields *m_saleFields;
     QLabel *lbPart;
     QSpinBox *eAmnt;
     common::ui::MoneyEdit *ePrice;
     QComboBox *eVal;
     QLineEdit *eProc1;
     QComboBox *listSN;
-    QLabel *tmpPrice;
     QPushButton *CorelButton1;
     QPushButton *btnCancel;
     QPushButton *btnAdd;

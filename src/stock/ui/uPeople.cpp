@@ -5,6 +5,7 @@
 #include "report/ui/GridReport.h"
 #include "stock/ClientModels.h"
 #include "stock/Services.h"
+#include "stock/ui/SaleFields.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -63,14 +64,7 @@ TsmPeoples::TsmPeoples(Services &services, common::ui::ScreenKit &kit, RegisterO
     eFind = new QLineEdit;
     eFind->setObjectName(QStringLiteral("eFind"));
     eFind->setPlaceholderText(QStringLiteral("първите букви на името"));
-    grdFirms = new QTableView;
-    grdFirms->setObjectName(QStringLiteral("grdFirms"));
-    grdFirms->setModel(m_model);
-    grdFirms->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdFirms->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdFirms->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdFirms->setTabKeyNavigation(false);
-    grdFirms->verticalHeader()->hide();
+    grdFirms = readOnlyGrid("grdFirms", m_model);
 
     btnNew = common::ui::commandButton("btnNew", QStringLiteral("&Нов"));
     btnEdit = common::ui::commandButton("btnEdit", QStringLiteral("&Редакция"));
