@@ -113,6 +113,8 @@ private Q_SLOTS:
         QCOMPARE(d.stockOf(d.lcd), 2ll);
         QCOMPARE(d.services.packageSale.pendingClient(), std::optional<qint64>(firm));
 
+        if (const QString shots = qEnvironmentVariable("VEDRINA_SHOTS"); !shots.isEmpty())
+            d.k.dialogs.pdfPath = shots + QStringLiteral("/receipt.pdf");
         auto again = d.screen(firm);
         QCOMPARE(child<QTableView>(*again, "tmpSales")->model()->rowCount(), 2);
         bool opened = false;

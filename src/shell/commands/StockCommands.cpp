@@ -131,7 +131,7 @@ void openPackageSale(ShellContext &c, const stock::ReceiptClient &client)
     c.kit.guard([&] {
         stock::TfrmPackSale::Hooks hooks;
         hooks.ratesOfDay = [&c](const QDate &day) { return finance::TsrCurrency::ratesOfDay(c.finance, c.kit, day, &c.window); };
-        hooks.pickFirm = [&c] { return chooseClientFirm(c); };
+        hooks.pickFirm = [&c] { return openClientRegister(c); };
         if (const auto company = c.company.load())
             hooks.issuer = company->name + QStringLiteral("; ") + company->serviceName;
         stock::TfrmPackSale screen(c.stock, c.kit, severalCurrencies(c), client, std::move(hooks), &c.window);
@@ -172,13 +172,14 @@ std::optional<qint64> chooseClientFirm(ShellContext &c, const QString &startAt)
         return std::nullopt;
     if (!*any) {
         c.kit.refuse({kNoClientFirms, QStringLiteral("Съобщение"), {}, core::PromptIcon::Information});
-        const auto registered = openClientRegister(c);
+        const auto registered = openClientRegister(c, startAt);
         if (!registered)
             return std::nullopt;
     }
     std::optional<qint64> chosen;
     c.kit.guard([&] {
-        stock::TfrmIzbFirm chooser(c.stock, c.kit, [&c] { return openClientRegister(c); }, startAt, &c.window);
+        stock::TfrmIzbFirm chooser(c.stock, c.kit, [&c, &startAt] { return openClientRegister(c, startAt); }, startAt,
+                                   &c.window);
         if (chooser.exec() == QDialog::Accepted)
             if (const auto firm = chooser.chosen())
                 chosen = firm->id;

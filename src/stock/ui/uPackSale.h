@@ -31,7 +31,7 @@ class TendPackSale : public common::ui::Screen
     Q_OBJECT
 
 public:
-    // Picks another client firm (the firm chooser); its id, or none when cancelled.
+    // Picks another client firm (the client register); its id, or none when cancelled.
     using PickFirm = std::function<std::optional<qint64>()>;
 
     TendPackSale(Services &services, common::ui::ScreenKit &kit, const ReceiptClient &client, PickFirm pickFirm,
