@@ -287,10 +287,12 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     else
         window.show();
     QTimer::singleShot(0, &window, [&] {
-        if (!firstStart)
-            return;
-        commands.run(QStringLiteral("mnPrefsClick"));
-        workstation.setFirstRun(clock.today());
+        if (firstStart) {
+            commands.run(QStringLiteral("mnPrefsClick"));
+            workstation.setFirstRun(clock.today());
+        }
+        // A sale to a client that this workstation left unfinished is offered again.
+        resumePackageSale(context);
     });
     const int exitCode = QApplication::exec();
     workstation.setMainWindowGeometry(window.saveGeometry());

@@ -112,6 +112,20 @@ SaleForm CounterSale::corrected(const SaleStart &start, SaleForm form, const QSt
     return form;
 }
 
+core::Result<void> CounterSale::checkLine(const SaleStart &start, const SaleForm &form)
+{
+    if (form.price <= core::Money())
+        return refusal(QStringLiteral("Въведете положителна цена!"), kPriceField);
+    if (form.pieces <= 0)
+        return refusal(QStringLiteral("Въведете положително количество!"), kPiecesField);
+    if (form.pieces > start.article.amount)
+        return refusal(QStringLiteral("Въвели сте по-голямо количество от наличността!"), kPiecesField);
+    // A serialised article sells the piece with the chosen number, alone.
+    if (start.serialised() && (form.serial.trimmed().isEmpty() || form.pieces != 1))
+        return StockLevels::notInStock();
+    return {};
+}
+
 core::Result<void> CounterSale::record(const SaleStart &start, const SaleForm &form, const core::Answers &answers,
                                        const std::optional<store::DayRates> &rates, const QDate &today,
                                        const QTime &now, qint64 clerkId)
@@ -121,16 +135,9 @@ core::Result<void> CounterSale::record(const SaleStart &start, const SaleForm &f
         return core::DomainError{QStringLiteral("Въвели сте различна цена от обявената!\nЖелаете ли да продължите?"),
                                  QStringLiteral("Съобщение"), kPriceField, core::PromptIcon::Question,
                                  kDifferentPrice};
-    if (form.price <= core::Money())
-        return refusal(QStringLiteral("Въведете положителна цена!"), kPriceField);
-    if (form.pieces <= 0)
-        return refusal(QStringLiteral("Въведете положително количество!"), kPiecesField);
-    if (form.pieces > a.amount)
-        return refusal(QStringLiteral("Въвели сте по-голямо количество от наличността!"), kPiecesField);
+    if (auto checked = checkLine(start, form); !checked)
+        return checked;
     const QString serial = form.serial.trimmed();
-    // A serialised article sells the piece with the chosen number, alone.
-    if (start.serialised() && (serial.isEmpty() || form.pieces != 1))
-        return StockLevels::notInStock();
     // Leva alone needs no rates: a leva rate is always 1.
     const store::DayRates dayRates = rates.value_or(store::DayRates{});
 

@@ -67,6 +67,10 @@ public:
     static SaleForm corrected(const SaleStart &start, SaleForm form, const QString &field,
                               const std::optional<store::DayRates> &rates);
 
+    // The checks of a line's price, pieces and stock (as the list showed it), in this
+    // order, shared by every sale of pieces.
+    static core::Result<void> checkLine(const SaleStart &start, const SaleForm &form);
+
     // Checks in this order: a price other than the declared one (a question), the price,
     // the pieces, the stock as the list showed it; then records. Refused with
     // StockLevels::notInStock(), writing nothing, when another workstation sold the

@@ -15,6 +15,8 @@ Services::Services(store::Database &db, store::WorkstationSettings &workstation)
     , correction(db)
     , counterSale(db)
     , salesRegister(db)
+    , clients(db)
+    , packageSale(db, workstation.identity())
     , m_db(db)
     , m_workstation(workstation)
 {

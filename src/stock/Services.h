@@ -1,8 +1,10 @@
 #pragma once
 
+#include "stock/Clients.h"
 #include "stock/CounterSale.h"
 #include "stock/Delivery.h"
 #include "stock/DeliveryReport.h"
+#include "stock/PackageSale.h"
 #include "stock/PartSearch.h"
 #include "stock/PartsCatalogue.h"
 #include "stock/SalesRegister.h"
@@ -40,6 +42,9 @@ public:
     StockCorrection correction;
     CounterSale counterSale;
     SalesRegister salesRegister;
+    Clients clients;
+    // This workstation's sale to a client firm.
+    PackageSale packageSale;
 
     // A new, empty delivery from the supplier on the day. Rates are those of the day,
     // when the workstation keeps other currencies than leva.

@@ -1,5 +1,7 @@
 #include "store/WorkstationSettings.h"
 
+#include <QUuid>
+
 namespace store {
 
 namespace {
@@ -133,5 +135,17 @@ void WorkstationSettings::setGridLayout(const QString &grid, const QByteArray &l
 
 QString WorkstationSettings::accessCode() { return valueOrDefault(kAccessCode, QStringLiteral("402637084")).toString(); }
 void WorkstationSettings::setAccessCode(const QString &code) { m_settings.setValue(kAccessCode, code); }
+
+QString WorkstationSettings::identity()
+{
+    const QString key = QStringLiteral("WorkstationId");
+    QString id = m_settings.value(key).toString();
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_settings.setValue(key, id);
+        m_settings.sync();
+    }
+    return id;
+}
 
 } // namespace store

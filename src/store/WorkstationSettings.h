@@ -67,6 +67,10 @@ public:
     QString accessCode();
     void setAccessCode(const QString &code);
 
+    // What tells this workstation from the others sharing the database: made once, then
+    // kept; the unfinished lines of a sale to a client are filed under it.
+    QString identity();
+
     // Where the main window was left, as Qt saves it; empty before its first closing.
     QByteArray mainWindowGeometry() const;
     void setMainWindowGeometry(const QByteArray &geometry);

@@ -57,6 +57,8 @@ private Q_SLOTS:
         d.workstation.setPublishToInternet(true); // the web export's command shows
         // The supplier accounts open only when there is a supplier.
         store::Query(d.t.db(), QStringLiteral("insert into delivers (Name) values ('Доставчик')")).exec();
+        // And the client debts when there is a client firm.
+        store::Query(d.t.db(), QStringLiteral("insert into firms (Name) values ('Фирма')")).exec();
         testing::ShellDesk program(d);
         shell::TsrMain &window = program.window;
         shell::CommandMap &map = program.map;

@@ -3,13 +3,16 @@
 #include "stock/ui/uDost.h"
 #include "stock/ui/uDostParts.h"
 #include "stock/ui/uIzbDost.h"
+#include "stock/ui/uPackSale.h"
 #include "stock/ui/uSale.h"
 #include "store/Query.h"
 #include "Widgets.h"
 #include "ShellDesk.h"
 #include "TestMain.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QMenu>
 #include <QPushButton>
 
@@ -102,6 +105,35 @@ private Q_SLOTS:
         sale->reject();
         QVERIFY(menu("mnZapl")->isEnabled());
         QVERIFY(program.map.find(QStringLiteral("btSalePartsClick"))->checks());
+    }
+
+    // A sale to a client this workstation left unfinished is offered at the start, and
+    // the screen opens on its lines; with none, nothing is said.
+    void anUnfinishedClientSaleIsOffered()
+    {
+        testing::OrdersDesk d;
+        d.settings.load();
+        testing::ShellDesk program(d);
+        program.window.buildCommands();
+        shell::resumePackageSale(program.context);
+        QVERIFY(d.k.prompt.shown().isEmpty());
+
+        store::Query(d.t.db(), QStringLiteral("insert into firms (Name) values ('Клиент')")).exec();
+        store::Query(d.t.db(), QStringLiteral("insert into tmpSales (pcID, idPart, Price, idVal, amnt, notes, idClient) "
+                                              "values (:pc, 0, 10000, 1, 1, '', (select ID from firms))"))
+            .bind(QStringLiteral(":pc"), d.workstation.identity())
+            .exec();
+        QString client;
+        int lines = -1;
+        testing::whenModalOpens<stock::TfrmPackSale>([&](stock::TfrmPackSale &sale) {
+            client = child<QLabel>(sale, "lbClient")->text();
+            lines = child<QTableView>(sale, "tmpSales")->model()->rowCount();
+            sale.done(QDialog::Rejected); // left as it is, for the next start
+        });
+        shell::resumePackageSale(program.context);
+        QCOMPARE(d.k.prompt.texts(), QStringList{QStringLiteral("Има незавършена продажба към клиент!")});
+        QCOMPARE(client, QStringLiteral("Клиент"));
+        QCOMPARE(lines, 1);
     }
 };
 

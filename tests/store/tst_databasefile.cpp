@@ -174,6 +174,24 @@ private Q_SLOTS:
         QCOMPARE(again.searchOption(3), std::optional<bool>(true));
         QCOMPARE(again.baseFile(), QStringLiteral("/data/other.sv"));
     }
+
+    // The workstation's identity is made once and kept; another workstation's differs.
+    void workstationIdentityIsKept()
+    {
+        QTemporaryDir dir;
+        QString first;
+        {
+            QSettings raw(dir.filePath(QStringLiteral("ws.ini")), QSettings::IniFormat);
+            store::WorkstationSettings ws(raw, QStringLiteral("/unused"));
+            first = ws.identity();
+            QVERIFY(!first.isEmpty());
+            QCOMPARE(ws.identity(), first);
+        }
+        QSettings reread(dir.filePath(QStringLiteral("ws.ini")), QSettings::IniFormat);
+        QCOMPARE(store::WorkstationSettings(reread, QStringLiteral("/unused")).identity(), first);
+        QSettings elsewhere(dir.filePath(QStringLiteral("other.ini")), QSettings::IniFormat);
+        QVERIFY(store::WorkstationSettings(elsewhere, QStringLiteral("/unused")).identity() != first);
+    }
 };
 
 VEDRINA_TEST_MAIN(DatabaseFileTest)

@@ -17,18 +17,36 @@
 namespace finance {
 
 TsrTransact::TsrTransact(Services &services, common::ui::ScreenKit &kit, bool severalCurrencies, QWidget *parent)
+    : TsrTransact(services.suppliers,
+                  {"srTransact", QStringLiteral("Финансови операции с доставчици"), QStringLiteral("Д&оставчик:"),
+                   QStringLiteral("Транзакция с "), report::ExportName::SupplierTransactions},
+                  kit, severalCurrencies, parent)
+{
+}
+
+TsrClientsDebt::TsrClientsDebt(Services &services, common::ui::ScreenKit &kit, bool severalCurrencies, QWidget *parent)
+    : TsrTransact(services.clients,
+                  {"srClientsDebt", QStringLiteral("Задължения на клиенти"), QStringLiteral("Кл&иент:"),
+                   QStringLiteral("Транзакция с "), report::ExportName::ClientDebts},
+                  kit, severalCurrencies, parent)
+{
+}
+
+TsrTransact::TsrTransact(AccountBook &book, const Texts &texts, common::ui::ScreenKit &kit, bool severalCurrencies,
+                         QWidget *parent)
     : Screen(kit, parent)
-    , m_book(services.suppliers)
+    , m_book(book)
+    , m_texts(texts)
     , m_severalCurrencies(severalCurrencies)
-    , m_model(new LedgerModel(services.suppliers.columns(), this))
+    , m_model(new LedgerModel(book.columns(), this))
     , m_party(new QComboBox)
     , m_period(new ui::PeriodBar(kit.clock.today(), Period::thisMonth(kit.clock.today()), "date1", "date2"))
     , m_refresh(common::ui::commandButton("btnRefresh", QStringLiteral("&Покажи")))
     , m_grid(ui::ledgerGrid(m_model, "payDost"))
     , m_balanceFields(new ui::BalanceFields)
 {
-    setObjectName(QStringLiteral("srTransact"));
-    setWindowTitle(QStringLiteral("Финансови операции с доставчици"));
+    setObjectName(QString::fromLatin1(texts.objectName));
+    setWindowTitle(texts.title);
     setSizeGripEnabled(true);
     m_party->setObjectName(QStringLiteral("cmbDost"));
     m_party->setMinimumContentsLength(24);
@@ -52,7 +70,7 @@ TsrTransact::TsrTransact(Services &services, common::ui::ScreenKit &kit, bool se
     connect(exportXlsx, &QPushButton::clicked, this, &TsrTransact::TBItem1Click);
     connect(exit, &QPushButton::clicked, this, &TsrTransact::reject);
 
-    auto *supplier = new QLabel(QStringLiteral("Д&оставчик:"));
+    auto *supplier = new QLabel(texts.partyLabel);
     supplier->setBuddy(m_party);
     auto *top = new QHBoxLayout;
     top->addWidget(supplier);
@@ -113,7 +131,7 @@ void TsrTransact::btnTransactClick()
         return;
     AccountBook &book = m_book;
     const qint64 id = party();
-    ui::PaymentWindow entry(kit(), QStringLiteral("Транзакция с ") + m_party->currentText(), m_book.ledger().kinds,
+    ui::PaymentWindow entry(kit(), m_texts.transactionTitle + m_party->currentText(), m_book.ledger().kinds,
                             store::offeredCurrencies(!m_severalCurrencies), {"pPay", "eSuma", "eNote"},
                             [&book, id](const ui::PaymentForm &f, const core::Answers &answers) {
                                 return book.record({id, f.kind, f.amount, f.currency, f.ground}, answers);
@@ -147,7 +165,7 @@ void TsrTransact::btnPrnClick()
 void TsrTransact::TBItem1Click()
 {
     attempt([this] {
-        report::ui::GridReport(*m_grid, kit().dialogs, prompt()).exportXlsx(report::ExportName::SupplierTransactions);
+        report::ui::GridReport(*m_grid, kit().dialogs, prompt()).exportXlsx(m_texts.exportName);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/ui/Screen.h"
 #include "finance/Balances.h"
+#include "report/ExportName.h"
 
 class QComboBox;
 class QPushButton;
@@ -26,6 +27,19 @@ class TsrTransact : public common::ui::Screen
 public:
     TsrTransact(Services &services, common::ui::ScreenKit &kit, bool severalCurrencies, QWidget *parent = nullptr);
 
+protected:
+    // What tells one kind of account's screen from another's.
+    struct Texts
+    {
+        const char *objectName;
+        QString title;
+        QString partyLabel; // with its "&" key
+        QString transactionTitle; // the entry window's, before the party's name
+        report::ExportName exportName;
+    };
+    TsrTransact(AccountBook &book, const Texts &texts, common::ui::ScreenKit &kit, bool severalCurrencies,
+                QWidget *parent);
+
 private Q_SLOTS:
     void cmbDostChange();
     void btnRefreshClick();
@@ -37,6 +51,7 @@ private:
     qint64 party() const;
 
     AccountBook &m_book;
+    Texts m_texts;
     bool m_severalCurrencies;
     LedgerModel *m_model;
     QComboBox *m_party;
@@ -45,6 +60,16 @@ private:
     QTableView *m_grid;
     ui::BalanceFields *m_balanceFields;
     Balances m_balances;
+};
+
+// A client firm's account: the same, with a payment by the client bringing cash in and
+// money paid out to it taking cash out.
+class TsrClientsDebt : public TsrTransact
+{
+    Q_OBJECT
+
+public:
+    TsrClientsDebt(Services &services, common::ui::ScreenKit &kit, bool severalCurrencies, QWidget *parent = nullptr);
 };
 
 } // namespace finance

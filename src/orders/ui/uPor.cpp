@@ -201,7 +201,14 @@ void TsrPor::buildForm()
 
     auto *client = new QGroupBox(QStringLiteral("Клиент"));
     auto *clientForm = new QFormLayout(client);
-    clientForm->addRow(QStringLiteral("Име:"), eClientName);
+    btnFirms = common::ui::commandButton("btnFirms", QStringLiteral("&Фирми..."));
+    btnFirms->setToolTip(QStringLiteral("Избор на регистриран клиент"));
+    btnFirms->hide();
+    connect(btnFirms, &QPushButton::clicked, this, &TsrPor::btnFirmsClick);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(eClientName, 1);
+    nameRow->addWidget(btnFirms);
+    clientForm->addRow(QStringLiteral("Име:"), nameRow);
     clientForm->addRow(QStringLiteral("Адрес:"), eClientAdres);
     clientForm->addRow(QStringLiteral("Телефони:"), eClientPhone);
 
@@ -633,6 +640,23 @@ void TsrPor::serialChanged(const QString &text)
         refillModels();
         eModels->setCurrentText(device.model);
     }
+}
+
+void TsrPor::setFirmChooser(PickFirm pick)
+{
+    m_pickFirm = std::move(pick);
+    btnFirms->setVisible(bool(m_pickFirm));
+}
+
+void TsrPor::btnFirmsClick()
+{
+    if (!m_pickFirm)
+        return;
+    const auto name = m_pickFirm(eClientName->text());
+    if (!name)
+        return;
+    eClientName->setText(*name);
+    attempt([this] { clientNameLeft(); });
 }
 
 void TsrPor::clientNameLeft()

@@ -4,7 +4,9 @@
 #include "orders/Reception.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -40,6 +42,11 @@ public:
 
     static const QStringList &accessoryItems();
 
+    // Picks a registered firm (the firm chooser, starting at the name typed); its name.
+    using PickFirm = std::function<std::optional<QString>(const QString &typed)>;
+    // The firm-choice button is shown once there is a chooser.
+    void setFirmChooser(PickFirm pick);
+
 public Q_SLOTS:
     void btnRecClick();
     void btnCancelClick();
@@ -50,6 +57,7 @@ public Q_SLOTS:
     void bRecExpClick();
     void bCancelClick();
     void scannerCode(const QString &code);
+    void btnFirmsClick();
 
 private:
     void buildForm();
@@ -72,6 +80,8 @@ private:
     std::unique_ptr<devices::BarcodeScanner> m_scanner;
     core::Answers m_answers; // the questions the clerk has said yes to
     qint64 m_saved = 0;
+    PickFirm m_pickFirm;
+    QPushButton *btnFirms = nullptr;
     bool m_syncingAccessories = false;
 
     QLineEdit *eNomer, *eDate, *eClientName, *eClientAdres, *eClientPhone, *eSerial, *eMaden, *eSaveCode, *eHardID,

@@ -66,6 +66,21 @@ bool counterSaleOpen(const ShellContext &c);
 // One payroll screen at a time: while one is open the others (and a counter sale) stay shut.
 bool noPayrollScreenOpen(const ShellContext &c);
 
+// The client register, modal; the firm current when it closed. `receptionName`: the
+// client name typed at reception, which it shows or starts a new firm with.
+std::optional<qint64> openClientRegister(ShellContext &c, const QString &receptionName = {});
+
+// The firm chooser, starting at `startAt` (else the first firm); with no firm yet, the
+// register opens first. The chosen firm's id, or none.
+std::optional<qint64> chooseClientFirm(ShellContext &c, const QString &startAt = {});
+
+// The name of the firm one of those returned; none when none was, or it is gone.
+std::optional<QString> firmName(ShellContext &c, std::optional<qint64> id);
+
+// The sale to a client that this workstation left unfinished, if any, opened again after
+// a message.
+void resumePackageSale(ShellContext &c);
+
 // Each area adds its own commands, in its own file.
 void addSystemCommands(CommandMap &map, ShellContext &c);
 void addOrdersCommands(CommandMap &map, ShellContext &c);

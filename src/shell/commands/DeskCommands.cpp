@@ -50,6 +50,7 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
                      hooks.report = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Report, n); };
                      hooks.parts = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Parts, n); };
                      hooks.pay = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Payment, n); };
+                     hooks.newFirm = [&c] { return firmName(c, openClientRegister(c)); };
                      // The list's own command, for a clerk who may use outside services.
                      if (c.session.allows(staff::Right::OutsideServices))
                          hooks.outsideServices = [&c](std::optional<qint64> order) { return openOutsideRepairs(c, order); };

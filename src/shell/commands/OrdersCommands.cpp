@@ -22,6 +22,7 @@ void openReception(ShellContext &c)
 {
     c.kit.guard([&c] {
         orders::TsrPor screen(c.orders, c.kit, &c.window);
+        screen.setFirmChooser([&c](const QString &typed) { return firmName(c, chooseClientFirm(c, typed)); });
         if (!screen.prepare())
             return;
         screen.exec();

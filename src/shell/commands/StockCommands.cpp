@@ -1,5 +1,8 @@
 #include "common/ui/uDate.h"
 #include "common/ui/uMess.h"
+#include "company/CompanyInfo.h"
+#include "finance/Services.h"
+#include "finance/ui/uTransact.h"
 #include "finance/ui/uCurrency.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
@@ -8,6 +11,9 @@
 #include "stock/ui/uDost.h"
 #include "stock/ui/uDostParts.h"
 #include "stock/ui/uIzbDost.h"
+#include "stock/ui/uIzbFirm.h"
+#include "stock/ui/uPackSale.h"
+#include "stock/ui/uPeople.h"
 #include "stock/ui/uParts.h"
 #include "stock/ui/uSale.h"
 #include "stock/ui/uSprDost.h"
@@ -116,7 +122,97 @@ void openDelivery(ShellContext &c)
     openDeliveryScreen(c, c.stock.startDelivery(deliveryOptions(c), *supplier, day, rates));
 }
 
+const QString kNoClientFirms = QStringLiteral("Няма въведени фирми-клиенти");
+
+// The sale to the client, modal; its lines stay in the database until it is recorded or
+// closed without recording.
+void openPackageSale(ShellContext &c, const stock::ReceiptClient &client)
+{
+    c.kit.guard([&] {
+        stock::TfrmPackSale::Hooks hooks;
+        hooks.ratesOfDay = [&c](const QDate &day) { return finance::TsrCurrency::ratesOfDay(c.finance, c.kit, day, &c.window); };
+        hooks.pickFirm = [&c] { return openClientRegister(c); };
+        if (const auto company = c.company.load())
+            hooks.issuer = company->name + QStringLiteral("; ") + company->serviceName;
+        stock::TfrmPackSale screen(c.stock, c.kit, severalCurrencies(c), client, std::move(hooks), &c.window);
+        if (screen.width() < 1024)
+            screen.setWindowState(screen.windowState() | Qt::WindowMaximized);
+        screen.exec();
+    });
+}
+
+void newPackageSale(ShellContext &c)
+{
+    const auto id = chooseClientFirm(c);
+    if (!id)
+        return;
+    // The discount counts as 0 when it cannot be read.
+    const auto client = c.kit.attempt([&] { return c.stock.packageSale.client(*id); });
+    if (client)
+        openPackageSale(c, *client);
+}
+
 } // namespace
+
+std::optional<qint64> openClientRegister(ShellContext &c, const QString &receptionName)
+{
+    std::optional<qint64> current;
+    c.kit.guard([&] {
+        stock::TsmPeoples screen(c.stock, c.kit, {0, receptionName}, &c.window);
+        screen.exec();
+        current = screen.current();
+    });
+    return current;
+}
+
+std::optional<qint64> chooseClientFirm(ShellContext &c, const QString &startAt)
+{
+    const auto any = c.kit.attempt([&c] { return c.stock.clients.any(); });
+    if (!any)
+        return std::nullopt;
+    if (!*any) {
+        c.kit.refuse({kNoClientFirms, QStringLiteral("Съобщение"), {}, core::PromptIcon::Information});
+        const auto registered = openClientRegister(c, startAt);
+        if (!registered)
+            return std::nullopt;
+    }
+    std::optional<qint64> chosen;
+    c.kit.guard([&] {
+        stock::TfrmIzbFirm chooser(c.stock, c.kit, [&c, &startAt] { return openClientRegister(c, startAt); }, startAt,
+                                   &c.window);
+        if (chooser.exec() == QDialog::Accepted)
+            if (const auto firm = chooser.chosen())
+                chosen = firm->id;
+    });
+    return chosen;
+}
+
+std::optional<QString> firmName(ShellContext &c, std::optional<qint64> id)
+{
+    if (!id)
+        return std::nullopt;
+    const auto firm = c.kit.attempt([&] { return c.stock.clients.byId(*id); });
+    if (!firm || !*firm)
+        return std::nullopt;
+    return (*firm)->name;
+}
+
+void resumePackageSale(ShellContext &c)
+{
+    const auto pending = c.kit.attempt([&c] { return c.stock.packageSale.pendingClient(); });
+    if (!pending || !*pending)
+        return;
+    c.kit.refuse({QStringLiteral("Има незавършена продажба към клиент!"), QStringLiteral("Съобщение"), {},
+                  core::PromptIcon::Information});
+    // A firm deleted meanwhile: the lines are shown all the same, and the closing
+    // dialog asks for a firm that exists.
+    stock::ReceiptClient client{**pending, QStringLiteral("?"), {}};
+    c.kit.guard([&] {
+        if (const auto firm = c.stock.packageSale.client(**pending))
+            client = *firm;
+    });
+    openPackageSale(c, client);
+}
 
 bool counterSaleOpen(const ShellContext &c)
 {
@@ -171,6 +267,23 @@ void addStockCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::SalesReport,
              .open = [&c] { openScreen<stock::TsrSprSales>(c, c.stock); }});
+    map.add({.handler = QStringLiteral("mnPackSalesClick"),
+             .caption = QStringLiteral("Продажба към клиент"),
+             .menu = QStringLiteral("mnNom"),
+             .right = staff::Right::Sales,
+             .checks = [&c] { return !counterSaleOpen(c); },
+             .open = [&c] { newPackageSale(c); }});
+    map.add({.handler = QStringLiteral("TBItem12Click"),
+             .caption = QStringLiteral("Клиенти"),
+             .menu = QStringLiteral("mnNom"),
+             .right = staff::Right::ClientRegister,
+             .open = [&c] { openClientRegister(c); }});
+    map.add({.handler = QStringLiteral("mnClientsDebtClick"),
+             .caption = QStringLiteral("Задължения на клиенти"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::ClientDebts,
+             .checks = [&c] { return c.kit.attempt([&c] { return c.finance.clients.checkHasParties(); }); },
+             .open = [&c] { openScreen<finance::TsrClientsDebt>(c, c.finance, severalCurrencies(c)); }});
     map.add({.handler = QStringLiteral("Sale_F2Execute"),
              .caption = QStringLiteral("Продажба на резервни части"),
              .open =

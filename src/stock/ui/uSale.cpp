@@ -7,6 +7,7 @@
 #include "stock/Services.h"
 #include "stock/StockLevels.h"
 #include "staff/Session.h"
+#include "stock/ui/SaleFields.h"
 #include "stock/ui/ScannerWhileActive.h"
 
 #include <QCheckBox>
@@ -72,17 +73,7 @@ TsrSale::~TsrSale() = default;
 
 void TsrSale::buildForm()
 {
-    grdParts = new QTableView;
-    grdParts->setObjectName(QStringLiteral("grdParts"));
-    grdParts->setModel(m_model);
-    grdParts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdParts->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdParts->setTabKeyNavigation(false);
-    grdParts->verticalHeader()->hide();
-    for (const int column : {int(PartListModel::DescriptionColumn), int(PartListModel::OutPriceColumn),
-                             int(PartListModel::InPriceColumn), int(PartListModel::InCurrencyColumn)})
-        grdParts->setColumnHidden(column, true);
+    grdParts = stockGrid(m_model);
     grdParts->installEventFilter(this);
     connect(grdParts, &QTableView::doubleClicked, this, &TsrSale::btnSaleClick);
 
@@ -128,57 +119,24 @@ void TsrSale::buildForm()
     pSale = new QFrame;
     pSale->setObjectName(QStringLiteral("pSale"));
     pSale->setFrameShape(QFrame::StyledPanel);
-    lbPart = new QLabel;
-    lbPart->setObjectName(QStringLiteral("lbPart"));
-    QFont bold = lbPart->font();
-    bold.setBold(true);
-    lbPart->setFont(bold);
-    eAmnt = new QSpinBox;
-    eAmnt->setObjectName(QStringLiteral("eAmnt"));
-    eAmnt->setRange(-999999, 999999);
-    ePrice = new common::ui::MoneyEdit;
-    ePrice->setObjectName(QStringLiteral("ePrice"));
-    ePrice->setEnabled(kit().session.allows(staff::Right::ChangePrices));
-    ePrice->setMaximumWidth(160);
-    eVal = new QComboBox;
-    eVal->setObjectName(QStringLiteral("eVal"));
-    for (const Currency currency : store::offeredCurrencies(!m_multiCurrency))
-        eVal->addItem(store::currencySign(currency), store::code(currency));
-    eVal->setEnabled(m_multiCurrency);
-    listSN = new QComboBox;
-    listSN->setObjectName(QStringLiteral("listSN"));
-    tmpPrice = new QLabel;
-    tmpPrice->setObjectName(QStringLiteral("tmpPrice"));
+    m_saleFields = new SaleFields(m_multiCurrency, kit().session.allows(staff::Right::ChangePrices), this);
+    lbPart = m_saleFields->lbPart;
+    eAmnt = m_saleFields->eAmnt;
+    ePrice = m_saleFields->ePrice;
+    eVal = m_saleFields->eVal;
+    listSN = m_saleFields->listSN;
     btnRec = common::ui::commandButton("btnRec", QStringLiteral("&Запис (Ctrl+S)"));
     btnCancel = common::ui::commandButton("btnCancel", QStringLiteral("&Отказ"));
     connect(btnRec, &QPushButton::clicked, this, &TsrSale::btnRecClick);
     connect(btnCancel, &QPushButton::clicked, this, &TsrSale::btnCancelClick);
-    connect(eAmnt, &QSpinBox::valueChanged, this, &TsrSale::updateTotal);
-    connect(ePrice, &QLineEdit::textChanged, this, &TsrSale::updateTotal);
     connect(eVal, &QComboBox::activated, this, &TsrSale::currencyChanged);
     auto *saleGrid = new QGridLayout(pSale);
-    const auto label = [](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text);
-        l->setBuddy(buddy);
-        return l;
-    };
-    saleGrid->addWidget(lbPart, 0, 0, 1, 7);
-    saleGrid->addWidget(label(QStringLiteral("&Количество:"), eAmnt), 1, 0);
-    saleGrid->addWidget(eAmnt, 1, 1);
-    saleGrid->addWidget(label(QStringLiteral("&Цена:"), ePrice), 1, 2);
-    saleGrid->addWidget(ePrice, 1, 3);
-    saleGrid->addWidget(label(QStringLiteral("&Валута:"), eVal), 1, 4);
-    saleGrid->addWidget(eVal, 1, 5);
-    saleGrid->addWidget(label(QStringLiteral("&Сериен №:"), listSN), 2, 0);
-    saleGrid->addWidget(listSN, 2, 1, 1, 3);
-    saleGrid->addWidget(new QLabel(QStringLiteral("Сума:")), 2, 4);
-    saleGrid->addWidget(tmpPrice, 2, 5);
+    m_saleFields->layOut(saleGrid);
     auto *saleButtons = new QHBoxLayout;
     saleButtons->addStretch();
     saleButtons->addWidget(btnRec);
     saleButtons->addWidget(btnCancel);
-    saleGrid->addLayout(saleButtons, 3, 0, 1, 7);
-    saleGrid->setColumnStretch(6, 1);
+    saleGrid->addLayout(saleButtons, 3, 0, 1, 9);
     for (QWidget *field : std::initializer_list<QWidget *>{eAmnt, ePrice, eVal, listSN, btnRec, btnCancel})
         field->installEventFilter(this);
 
@@ -263,14 +221,9 @@ void TsrSale::openSale(qint64 id)
     if (!m_multiCurrency)
         form.currency = Currency::Leva;
     form.price = CounterSale::declaredPrice(m_start->article, form.currency, m_rates);
-    const Article &a = m_start->article;
-    lbPart->setText(a.part + (a.partNo.isEmpty() ? QString() : QStringLiteral("  (") + a.partNo + u')')
-                    + QStringLiteral("  наличност: ") + QString::number(a.amount));
-    listSN->clear();
-    listSN->addItems(m_start->serials);
+    m_saleFields->open(*m_start);
     listSN->setVisible(m_start->serialised());
-    eAmnt->setEnabled(!m_start->serialised());
-    showForm(form);
+    m_saleFields->show(form);
     pSale->show();
     updateCommands();
     for (QWidget *w : std::initializer_list<QWidget *>{eAmnt, ePrice, eVal, listSN, btnRec})
@@ -282,26 +235,6 @@ void TsrSale::openSale(qint64 id)
     autoCancel->start();
 }
 
-void TsrSale::showForm(const SaleForm &form)
-{
-    eAmnt->setValue(int(form.pieces));
-    ePrice->setAmount(form.price);
-    eVal->setCurrentIndex(std::max(0, eVal->findData(store::code(form.currency))));
-    if (!form.serial.isEmpty())
-        listSN->setCurrentIndex(std::max(0, listSN->findText(form.serial)));
-    updateTotal();
-}
-
-SaleForm TsrSale::readForm() const
-{
-    SaleForm form;
-    form.pieces = eAmnt->value();
-    form.price = ePrice->amount().value_or(core::Money());
-    form.currency = store::currencyFromCode(eVal->currentData().toLongLong()).value_or(Currency::Leva);
-    form.serial = m_start && m_start->serialised() ? listSN->currentText() : QString();
-    return form;
-}
-
 void TsrSale::currencyChanged()
 {
     if (!m_start)
@@ -310,18 +243,12 @@ void TsrSale::currencyChanged()
     ePrice->setAmount(CounterSale::declaredPrice(m_start->article, currency, m_rates));
 }
 
-void TsrSale::updateTotal()
-{
-    const SaleForm form = readForm();
-    tmpPrice->setText(report::amountText(form.price * form.pieces) + u' ' + store::currencySign(form.currency));
-}
-
 void TsrSale::btnRecClick()
 {
     if (!selling() || !m_start)
         return;
     autoCancel->stop();
-    const SaleForm form = readForm();
+    const SaleForm form = m_saleFields->read();
     core::Answers answers;
     std::optional<core::DomainError> refused;
     const auto &clock = kit().clock;
@@ -338,7 +265,7 @@ void TsrSale::btnRecClick()
         return;
     }
     if (refused && !refused->field.isEmpty()) {
-        showForm(CounterSale::corrected(*m_start, form, refused->field, m_rates));
+        m_saleFields->show(CounterSale::corrected(*m_start, form, refused->field, m_rates));
         focusField(refused->field);
     }
     autoCancel->start();
@@ -435,18 +362,12 @@ void TsrSale::scannerCode(const QString &code)
         return;
     if (searching())
         showSearch(false);
-    const auto id = attempt([&] { return m_services.search.byBarcode(PartSearch::barcodeOf(code), true); });
+    const auto id = scannedInStock(kit(), m_services.search, *m_model, code);
     if (!id)
         return;
-    if (!*id) {
-        refuse(CounterSale::unknownBarcode());
-        return;
-    }
-    if (m_model->rowOf(**id) < 0 && !attempt([&] { m_model->show(PartFilter::single(**id)); }))
-        return;
-    selectArticle(**id);
+    selectArticle(*id);
     updateCommands();
-    openSale(**id);
+    openSale(*id);
 }
 
 bool TsrSale::eventFilter(QObject *watched, QEvent *event)

@@ -24,6 +24,7 @@ namespace common::ui { class MoneyEdit; }
 namespace stock {
 
 class PartListModel;
+class SaleFields;
 class Services;
 
 // The counter sale: the articles in stock, the search panel and the scanner; the sale
@@ -68,10 +69,7 @@ private:
     qint64 currentId() const;
     void openSale(qint64 id);
     void closeSale();
-    void showForm(const SaleForm &form);
-    SaleForm readForm() const;
     void currencyChanged();
-    void updateTotal();
 
     Services &m_services;
     bool m_multiCurrency;
@@ -87,12 +85,12 @@ private:
     QPushButton *btnSpr;
     QPushButton *BitBtn1;
     QFrame *pSale;
+    SaleFields *m_saleFields;
     QLabel *lbPart;
     QSpinBox *eAmnt;
     common::ui::MoneyEdit *ePrice;
     QComboBox *eVal;
     QComboBox *listSN;
-    QLabel *tmpPrice;
     QPushButton *btnRec;
     QPushButton *btnCancel;
     QPushButton *btnSale;

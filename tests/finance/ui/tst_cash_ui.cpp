@@ -149,6 +149,30 @@ private Q_SLOTS:
         QCOMPARE(asked, (QStringList{"Транзакция", "Транзакция", "Съобщение"}));
     }
 
+    // The client debts: a part payment by the client lowers its account and brings cash in.
+    void aClientPaysPartOfItsDebt()
+    {
+        Fixture f;
+        store::Database &db = f.t.db();
+        store::Query(db, QStringLiteral("insert into firms (Name) values ('Клиент ООД')")).exec();
+        store::Query(db, QStringLiteral("insert into payClient (data, chas, Suma, idVal, Notes, idName) "
+                                        "values ('2026-12-01', '10:00:00', 500000, 1, 'От продажба рез. части ', "
+                                        "(select ID from firms))"))
+            .exec();
+        finance::TsrClientsDebt debts(f.services, f.k.kit, false);
+        debts.show();
+        QCOMPARE(debts.windowTitle(), QStringLiteral("Задължения на клиенти"));
+        QCOMPARE(child<QComboBox>(debts, "cmbDost")->currentText(), QStringLiteral("Клиент ООД"));
+        QCOMPARE(child<QLineEdit>(debts, "eBGN")->text(), report::amountText(*core::Money::parse(u"50")));
+        f.k.prompt.answerNext(true);
+        pay(0, QStringLiteral("20"), QStringLiteral("в брой"), "eSuma", "eNote");
+        child<QPushButton>(debts, "btnTransact")->click();
+        QCOMPARE(child<QLineEdit>(debts, "eBGN")->text(), report::amountText(*core::Money::parse(u"30")));
+        QCOMPARE(cashRows(db), QStringList{"20.00|1|Плащане - Клиент ООД|1"});
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from payClient where Suma = -200000 and Notes = 'в брой'")),
+                 qint64(1));
+    }
+
     void aRefusalKeepsTheWindowOpenWithItsFieldFocused()
     {
         Fixture f;
