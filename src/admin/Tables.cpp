@@ -512,6 +512,11 @@ public:
 
     void makeAgain()
     {
+        // Each index is sorted whole: in memory where it fits, rather than through many
+        // small runs on disk.
+        Query(m_db, m_db.engine() == Engine::SQLite ? QStringLiteral("pragma cache_size = -262144")
+                                                  : QStringLiteral("set local maintenance_work_mem = '256MB'"))
+            .exec();
         for (const Made &made : m_made)
             if (made.type == u"index")
                 Query(m_db, made.sql).exec();
