@@ -470,6 +470,17 @@ std::optional<Worksheet> OrderWorksheet::reload(const SheetContext &context, std
     return sheet;
 }
 
+// The sheet the user sees next is read before the event commits: a failure in reading
+// it then undoes the event too, rather than report as failed an event that was saved
+// (and that a second try would repeat).
+Worksheet OrderWorksheet::committed(store::Transaction &tx, const SheetContext &context,
+                                    std::optional<core::DomainError> notice)
+{
+    auto sheet = reload(context, std::move(notice));
+    tx.commit();
+    return *std::move(sheet);
+}
+
 core::Result<Worksheet> OrderWorksheet::open(const SheetContext &context)
 {
     if (context.mode == SheetMode::Payment) {
@@ -487,9 +498,8 @@ core::Result<Worksheet> OrderWorksheet::open(const SheetContext &context)
         reprice(context, *sheet);
         postSums(context, *sheet, true);
         notice = sheet->notice;
-        tx.commit();
+        return committed(tx, context, notice);
     }
-    return *reload(context, notice);
 }
 
 void OrderWorksheet::refigure(const SheetContext &context, Worksheet &sheet, bool standardFee)
@@ -541,9 +551,8 @@ core::Result<Worksheet> OrderWorksheet::addWork(const SheetContext &context, con
             postSums(context, *sheet, false);
         }
         notice = sheet->notice;
-        tx.commit();
+        return committed(tx, context, notice);
     }
-    return *reload(context, notice);
 }
 
 core::Result<Worksheet> OrderWorksheet::removeWork(const SheetContext &context, qint64 lineId, bool withPart)
@@ -578,9 +587,8 @@ core::Result<Worksheet> OrderWorksheet::removeWork(const SheetContext &context, 
                     .exec();
         }
         postSums(context, *sheet, false);
-        tx.commit();
+        return committed(tx, context);
     }
-    return *reload(context);
 }
 
 std::optional<OrderWorksheet::Article> OrderWorksheet::article(qint64 partId)
@@ -671,9 +679,8 @@ core::Result<Worksheet> OrderWorksheet::issuePart(const SheetContext &context, q
             return issued.error();
         refigure(context, *sheet, true);
         notice = sheet->notice;
-        tx.commit();
+        return committed(tx, context, notice);
     }
-    return *reload(context, notice);
 }
 
 // Every piece of the line goes back to the shelf: a serialised piece with its serial,
@@ -746,9 +753,8 @@ core::Result<Worksheet> OrderWorksheet::returnPart(const SheetContext &context, 
         if (auto back = giveBack(context, line.first()); !back.ok())
             return back.error();
         postSums(context, *sheet, false);
-        tx.commit();
+        return committed(tx, context);
     }
-    return *reload(context);
 }
 
 core::Result<Worksheet> OrderWorksheet::changeWarranty(const SheetContext &context, bool warranty,
@@ -773,9 +779,8 @@ core::Result<Worksheet> OrderWorksheet::changeWarranty(const SheetContext &conte
         q.bind(QStringLiteral(":n"), context.number).exec();
         refigure(context, *sheet, true);
         notice = sheet->notice;
-        tx.commit();
+        return committed(tx, context, notice);
     }
-    return *reload(context, notice);
 }
 
 core::Result<Worksheet> OrderWorksheet::changeTechnician(const SheetContext &context)
@@ -791,9 +796,8 @@ core::Result<Worksheet> OrderWorksheet::changeTechnician(const SheetContext &con
             return outsideWithLines();
         refigure(context, *sheet, true);
         notice = sheet->notice;
-        tx.commit();
+        return committed(tx, context, notice);
     }
-    return *reload(context, notice);
 }
 
 void OrderWorksheet::setSoldered(qint64 number, const QString &partNo)
