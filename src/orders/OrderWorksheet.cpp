@@ -4,6 +4,7 @@
 #include "staff/Session.h"
 #include "store/Database.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/SettingsStore.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
@@ -490,7 +491,7 @@ core::Result<Worksheet> OrderWorksheet::open(const SheetContext &context)
         return *std::move(sheet);
     }
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -499,7 +500,7 @@ core::Result<Worksheet> OrderWorksheet::open(const SheetContext &context)
         postSums(context, *sheet, true);
         notice = sheet->notice;
         return committed(tx, context, notice);
-    }
+    });
 }
 
 void OrderWorksheet::refigure(const SheetContext &context, Worksheet &sheet, bool standardFee)
@@ -511,7 +512,7 @@ void OrderWorksheet::refigure(const SheetContext &context, Worksheet &sheet, boo
 core::Result<Worksheet> OrderWorksheet::addWork(const SheetContext &context, const WorkPick &pick)
 {
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -552,12 +553,12 @@ core::Result<Worksheet> OrderWorksheet::addWork(const SheetContext &context, con
         }
         notice = sheet->notice;
         return committed(tx, context, notice);
-    }
+    });
 }
 
 core::Result<Worksheet> OrderWorksheet::removeWork(const SheetContext &context, qint64 lineId, bool withPart)
 {
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -588,7 +589,7 @@ core::Result<Worksheet> OrderWorksheet::removeWork(const SheetContext &context, 
         }
         postSums(context, *sheet, false);
         return committed(tx, context);
-    }
+    });
 }
 
 std::optional<OrderWorksheet::Article> OrderWorksheet::article(qint64 partId)
@@ -670,7 +671,7 @@ core::Result<Worksheet> OrderWorksheet::issuePart(const SheetContext &context, q
                                                   const QString &serial)
 {
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -680,7 +681,7 @@ core::Result<Worksheet> OrderWorksheet::issuePart(const SheetContext &context, q
         refigure(context, *sheet, true);
         notice = sheet->notice;
         return committed(tx, context, notice);
-    }
+    });
 }
 
 // Every piece of the line goes back to the shelf: a serialised piece with its serial,
@@ -742,7 +743,7 @@ core::Result<void> OrderWorksheet::giveBack(const SheetContext &context, const P
 
 core::Result<Worksheet> OrderWorksheet::returnPart(const SheetContext &context, qint64 lineId)
 {
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -754,14 +755,14 @@ core::Result<Worksheet> OrderWorksheet::returnPart(const SheetContext &context, 
             return back.error();
         postSums(context, *sheet, false);
         return committed(tx, context);
-    }
+    });
 }
 
 core::Result<Worksheet> OrderWorksheet::changeWarranty(const SheetContext &context, bool warranty,
                                                        const QString &guarantor)
 {
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -780,13 +781,13 @@ core::Result<Worksheet> OrderWorksheet::changeWarranty(const SheetContext &conte
         refigure(context, *sheet, true);
         notice = sheet->notice;
         return committed(tx, context, notice);
-    }
+    });
 }
 
 core::Result<Worksheet> OrderWorksheet::changeTechnician(const SheetContext &context)
 {
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -797,7 +798,7 @@ core::Result<Worksheet> OrderWorksheet::changeTechnician(const SheetContext &con
         refigure(context, *sheet, true);
         notice = sheet->notice;
         return committed(tx, context, notice);
-    }
+    });
 }
 
 void OrderWorksheet::setSoldered(qint64 number, const QString &partNo)
