@@ -3,6 +3,7 @@
 #include "StatementFaults.h"
 #include "TestMain.h"
 #include "admin/Archive.h"
+#include "admin/Restore.h"
 #include "admin/Wipe.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
@@ -154,6 +155,60 @@ private Q_SLOTS:
         choice.tickAll(true);
         tally(failEachStatement(db, [&] { return succeeded(admin::Wipe(db, archive).run(choice, std::nullopt)); }));
         QCOMPARE(scalar(db, QStringLiteral("select count(*) from porychka")), qint64(0));
+    }
+
+    // A restore replaces the database from an archive on a connection of its own: it is
+    // stopped at each of its steps in turn (on a server half-way through its tables), and the
+    // database stays as it was until it runs whole.
+    void restoringStoppedAtEachStep()
+    {
+        Closing s;
+        const qint64 n = s.worked(WarrantyType::NonWarranty, QStringLiteral("Иван"), 1);
+        QVERIFY(s.services.closing.report(s.reportOf(n), kYes).ok());
+        const QString templates = s.folder.filePath(QStringLiteral("templates"));
+        QVERIFY(QDir().mkpath(templates));
+        const QString archivePath = s.folder.filePath(QStringLiteral("a.srz"));
+        QVERIFY(admin::Archive(s.t.db(), s.workstation, templates, s.folder.path()).write(archivePath).ok());
+        QVERIFY(s.services.closing.pay(s.paymentOf(n), kYes).ok()); // after the archive: the restore takes it away
+        const QStringList before = everyRow(s.t.db());
+        const store::Location where = s.t->location();
+        const QString folder = where.engine == store::Engine::SQLite ? QFileInfo(where.filePath).absolutePath() : QString();
+        admin::Restore restore(folder, templates);
+        int steps = 0;
+        // A server's database is refilled table by table in one transaction, each refill
+        // taking a while: it is stopped half-way through its tables (reading the archive
+        // is the same for both engines).
+        const QList<int> stops = where.engine == store::Engine::SQLite ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
+                                                                        : QList<int>{30};
+        for (int stop : stops + QList<int>{500}) {
+            s.t.disconnect();
+            int heard = 0, ends = 0;
+            bool stopped = false;
+            try {
+                const auto restored = restore.run(archivePath, where, [&](const QString &name, int percent) {
+                    // The end of reading the archive and the end of the whole restore are
+                    // told alike; the latter comes when there is nothing left to stop.
+                    if (name.isEmpty() && percent == 100 && ++ends == 2)
+                        return;
+                    if (++heard == stop)
+                        throw std::runtime_error("stopped");
+                });
+                QVERIFY(restored.ok() == (heard < stop));
+            } catch (const std::runtime_error &) {
+                stopped = true;
+            }
+            s.t.reconnect();
+            if (!stopped) {
+                steps = heard;
+                break;
+            }
+            QVERIFY2(stop < 500, "the restore never ran whole");
+            QCOMPARE(everyRow(s.t.db()), before);
+        }
+        QVERIFY(where.engine != store::Engine::SQLite || steps < stops.size()); // each of its steps was stopped
+        QVERIFY(everyRow(s.t.db()) != before);
+        QCOMPARE(scalar(s.t.db(), QStringLiteral("select count(*) from porychka where payed = true")), qint64(0));
+        qInfo("a restore of %d steps, stopped at each", steps);
     }
 
     void cleanupTestCase()
