@@ -3,8 +3,14 @@
 #include "TestMain.h"
 #include "core/Failure.h"
 #include "desk/OrderSearch.h"
+#include "desk/Services.h"
+#include "desk/ui/uSprP.h"
 #include "orders/Reception.h"
 #include "store/Query.h"
+#include "Widgets.h"
+
+#include <QComboBox>
+#include <QTreeView>
 
 using namespace testing;
 
@@ -56,6 +62,40 @@ private Q_SLOTS:
         } catch (const core::Failure &e) {
             QFAIL(qPrintable(e.detail()));
         }
+    }
+
+    // The order list finds such an order by a fragment of the client's name typed into its
+    // search, and shows the name as typed.
+    void theOrderListShowsWhatWasFound()
+    {
+        OrdersDesk d;
+        desk::Services desk{d.t.db(), d.k.clock, d.k.session, d.services, d.workstation};
+        const QString name = QStringLiteral("O'Neil \"Quote\" 100% _под_ *звезда* Ιωάννης 伊万");
+        orders::ReceptionForm form;
+        form.clientName = name;
+        form.clientAddress = QStringLiteral("ул. „Шипка“ 5; -- '");
+        form.brand = QStringLiteral("NOKIA");
+        form.model = QStringLiteral("3310");
+        form.serial = QStringLiteral("351234567890123");
+        form.defectMore = QStringLiteral("не включва");
+        form.promised = d.k.clock.today();
+        QVERIFY(d.services.reception.save(form).ok());
+        form.clientName = QStringLiteral("O'Neil \"Quote\" 100 под звезда"); // what a naive pattern would also find
+        QVERIFY(d.services.reception.save(form).ok());
+
+        desk::TfrmSprPor screen(desk, d.k.kit);
+        screen.resize(1024, 600);
+        screen.show();
+        auto *names = child<QComboBox>(screen, "eNames");
+        names->setEditText(QStringLiteral("0% _под_ *зв"));
+        screen.BitBtn2Click();
+        auto *grid = child<QTreeView>(screen, "grid");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        bool shown = false;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            shown = shown || grid->model()->index(0, column).data().toString() == name;
+        QVERIFY(shown);
+        keepShot(screen, "order_list_hostile_text");
     }
 
 private:
@@ -118,6 +158,6 @@ private:
     }
 };
 
-VEDRINA_TEST_MAIN(HostileTextTest)
+VEDRINA_WIDGET_TEST_MAIN(HostileTextTest)
 
 #include "tst_hostile_text.moc"
