@@ -71,7 +71,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(QString, driverText);
-        MigratedDatabase t;
+        TestDatabase t; // nothing is written: the event fails before
         TestKit k;
         int runs = 0;
         const bool went = k.kit.attempt([&] {
