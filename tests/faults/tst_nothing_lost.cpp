@@ -7,6 +7,8 @@
 #include "admin/Wipe.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
+#include "desk/OutsideRepairs.h"
+#include "finance/Services.h"
 #include "staff/Payroll.h"
 
 using namespace testing;
@@ -71,6 +73,17 @@ private Q_SLOTS:
             return succeeded(s.services.sendOut.send(number, QStringLiteral("Сервиз „Юг“"), QStringLiteral("Пловдив")));
         }));
         QCOMPARE(scalar(db, QStringLiteral("select porState from porychka")), qint64(5));
+
+        // The device comes back repaired, and the workshop is paid from the cash box.
+        desk::OutsideRepairs repairs(db, s.k.clock, s.k.session);
+        const qint64 sending = scalar(db, QStringLiteral("select max(id) from externals"));
+        tally(failEachStatement(db, [&] {
+            return succeeded(repairs.recordReturn({sending, true, s.k.clock.today(), lv("12"), store::Currency::Leva}));
+        }));
+        tally(failEachStatement(db, [&] {
+            return succeeded(repairs.pay({sending, lv("12"), store::Currency::Leva}, std::nullopt));
+        }));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from kasa")), qint64(1));
     }
 
     void partsReportPaymentAndAnnulment()
@@ -141,6 +154,32 @@ private Q_SLOTS:
         }));
         tally(failEachStatement(db, [&] { return succeeded(payroll.pay(ivan, {2026, 12}, {QStringLiteral("pay")})); }));
         QCOMPARE(scalar(db, QStringLiteral("select count(*) from zaplati")), qint64(1));
+    }
+
+    // Payments on the accounts of a supplier and of a client, and an expense: each with its
+    // cash row.
+    void theCashBoxAndTheAccounts()
+    {
+        MigratedDatabase t;
+        store::Database &db = t.db();
+        core::FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        const staff::Session session{.clerkId = 1, .clerkName = QStringLiteral("Administrator"),
+                                     .rights = QString(42, u'1')};
+        finance::Services finance(db, clock, session);
+        store::Query(db, QStringLiteral("insert into delivers (Name) values ('Доставчик')")).exec();
+        store::Query(db, QStringLiteral("insert into firms (Name) values ('Клиент ЕООД')")).exec();
+        const qint64 supplier = scalar(db, QStringLiteral("select max(id) from delivers"));
+        const qint64 firm = scalar(db, QStringLiteral("select max(ID) from firms"));
+        const core::Answers yes{QStringLiteral("record")};
+        tally(failEachStatement(db, [&] {
+            return succeeded(finance.suppliers.record({supplier, 0, lv("12.50"), store::Currency::Usd, QStringLiteral("ф. 7")}, yes));
+        }));
+        tally(failEachStatement(db, [&] {
+            return succeeded(finance.clients.record({firm, 0, lv("30"), store::Currency::Leva, QStringLiteral("ф. 8")}, yes));
+        }));
+        const qint64 rent = finance.expenses.addType(QStringLiteral("Наем")).value();
+        tally(failEachStatement(db, [&] { return succeeded(finance.expenses.record({rent, lv("300"), QStringLiteral("декември")})); }));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from kasa")), qint64(3));
     }
 
     void wipingEveryGroup()

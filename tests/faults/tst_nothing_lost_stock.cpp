@@ -39,6 +39,13 @@ private Q_SLOTS:
                              {QStringLiteral("SN-1"), QStringLiteral("SN-2")}}));
         qInfo("%d statements failed one at a time", failEachStatement(db, [&] { return bool(delivery.record(true, kToday, kNow, kClerk)); }));
         QCOMPARE(scalar(db, QStringLiteral("select sum(amnt) from parts")), qint64(8));
+
+        // A piece goes back to the supplier, paid back into the cash box.
+        stock::SupplierReturn returns(db);
+        qInfo("%d statements failed one at a time", failEachStatement(db, [&] {
+            return bool(returns.record({plain, supplier.id, 1, {}, true}, kToday, kNow, kClerk));
+        }));
+        QCOMPARE(scalar(db, QStringLiteral("select sum(amnt) from parts")), qint64(7));
     }
 
     void aCounterSaleAndItsCancelling()
