@@ -3,6 +3,7 @@
 #include "admin/Archive.h"
 #include "store/Database.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/Transaction.h"
 
 namespace admin {
@@ -131,16 +132,18 @@ core::Result<void> Wipe::run(const WipeChoice &choice, const std::optional<QStri
         if (choice.ticked(g))
             for (const WipeGroup::Step &s : WipeChoice::groups()[size_t(g)].steps)
                 steps << &s;
-    store::Transaction t(m_db);
-    for (int i = 0; i < steps.size(); ++i) {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
+        store::Transaction t(m_db);
+        for (int i = 0; i < steps.size(); ++i) {
+            if (progress)
+                progress(steps[i]->progress, i, int(steps.size()));
+            store::Query(m_db, QString::fromLatin1(steps[i]->sql)).exec();
+        }
+        t.commit();
         if (progress)
-            progress(steps[i]->progress, i, int(steps.size()));
-        store::Query(m_db, QString::fromLatin1(steps[i]->sql)).exec();
-    }
-    t.commit();
-    if (progress)
-        progress(QString(), int(steps.size()), int(steps.size()));
-    return {};
+            progress(QString(), int(steps.size()), int(steps.size()));
+        return {};
+    });
 }
 
 } // namespace admin

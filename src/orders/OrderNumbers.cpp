@@ -4,6 +4,7 @@
 
 #include "store/DbError.h"
 #include "store/NumberSeries.h"
+#include "store/Retry.h"
 #include "store/Query.h"
 #include "store/Transaction.h"
 
@@ -56,23 +57,27 @@ core::Result<qint64> OrderNumbers::typed(const QString &digits)
 
 core::Result<qint64> OrderNumbers::store(qint64 wanted, const std::function<void(qint64)> &write)
 {
-    constexpr int kTries = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            store::Transaction t(m_db);
-            store::lockNumberSeries(m_db, store::NumberSeries::Orders);
-            const qint64 number = wanted > 0 && !orderExists(m_db, wanted) ? wanted : proposed().value_or(1);
-            if (!isOrderNumber(number))
-                return outOfRange(); // the numbers have run out
-            write(number);
-            t.commit();
-            return number;
-        } catch (const store::DbError &e) {
-            if (!e.isUniqueViolation() || attempt >= kTries)
-                throw;
-            wanted = 0;
+    return store::retryOnConflict(m_db, [&]() -> core::Result<qint64> {
+        // A name or number another workstation wrote meanwhile: once more, on the next
+        // free number.
+        for (int run = 1; run <= 2; ++run) {
+            const qint64 asked = run == 1 ? wanted : 0;
+            try {
+                store::Transaction t(m_db);
+                store::lockNumberSeries(m_db, store::NumberSeries::Orders);
+                const qint64 number = asked > 0 && !orderExists(m_db, asked) ? asked : proposed().value_or(1);
+                if (!isOrderNumber(number))
+                    return outOfRange(); // the numbers have run out
+                write(number);
+                t.commit();
+                return number;
+            } catch (const store::DbError &e) {
+                if (!e.isUniqueViolation() || run == 2)
+                    throw;
+            }
         }
-    }
+        Q_UNREACHABLE();
+    });
 }
 
 } // namespace orders

@@ -4,6 +4,7 @@
 #include "staff/Session.h"
 #include "store/Database.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/SettingsStore.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
@@ -470,6 +471,17 @@ std::optional<Worksheet> OrderWorksheet::reload(const SheetContext &context, std
     return sheet;
 }
 
+// The sheet the user sees next is read before the event commits: a failure in reading
+// it then undoes the event too, rather than report as failed an event that was saved
+// (and that a second try would repeat).
+Worksheet OrderWorksheet::committed(store::Transaction &tx, const SheetContext &context,
+                                    std::optional<core::DomainError> notice)
+{
+    auto sheet = reload(context, std::move(notice));
+    tx.commit();
+    return *std::move(sheet);
+}
+
 core::Result<Worksheet> OrderWorksheet::open(const SheetContext &context)
 {
     if (context.mode == SheetMode::Payment) {
@@ -479,7 +491,7 @@ core::Result<Worksheet> OrderWorksheet::open(const SheetContext &context)
         return *std::move(sheet);
     }
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -487,9 +499,8 @@ core::Result<Worksheet> OrderWorksheet::open(const SheetContext &context)
         reprice(context, *sheet);
         postSums(context, *sheet, true);
         notice = sheet->notice;
-        tx.commit();
-    }
-    return *reload(context, notice);
+        return committed(tx, context, notice);
+    });
 }
 
 void OrderWorksheet::refigure(const SheetContext &context, Worksheet &sheet, bool standardFee)
@@ -501,7 +512,7 @@ void OrderWorksheet::refigure(const SheetContext &context, Worksheet &sheet, boo
 core::Result<Worksheet> OrderWorksheet::addWork(const SheetContext &context, const WorkPick &pick)
 {
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -541,14 +552,13 @@ core::Result<Worksheet> OrderWorksheet::addWork(const SheetContext &context, con
             postSums(context, *sheet, false);
         }
         notice = sheet->notice;
-        tx.commit();
-    }
-    return *reload(context, notice);
+        return committed(tx, context, notice);
+    });
 }
 
 core::Result<Worksheet> OrderWorksheet::removeWork(const SheetContext &context, qint64 lineId, bool withPart)
 {
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -578,9 +588,8 @@ core::Result<Worksheet> OrderWorksheet::removeWork(const SheetContext &context, 
                     .exec();
         }
         postSums(context, *sheet, false);
-        tx.commit();
-    }
-    return *reload(context);
+        return committed(tx, context);
+    });
 }
 
 std::optional<OrderWorksheet::Article> OrderWorksheet::article(qint64 partId)
@@ -662,7 +671,7 @@ core::Result<Worksheet> OrderWorksheet::issuePart(const SheetContext &context, q
                                                   const QString &serial)
 {
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -671,9 +680,8 @@ core::Result<Worksheet> OrderWorksheet::issuePart(const SheetContext &context, q
             return issued.error();
         refigure(context, *sheet, true);
         notice = sheet->notice;
-        tx.commit();
-    }
-    return *reload(context, notice);
+        return committed(tx, context, notice);
+    });
 }
 
 // Every piece of the line goes back to the shelf: a serialised piece with its serial,
@@ -735,7 +743,7 @@ core::Result<void> OrderWorksheet::giveBack(const SheetContext &context, const P
 
 core::Result<Worksheet> OrderWorksheet::returnPart(const SheetContext &context, qint64 lineId)
 {
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -746,16 +754,15 @@ core::Result<Worksheet> OrderWorksheet::returnPart(const SheetContext &context, 
         if (auto back = giveBack(context, line.first()); !back.ok())
             return back.error();
         postSums(context, *sheet, false);
-        tx.commit();
-    }
-    return *reload(context);
+        return committed(tx, context);
+    });
 }
 
 core::Result<Worksheet> OrderWorksheet::changeWarranty(const SheetContext &context, bool warranty,
                                                        const QString &guarantor)
 {
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -773,15 +780,14 @@ core::Result<Worksheet> OrderWorksheet::changeWarranty(const SheetContext &conte
         q.bind(QStringLiteral(":n"), context.number).exec();
         refigure(context, *sheet, true);
         notice = sheet->notice;
-        tx.commit();
-    }
-    return *reload(context, notice);
+        return committed(tx, context, notice);
+    });
 }
 
 core::Result<Worksheet> OrderWorksheet::changeTechnician(const SheetContext &context)
 {
     std::optional<core::DomainError> notice;
-    {
+    return store::retryOnConflict(m_db, [&]() -> core::Result<Worksheet> {
         store::Transaction tx(m_db);
         auto sheet = header(context);
         if (!sheet)
@@ -791,9 +797,8 @@ core::Result<Worksheet> OrderWorksheet::changeTechnician(const SheetContext &con
             return outsideWithLines();
         refigure(context, *sheet, true);
         notice = sheet->notice;
-        tx.commit();
-    }
-    return *reload(context, notice);
+        return committed(tx, context, notice);
+    });
 }
 
 void OrderWorksheet::setSoldered(qint64 number, const QString &partNo)

@@ -18,6 +18,7 @@
 namespace core { class Clock; }
 namespace staff { struct Session; }
 namespace store {
+class Transaction;
 class Database;
 class SettingsStore;
 } // namespace store
@@ -236,6 +237,8 @@ private:
     core::Money articlePrice(const Article &article, Cover cover, const store::DayRates &rates) const;
     int percentOf(qint64 technicianId);
     std::optional<Worksheet> reload(const SheetContext &context, std::optional<core::DomainError> notice = {});
+    Worksheet committed(store::Transaction &tx, const SheetContext &context,
+                        std::optional<core::DomainError> notice = {});
 
     store::Database &m_db;
     const core::Clock &m_clock;

@@ -103,6 +103,12 @@ std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional
     m_location = location;
     Opened opened;
     try {
+        // A damaged file is refused before anything reads or writes it, as one that is
+        // not a database at all.
+        if (!store::Location::looksLikeServerUrl(location) && store::databasefile::isTruncated(location))
+            throw store::DbError(QStringLiteral("Cannot open the database ") + location, {},
+                                 QStringLiteral("the file is shorter than its header says: it was cut off"),
+                                 store::DbError::Kind::NotADatabase);
         opened.db = store::Database::open(location, ifMissing, access);
     } catch (const store::DbError &e) {
         report(e, true);

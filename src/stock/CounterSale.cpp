@@ -4,6 +4,7 @@
 #include "stock/StockLevels.h"
 #include "store/Database.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/Transaction.h"
 
 namespace stock {
@@ -141,37 +142,39 @@ core::Result<void> CounterSale::record(const SaleStart &start, const SaleForm &f
     // Leva alone needs no rates: a leva rate is always 1.
     const store::DayRates dayRates = rates.value_or(store::DayRates{});
 
-    store::Transaction tx(m_db);
-    // The cost as it stands now: a delivery meanwhile may have changed it.
-    Query cost(m_db, QStringLiteral("select inPrice, ipVal from parts where id = :id"));
-    cost.bind(QStringLiteral(":id"), a.id).exec();
-    if (!cost.next())
-        return StockLevels::notInStock();
-    const store::PartsSale line{cost.money(0), currencyOf(int(cost.integer(1))), form.price, form.currency,
-                                form.pieces};
-    const auto profit = store::saleProfit(line, dayRates);
-    if (!profit)
-        return core::DomainError{QStringLiteral("Няма въведени валутни курсове за ") + core::dateText(today) + u'!'};
+    return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
+        store::Transaction tx(m_db);
+        // The cost as it stands now: a delivery meanwhile may have changed it.
+        Query cost(m_db, QStringLiteral("select inPrice, ipVal from parts where id = :id"));
+        cost.bind(QStringLiteral(":id"), a.id).exec();
+        if (!cost.next())
+            return StockLevels::notInStock();
+        const store::PartsSale line{cost.money(0), currencyOf(int(cost.integer(1))), form.price, form.currency,
+                                    form.pieces};
+        const auto profit = store::saleProfit(line, dayRates);
+        if (!profit)
+            return core::DomainError{QStringLiteral("Няма въведени валутни курсове за ") + core::dateText(today) + u'!'};
 
-    StockLevels levels(m_db);
-    if (auto taken = levels.take(a.id, form.pieces); !taken)
-        return taken.error();
-    if (start.serialised())
-        if (auto taken = levels.takeSerial(a.id, serial); !taken)
+        StockLevels levels(m_db);
+        if (auto taken = levels.take(a.id, form.pieces); !taken)
             return taken.error();
-    store::postCashEntry(m_db, {today, now, form.price * form.pieces, form.currency, kGround, clerkId});
-    Query(m_db, QStringLiteral("insert into sprSales (idPart, Data, Price, idVal, amnt, notes) "
-                               "values (:part, :day, :price, :currency, :pieces, :serial)"))
-        .bind(QStringLiteral(":part"), a.id)
-        .bind(QStringLiteral(":day"), today)
-        .bind(QStringLiteral(":price"), form.price)
-        .bind(QStringLiteral(":currency"), store::code(form.currency))
-        .bind(QStringLiteral(":pieces"), form.pieces)
-        .bind(QStringLiteral(":serial"), start.serialised() ? serial : QString())
-        .exec();
-    store::accrueProfit(m_db, {today, store::ProfitSource::PartsSale, line.costCurrency, *profit});
-    tx.commit();
-    return {};
+        if (start.serialised())
+            if (auto taken = levels.takeSerial(a.id, serial); !taken)
+                return taken.error();
+        store::postCashEntry(m_db, {today, now, form.price * form.pieces, form.currency, kGround, clerkId});
+        Query(m_db, QStringLiteral("insert into sprSales (idPart, Data, Price, idVal, amnt, notes) "
+                                   "values (:part, :day, :price, :currency, :pieces, :serial)"))
+            .bind(QStringLiteral(":part"), a.id)
+            .bind(QStringLiteral(":day"), today)
+            .bind(QStringLiteral(":price"), form.price)
+            .bind(QStringLiteral(":currency"), store::code(form.currency))
+            .bind(QStringLiteral(":pieces"), form.pieces)
+            .bind(QStringLiteral(":serial"), start.serialised() ? serial : QString())
+            .exec();
+        store::accrueProfit(m_db, {today, store::ProfitSource::PartsSale, line.costCurrency, *profit});
+        tx.commit();
+        return {};
+    });
 }
 
 } // namespace stock

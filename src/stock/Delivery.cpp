@@ -6,6 +6,7 @@
 #include "store/DbError.h"
 #include "store/Grounds.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
 
@@ -309,90 +310,92 @@ core::Result<void> Delivery::record(bool paidNow, const QDate &today, const QTim
 {
     if (m_lines.isEmpty())
         return {};
-    store::Transaction tx(m_db);
-    StockLevels levels(m_db);
-    for (const DeliveryLine &l : m_lines) {
-        // The pieces are added first: the row is then held against other workstations
-        // while its average is worked out from what it held just before.
-        Query up(m_db, QStringLiteral("update parts set amnt = coalesce(amnt, 0) + :count where id = :id "
-                                      "returning amnt, inPrice, ipVal"));
-        up.bind(QStringLiteral(":count"), l.count).bind(QStringLiteral(":id"), l.partId).exec();
-        if (!up.next())
-            return StockLevels::notInStock();
-        const qint64 before = up.integer(0) - l.count;
-        const Money oldPrice = up.money(1);
-        const Currency oldCurrency = currencyOr(up.integer(2), Currency::Leva);
+    return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
+        store::Transaction tx(m_db);
+        StockLevels levels(m_db);
+        for (const DeliveryLine &l : m_lines) {
+            // The pieces are added first: the row is then held against other workstations
+            // while its average is worked out from what it held just before.
+            Query up(m_db, QStringLiteral("update parts set amnt = coalesce(amnt, 0) + :count where id = :id "
+                                          "returning amnt, inPrice, ipVal"));
+            up.bind(QStringLiteral(":count"), l.count).bind(QStringLiteral(":id"), l.partId).exec();
+            if (!up.next())
+                return StockLevels::notInStock();
+            const qint64 before = up.integer(0) - l.count;
+            const Money oldPrice = up.money(1);
+            const Currency oldCurrency = currencyOr(up.integer(2), Currency::Leva);
 
-        Money price = l.inPrice;
-        // Stock without a cost price takes the line's price.
-        if (before > 0 && oldPrice > Money()) {
-            const core::Rate pieces = core::Rate::fromWhole(before + l.count);
-            if (oldCurrency == l.inCurrency) {
-                price = *(l.inPrice * l.count + oldPrice * before).dividedBy(pieces);
-            } else {
-                const auto lineLeva = toLeva(l.inPrice, l.inCurrency);
-                const auto oldLeva = toLeva(oldPrice, oldCurrency);
-                if (!lineLeva || !oldLeva)
-                    return missingRates();
-                const Money average = *(*lineLeva * l.count + *oldLeva * before).dividedBy(pieces);
-                const auto back = store::fromLeva(average, l.inCurrency, *m_rates);
-                if (!back)
-                    return missingRates();
-                price = *back;
+            Money price = l.inPrice;
+            // Stock without a cost price takes the line's price.
+            if (before > 0 && oldPrice > Money()) {
+                const core::Rate pieces = core::Rate::fromWhole(before + l.count);
+                if (oldCurrency == l.inCurrency) {
+                    price = *(l.inPrice * l.count + oldPrice * before).dividedBy(pieces);
+                } else {
+                    const auto lineLeva = toLeva(l.inPrice, l.inCurrency);
+                    const auto oldLeva = toLeva(oldPrice, oldCurrency);
+                    if (!lineLeva || !oldLeva)
+                        return missingRates();
+                    const Money average = *(*lineLeva * l.count + *oldLeva * before).dividedBy(pieces);
+                    const auto back = store::fromLeva(average, l.inCurrency, *m_rates);
+                    if (!back)
+                        return missingRates();
+                    price = *back;
+                }
             }
-        }
-        Query(m_db, QStringLiteral("update parts set inPrice = :in, ipVal = :ipVal, outPrice = :out, "
-                                   "salePrice = :sale, opVal = :opVal where id = :id"))
-            .bind(QStringLiteral(":in"), price.rounded())
-            .bind(QStringLiteral(":ipVal"), store::code(l.inCurrency))
-            .bind(QStringLiteral(":out"), l.outPrice)
-            .bind(QStringLiteral(":sale"), l.salePrice)
-            .bind(QStringLiteral(":opVal"), store::code(l.outCurrency))
-            .bind(QStringLiteral(":id"), l.partId)
-            .exec();
-
-        Query log(m_db, QStringLiteral("insert into sprDost (partID, Data, Price, idVal, amnt, serial, idDost) "
-                                       "values (:part, :day, :price, :currency, :amount, :serial, :supplier)"));
-        const auto logRow = [&](qint64 amount, const QString &serial) {
-            log.bind(QStringLiteral(":part"), l.partId)
-                .bind(QStringLiteral(":day"), m_day)
-                .bind(QStringLiteral(":price"), l.inPrice.rounded())
-                .bind(QStringLiteral(":currency"), store::code(l.inCurrency))
-                .bind(QStringLiteral(":amount"), amount)
-                .bind(QStringLiteral(":serial"), serial)
-                .bind(QStringLiteral(":supplier"), m_supplier.id)
+            Query(m_db, QStringLiteral("update parts set inPrice = :in, ipVal = :ipVal, outPrice = :out, "
+                                       "salePrice = :sale, opVal = :opVal where id = :id"))
+                .bind(QStringLiteral(":in"), price.rounded())
+                .bind(QStringLiteral(":ipVal"), store::code(l.inCurrency))
+                .bind(QStringLiteral(":out"), l.outPrice)
+                .bind(QStringLiteral(":sale"), l.salePrice)
+                .bind(QStringLiteral(":opVal"), store::code(l.outCurrency))
+                .bind(QStringLiteral(":id"), l.partId)
                 .exec();
-        };
-        if (l.serials.isEmpty())
-            logRow(l.count, QString());
-        else
-            for (const QString &serial : l.serials)
-                logRow(1, serial);
-    }
-    for (const DeliveryLine &l : m_lines)
-        for (const QString &serial : l.serials) {
-            try {
-                levels.addSerial(l.partId, serial);
-            } catch (const store::DbError &e) {
-                if (!e.isUniqueViolation())
-                    throw;
-                return DomainError{QStringLiteral("Такъв сериен номер вече съществува в базата данни!") + u'\n' + serial,
-                                   kError};
+
+            Query log(m_db, QStringLiteral("insert into sprDost (partID, Data, Price, idVal, amnt, serial, idDost) "
+                                           "values (:part, :day, :price, :currency, :amount, :serial, :supplier)"));
+            const auto logRow = [&](qint64 amount, const QString &serial) {
+                log.bind(QStringLiteral(":part"), l.partId)
+                    .bind(QStringLiteral(":day"), m_day)
+                    .bind(QStringLiteral(":price"), l.inPrice.rounded())
+                    .bind(QStringLiteral(":currency"), store::code(l.inCurrency))
+                    .bind(QStringLiteral(":amount"), amount)
+                    .bind(QStringLiteral(":serial"), serial)
+                    .bind(QStringLiteral(":supplier"), m_supplier.id)
+                    .exec();
+            };
+            if (l.serials.isEmpty())
+                logRow(l.count, QString());
+            else
+                for (const QString &serial : l.serials)
+                    logRow(1, serial);
+        }
+        for (const DeliveryLine &l : m_lines)
+            for (const QString &serial : l.serials) {
+                try {
+                    levels.addSerial(l.partId, serial);
+                } catch (const store::DbError &e) {
+                    if (!e.isUniqueViolation())
+                        throw;
+                    return DomainError{QStringLiteral("Такъв сериен номер вече съществува в базата данни!") + u'\n' + serial,
+                                       kError};
+                }
             }
-        }
-    for (const auto &[currency, sum] : totals()) {
-        const Money posted = sum.rounded();
-        if (paidNow) {
-            store::postCashEntry(m_db, {today, now, -posted, currency, title(), clerkId});
+        for (const auto &[currency, sum] : totals()) {
+            const Money posted = sum.rounded();
+            if (paidNow) {
+                store::postCashEntry(m_db, {today, now, -posted, currency, title(), clerkId});
+                store::postSupplierEntry(m_db,
+                                         {today, now, -posted, currency, store::grounds::deliveryPaidAtOnce(today), m_supplier.id});
+            }
             store::postSupplierEntry(m_db,
-                                     {today, now, -posted, currency, store::grounds::deliveryPaidAtOnce(today), m_supplier.id});
+                                     {today, now, posted, currency, store::grounds::deliveryOnAccount(today), m_supplier.id});
         }
-        store::postSupplierEntry(m_db,
-                                 {today, now, posted, currency, store::grounds::deliveryOnAccount(today), m_supplier.id});
-    }
-    tx.commit();
-    m_lines.clear();
-    return {};
+        tx.commit();
+        m_lines.clear();
+        return {};
+    });
 }
 
 } // namespace stock

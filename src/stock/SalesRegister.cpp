@@ -8,6 +8,7 @@
 #include "store/Grounds.h"
 #include "store/Postings.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
 
@@ -135,40 +136,42 @@ core::Result<SaleCancelled> SalesRegister::cancel(const SaleRow &row, const Sale
     if (form.pieces > row.amount)
         return core::DomainError{QStringLiteral("Въвели сте по-голямо количество от продаденото!"),
                                  QStringLiteral("Съобщение"), QStringLiteral("eAmnt")};
-    store::Transaction tx(m_db);
-    // The row first: it must still hold the pieces it was read with.
-    Query change(m_db, form.pieces == row.amount
-                           ? QStringLiteral("delete from sprSales where id = :id and amnt = :read")
-                           : QStringLiteral("update sprSales set amnt = amnt - :pieces where id = :id and amnt = :read"));
-    if (form.pieces != row.amount)
-        change.bind(QStringLiteral(":pieces"), form.pieces);
-    change.bind(QStringLiteral(":id"), row.id).bind(QStringLiteral(":read"), row.amount).exec();
-    if (change.rowsAffected() != 1)
-        return changedMeanwhile();
+    return store::retryOnConflict(m_db, [&]() -> core::Result<SaleCancelled> {
+        store::Transaction tx(m_db);
+        // The row first: it must still hold the pieces it was read with.
+        Query change(m_db, form.pieces == row.amount
+                               ? QStringLiteral("delete from sprSales where id = :id and amnt = :read")
+                               : QStringLiteral("update sprSales set amnt = amnt - :pieces where id = :id and amnt = :read"));
+        if (form.pieces != row.amount)
+            change.bind(QStringLiteral(":pieces"), form.pieces);
+        change.bind(QStringLiteral(":id"), row.id).bind(QStringLiteral(":read"), row.amount).exec();
+        if (change.rowsAffected() != 1)
+            return changedMeanwhile();
 
-    StockLevels levels(m_db);
-    if (auto back = levels.putBack(row.partId, form.pieces); !back)
-        return back.error();
-    SaleCancelled done;
-    // An empty text is a sale without a serial number.
-    const QString serial = row.serial.trimmed();
-    if (!serial.isEmpty()) {
-        Query there(m_db, QStringLiteral("select count(*) from PartSN where ")
-                              + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("SN"),
-                                                                  QStringLiteral(":sn")));
-        there.bind(QStringLiteral(":sn"), serial).exec();
-        done.serialAlreadyInStock = there.next() && there.integer(0) > 0;
-        if (!done.serialAlreadyInStock)
-            levels.addSerial(row.partId, serial);
-    }
-    const core::Money amount = refund(row, form.pieces);
-    const QString ground = store::grounds::cancelledSale(row.day);
-    if (form.clientCorrection && row.clientId != 0)
-        store::postClientEntry(m_db, {today, now, -amount, row.currency, ground, row.clientId});
-    else
-        store::postCashEntry(m_db, {today, now, -amount, row.currency, ground, clerkId});
-    tx.commit();
-    return done;
+        StockLevels levels(m_db);
+        if (auto back = levels.putBack(row.partId, form.pieces); !back)
+            return back.error();
+        SaleCancelled done;
+        // An empty text is a sale without a serial number.
+        const QString serial = row.serial.trimmed();
+        if (!serial.isEmpty()) {
+            Query there(m_db, QStringLiteral("select count(*) from PartSN where ")
+                                  + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("SN"),
+                                                                      QStringLiteral(":sn")));
+            there.bind(QStringLiteral(":sn"), serial).exec();
+            done.serialAlreadyInStock = there.next() && there.integer(0) > 0;
+            if (!done.serialAlreadyInStock)
+                levels.addSerial(row.partId, serial);
+        }
+        const core::Money amount = refund(row, form.pieces);
+        const QString ground = store::grounds::cancelledSale(row.day);
+        if (form.clientCorrection && row.clientId != 0)
+            store::postClientEntry(m_db, {today, now, -amount, row.currency, ground, row.clientId});
+        else
+            store::postCashEntry(m_db, {today, now, -amount, row.currency, ground, clerkId});
+        tx.commit();
+        return done;
+    });
 }
 
 SalesRegisterModel::SalesRegisterModel(SalesRegister &registerOfSales, QObject *parent)

@@ -1,6 +1,7 @@
 #include "stock/StockCorrection.h"
 
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/Transaction.h"
 
 #include <QStringList>
@@ -43,23 +44,25 @@ core::Result<void> StockCorrection::correct(const Article &read, const StockCorr
     change(*form.amount != read.amount, QStringLiteral("amnt"));
     if (sets.isEmpty())
         return {};
-    store::Transaction tx(m_db);
-    store::Query q(m_db, QStringLiteral("update parts set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where id = :id and ")
-                             + holds.join(QStringLiteral(" and ")));
-    q.bind(QStringLiteral(":id"), read.id);
-    if (*form.outPrice != read.outPrice)
-        q.bind(QStringLiteral(":newoutPrice"), *form.outPrice).bind(QStringLiteral(":oldoutPrice"), read.outPrice);
-    if (*form.salePrice != read.salePrice)
-        q.bind(QStringLiteral(":newsalePrice"), *form.salePrice).bind(QStringLiteral(":oldsalePrice"), read.salePrice);
-    if (form.saleCurrency != read.saleCurrency)
-        q.bind(QStringLiteral(":newopVal"), form.saleCurrency).bind(QStringLiteral(":oldopVal"), read.saleCurrency);
-    if (*form.amount != read.amount)
-        q.bind(QStringLiteral(":newamnt"), *form.amount).bind(QStringLiteral(":oldamnt"), read.amount);
-    q.exec();
-    if (q.rowsAffected() != 1)
-        return changedMeanwhile();
-    tx.commit();
-    return {};
+    return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
+        store::Transaction tx(m_db);
+        store::Query q(m_db, QStringLiteral("update parts set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where id = :id and ")
+                                 + holds.join(QStringLiteral(" and ")));
+        q.bind(QStringLiteral(":id"), read.id);
+        if (*form.outPrice != read.outPrice)
+            q.bind(QStringLiteral(":newoutPrice"), *form.outPrice).bind(QStringLiteral(":oldoutPrice"), read.outPrice);
+        if (*form.salePrice != read.salePrice)
+            q.bind(QStringLiteral(":newsalePrice"), *form.salePrice).bind(QStringLiteral(":oldsalePrice"), read.salePrice);
+        if (form.saleCurrency != read.saleCurrency)
+            q.bind(QStringLiteral(":newopVal"), form.saleCurrency).bind(QStringLiteral(":oldopVal"), read.saleCurrency);
+        if (*form.amount != read.amount)
+            q.bind(QStringLiteral(":newamnt"), *form.amount).bind(QStringLiteral(":oldamnt"), read.amount);
+        q.exec();
+        if (q.rowsAffected() != 1)
+            return changedMeanwhile();
+        tx.commit();
+        return {};
+    });
 }
 
 } // namespace stock

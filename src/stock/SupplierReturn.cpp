@@ -3,6 +3,7 @@
 #include "stock/StockLevels.h"
 #include "store/Postings.h"
 #include "store/Query.h"
+#include "store/Retry.h"
 #include "store/Transaction.h"
 
 namespace stock {
@@ -58,32 +59,34 @@ core::Result<void> SupplierReturn::record(const ReturnForm &form, const QDate &t
 {
     if (form.pieces <= 0)
         return StockLevels::notInStock();
-    store::Transaction tx(m_db);
-    const auto price = lastPrice(form.partId, form.supplierId);
-    if (!price)
-        return neverDelivered();
-    Query name(m_db, QStringLiteral("select Name from delivers where id = :id"));
-    name.bind(QStringLiteral(":id"), form.supplierId).exec();
-    const QString supplier = name.next() ? name.text(0) : QString();
+    return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
+        store::Transaction tx(m_db);
+        const auto price = lastPrice(form.partId, form.supplierId);
+        if (!price)
+            return neverDelivered();
+        Query name(m_db, QStringLiteral("select Name from delivers where id = :id"));
+        name.bind(QStringLiteral(":id"), form.supplierId).exec();
+        const QString supplier = name.next() ? name.text(0) : QString();
 
-    StockLevels levels(m_db);
-    // A serialised piece goes back alone, by its number.
-    if (!form.serial.isEmpty()) {
-        if (form.pieces != 1)
-            return StockLevels::notInStock();
-        if (auto taken = levels.takeSerial(form.partId, form.serial); !taken)
+        StockLevels levels(m_db);
+        // A serialised piece goes back alone, by its number.
+        if (!form.serial.isEmpty()) {
+            if (form.pieces != 1)
+                return StockLevels::notInStock();
+            if (auto taken = levels.takeSerial(form.partId, form.serial); !taken)
+                return taken.error();
+        }
+        if (auto taken = levels.take(form.partId, form.pieces); !taken)
             return taken.error();
-    }
-    if (auto taken = levels.take(form.partId, form.pieces); !taken)
-        return taken.error();
 
-    const core::Money value = price->price * form.pieces;
-    if (form.cashRefund)
-        store::postCashEntry(m_db, {today, now, value, price->currency, kCancelled + QStringLiteral(" от ") + supplier, clerkId});
-    else
-        store::postSupplierEntry(m_db, {today, now, -value, price->currency, kCancelled, form.supplierId});
-    tx.commit();
-    return {};
+        const core::Money value = price->price * form.pieces;
+        if (form.cashRefund)
+            store::postCashEntry(m_db, {today, now, value, price->currency, kCancelled + QStringLiteral(" от ") + supplier, clerkId});
+        else
+            store::postSupplierEntry(m_db, {today, now, -value, price->currency, kCancelled, form.supplierId});
+        tx.commit();
+        return {};
+    });
 }
 
 } // namespace stock

@@ -14,6 +14,8 @@
 struct sqlite3;
 struct pg_conn;
 
+namespace testing { class StatementFaults; }
+
 namespace store {
 
 // One open connection to the SQLite file or the PostgreSQL database of a location.
@@ -98,6 +100,10 @@ public:
 
 private:
     friend class Transaction;
+    friend class Query;
+    // Tests make a chosen statement fail, to prove that an event which fails half-way
+    // leaves nothing behind; the program itself never sets it.
+    friend class ::testing::StatementFaults;
     explicit Database(Location location);
     void openSqlite(IfMissing ifMissing);
     Access m_access = Access::ReadWrite;
@@ -113,6 +119,7 @@ private:
     std::unique_ptr<QSqlQuery> m_control; // begin, commit, rollback
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
+    int m_failingStatement = 0; // counts down to the statement that fails; 0: none does
 };
 
 } // namespace store

@@ -5,6 +5,7 @@
 #include "store/Query.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryFile>
@@ -66,6 +67,31 @@ bool isOnNetworkFileSystem(const QString &path)
 #else
     return isNetworkPath(path);
 #endif
+}
+
+bool isTruncated(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return false;
+    const auto big = [&](int at, int bytes) {
+        quint64 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | quint8(header[at + i]);
+        return value;
+    };
+    const quint64 pageSize = big(16, 2) == 1 ? 65536 : big(16, 2);
+    const quint64 pages = big(28, 4);
+    // The page count is kept only by writers that also set the version number at 92
+    // to the change counter at 24; otherwise it may be stale.
+    if (pageSize < 512 || pages == 0 || big(24, 4) != big(92, 4))
+        return false;
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 32) // more than the log's own header
+        return false;
+    return quint64(file.size()) < pageSize * pages;
 }
 
 Compaction compact(Database &db)

@@ -20,6 +20,13 @@ bool isNetworkPath(const QString &path);
 // unreliable with several writers.
 bool isOnNetworkFileSystem(const QString &path);
 
+// A SQLite file shorter than the pages its header counts: cut off by a copy that did not
+// finish or a disk that filled up. SQLite itself would open it and fail only on reading
+// a missing page, perhaps in the middle of a business event. Not said of a file whose
+// write-ahead log beside it holds frames (the later pages may be there), nor of a file
+// whose header does not count its pages.
+bool isTruncated(const QString &path);
+
 enum class Compaction { Compacted, NothingToReclaim, Skipped, Failed };
 
 // Reclaims the free pages of the open SQLite file of a local disk, when more than a

@@ -68,6 +68,10 @@ Query &Query::exec()
         m_query = m_own.get();
         m_direct = true;
     }
+    if (m_db.m_failingStatement > 0) [[unlikely]] {
+        if (--m_db.m_failingStatement == 0)
+            throw DbError(QStringLiteral("A database statement failed"), m_sql, QStringLiteral("injected failure"));
+    }
     const bool ok = m_direct ? m_query->exec(m_sql) : m_query->exec();
     if (!ok)
         throw DbError(QStringLiteral("A database statement failed"), m_sql, m_query->lastError().text(),

@@ -73,6 +73,19 @@ void writeGarbage(const QString &path)
     f.write(QByteArray(2048, '#'));
 }
 
+// A whole database whose file lost its last page, with no log beside it: SQLite alone
+// would open it and fail only on reading that page.
+void writeCutOffDatabase(const QString &path)
+{
+    {
+        auto db = store::Database::open(path, store::Database::IfMissing::Create);
+        store::Migrator(*db).migrate();
+        store::Query(*db, QStringLiteral("pragma journal_mode = delete")).exec();
+    }
+    QFile f(path);
+    f.resize(f.size() - 4096);
+}
+
 const core::FixedClock kClock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
 
 QByteArray contents(const QString &path)
@@ -366,16 +379,29 @@ private Q_SLOTS:
         QVERIFY(!f.prompt.answersLeft());
     }
 
+    void aBrokenFileShowsTheFailureMessagesAndTheRestoreQuestion_data()
+    {
+        QTest::addColumn<bool>("cutOff");
+        QTest::newRow("not a database") << false;
+        QTest::newRow("a database cut short") << true;
+    }
     void aBrokenFileShowsTheFailureMessagesAndTheRestoreQuestion()
     {
+        QFETCH(bool, cutOff);
         Fixture f;
         const QString garbage = f.dir.filePath(QStringLiteral("garbage.sv"));
-        writeGarbage(garbage);
+        if (cutOff)
+            writeCutOffDatabase(garbage);
+        else
+            writeGarbage(garbage);
         f.prompt.answerNext(true);
         QVERIFY(!f.startup.open(garbage, f.defaultPath).has_value());
         const auto &shown = f.prompt.shown();
         QCOMPARE(shown.size(), 4);
         QVERIFY(shown[0].text.startsWith(QStringLiteral("Error opening database")));
+        // SQLite too refuses a file shorter than its header says, at the first read; the
+        // program says before it what is wrong with the file.
+        QCOMPARE(shown[0].text.contains(QStringLiteral("shorter than its header says")), cutOff);
         QCOMPARE(shown[1].text, QStringLiteral("Грешка при отварянето на базата данни!"));
         QCOMPARE(shown[1].caption, QStringLiteral("Грешка"));
         QCOMPARE(shown[1].icon, core::PromptIcon::Error);

@@ -139,6 +139,31 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).size(), qint64(4096)); // untouched
     }
 
+    // A file cut short of the pages its header counts is damaged, unless the log beside
+    // it holds pages still to come; a whole file, an empty one and garbage are not cut off.
+    void aFileCutShortOfItsPagesIsTold()
+    {
+        QTemporaryDir dir;
+        const QString path = fileWithFreePages(dir); // checkpointed: the file holds every page
+        QVERIFY(!df::isTruncated(path));
+        QFile::copy(path, dir.filePath(QStringLiteral("copy.sv")));
+        QFile file(path);
+        const qint64 whole = file.size();
+        QVERIFY(file.resize(whole - 4096));
+        QVERIFY(df::isTruncated(path));
+        const QString wal = path + QStringLiteral("-wal");
+        QVERIFY(testing::writeFile(wal, QByteArray(32 + 24 + 4096, 'w')));
+        QVERIFY(!df::isTruncated(path));
+        QVERIFY(testing::writeFile(wal, QByteArray()));
+        QVERIFY(df::isTruncated(path));
+        QVERIFY(!df::isTruncated(dir.filePath(QStringLiteral("copy.sv"))));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("garbage.sv")), QByteArray(4096, '#')));
+        QVERIFY(!df::isTruncated(dir.filePath(QStringLiteral("garbage.sv"))));
+        QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("empty.sv")), QByteArray()));
+        QVERIFY(!df::isTruncated(dir.filePath(QStringLiteral("empty.sv"))));
+        QVERIFY(!df::isTruncated(dir.filePath(QStringLiteral("none.sv"))));
+    }
+
     void workstationValuesHaveTheirDefaults()
     {
         QTemporaryDir dir;
