@@ -14,7 +14,7 @@ status=0
 events="orders/OrderNumbers.cpp orders/OrderWorksheet.cpp orders/OrderClosing.cpp orders/SendOut.cpp
         desk/OrderActions.cpp desk/OutsideRepairs.cpp
         stock/Delivery.cpp stock/CounterSale.cpp stock/SalesRegister.cpp stock/SupplierReturn.cpp
-        stock/StockCorrection.cpp
+        stock/StockCorrection.cpp stock/PackageSale.cpp stock/Clients.cpp
         finance/CashBook.cpp finance/AccountBook.cpp finance/TypedLedger.cpp
         staff/Payroll.cpp admin/Wipe.cpp"
 for file in $events; do

@@ -178,18 +178,20 @@ core::Result<void> Clients::remove(qint64 id, const core::Answers &answers)
         "select id from Protocols where idClient = :id limit 1",
         "select id from contracts where idClient = :id limit 1",
     };
-    store::Transaction tx(m_db);
-    for (const char *sql : kReferences) {
-        if (Query(m_db, QString::fromLatin1(sql)).bind(QStringLiteral(":id"), id).exec().next())
-            return DomainError{QStringLiteral("Не можете да изтриете този клиент,\nзащото има данни за него в справките!"),
-                               QStringLiteral(" Изтриване"), {}, core::PromptIcon::Warning};
-    }
-    if (!answers.contains(kDelete))
-        return DomainError{QStringLiteral("Наистина ли желаете да изтриете избрания клиент?"), QStringLiteral("Изтриване"),
-                           {}, core::PromptIcon::Question, kDelete};
-    Query(m_db, QStringLiteral("delete from firms where ID = :id")).bind(QStringLiteral(":id"), id).exec();
-    tx.commit();
-    return {};
+    return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
+        store::Transaction tx(m_db);
+        for (const char *sql : kReferences) {
+            if (Query(m_db, QString::fromLatin1(sql)).bind(QStringLiteral(":id"), id).exec().next())
+                return DomainError{QStringLiteral("Не можете да изтриете този клиент,\nзащото има данни за него в справките!"),
+                                   QStringLiteral(" Изтриване"), {}, core::PromptIcon::Warning};
+        }
+        if (!answers.contains(kDelete))
+            return DomainError{QStringLiteral("Наистина ли желаете да изтриете избрания клиент?"), QStringLiteral("Изтриване"),
+                               {}, core::PromptIcon::Question, kDelete};
+        Query(m_db, QStringLiteral("delete from firms where ID = :id")).bind(QStringLiteral(":id"), id).exec();
+        tx.commit();
+        return {};
+    });
 }
 
 } // namespace stock

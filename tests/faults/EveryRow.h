@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StatementFaults.h"
-#include "admin/DatabaseFigures.h"
+#include "store/Ddl.h"
 #include "store/Database.h"
 #include "store/Query.h"
 
@@ -20,7 +20,7 @@ inline QStringList everyRow(store::Database &db)
     names.sort();
     QStringList out;
     for (const QString &table : names) {
-        store::Query q(db, QStringLiteral("select * from ") + admin::tables::quoted(table));
+        store::Query q(db, QStringLiteral("select * from ") + store::quotedName(table));
         q.exec();
         QStringList rows;
         while (q.next()) {

@@ -17,7 +17,7 @@ Money lv(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
 
 } // namespace
 
-// Deliveries, counter sales and their cancelling, made to fail at each of their
+// Deliveries, counter sales and their cancelling, sales to client firms, made to fail at each of their
 // statements in turn, leave the stock, the cash book, the supplier's account and the
 // profit as they found them.
 class StockEventsTest : public QObject
@@ -75,6 +75,36 @@ private Q_SLOTS:
         }));
         QCOMPARE(scalar(db, QStringLiteral("select amnt from parts")), qint64(3));
         QCOMPARE(scalar(db, QStringLiteral("select count(*) from PartSN")), qint64(1));
+    }
+
+    void aSaleToAClientFirm()
+    {
+        StockDesk d;
+        store::Database &db = d.t.db();
+        stock::Firm firm;
+        firm.name = QStringLiteral("Фирма");
+        const qint64 client = ok(d.services.clients.record(firm)).id;
+        const qint64 id = d.article(QStringLiteral("Дисплей 3310"), d.display, d.nokia, 3);
+        store::Query(db, QStringLiteral("update parts set inPrice = :in, ipVal = 1, salePrice = :out, opVal = 1 "
+                                        "where id = :id"))
+            .bind(QStringLiteral(":in"), lv("10"))
+            .bind(QStringLiteral(":out"), lv("15"))
+            .bind(QStringLiteral(":id"), id)
+            .exec();
+        stock::PackageSale &sale = d.services.packageSale;
+        const stock::SaleStart start = ok(sale.open(id));
+        qInfo("%d statements failed one at a time", failEachStatement(db, [&] {
+            return bool(sale.add(start, {2, lv("15"), Currency::Leva, {}}, client, kToday));
+        }));
+        for (const bool payNow : {false, true}) {
+            if (payNow)
+                ok(sale.add(start, {1, lv("15"), Currency::Leva, {}}, client, kToday));
+            qInfo("%d statements failed one at a time", failEachStatement(db, [&] {
+                return bool(sale.record({client, payNow}, std::nullopt, kToday, kNow, kClerk));
+            }));
+        }
+        QCOMPARE(scalar(db, QStringLiteral("select count(distinct RazpNo) from sprSales")), qint64(2));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from tmpSales")), qint64(0));
     }
 };
 
