@@ -15,6 +15,8 @@ Services::Services(store::Database &db, store::WorkstationSettings &workstation)
     , correction(db)
     , counterSale(db)
     , salesRegister(db)
+    , serials(db)
+    , partMoves(db)
     , m_db(db)
     , m_workstation(workstation)
 {

@@ -3,9 +3,11 @@
 #include "stock/CounterSale.h"
 #include "stock/Delivery.h"
 #include "stock/DeliveryReport.h"
+#include "stock/PartMoves.h"
 #include "stock/PartSearch.h"
 #include "stock/PartsCatalogue.h"
 #include "stock/SalesRegister.h"
+#include "stock/SerialStock.h"
 #include "stock/StockCorrection.h"
 #include "stock/StockLevels.h"
 #include "stock/SupplierReturn.h"
@@ -40,6 +42,8 @@ public:
     StockCorrection correction;
     CounterSale counterSale;
     SalesRegister salesRegister;
+    SerialStock serials;
+    PartMoves partMoves;
 
     // A new, empty delivery from the supplier on the day. Rates are those of the day,
     // when the workstation keeps other currencies than leva.
