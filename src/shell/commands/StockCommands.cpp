@@ -8,6 +8,8 @@
 #include "stock/ui/uDost.h"
 #include "stock/ui/uDostParts.h"
 #include "stock/ui/uIzbDost.h"
+#include "stock/ui/uNalSN.h"
+#include "stock/ui/uPartMoves.h"
 #include "stock/ui/uParts.h"
 #include "stock/ui/uSale.h"
 #include "stock/ui/uSprDost.h"
@@ -171,6 +173,16 @@ void addStockCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::SalesReport,
              .open = [&c] { openScreen<stock::TsrSprSales>(c, c.stock); }});
+    map.add({.handler = QStringLiteral("TBItem19Click"),
+             .caption = QStringLiteral("Наличност серийни номера"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::StockReport,
+             .open = [&c] { openScreen<stock::TfrmNalSN>(c, c.stock); }});
+    map.add({.handler = QStringLiteral("TBItem23Click"),
+             .caption = QStringLiteral("Справка части в поръчки"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::PartsInOrdersReport,
+             .open = [&c] { openScreen<stock::TfrmPartMoves>(c, c.stock); }});
     map.add({.handler = QStringLiteral("Sale_F2Execute"),
              .caption = QStringLiteral("Продажба на резервни части"),
              .open =
