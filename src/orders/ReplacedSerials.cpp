@@ -18,12 +18,19 @@ ReplacedSerials::ReplacedSerials(store::Database &db)
 {
 }
 
-QList<ReplacedSerial> ReplacedSerials::page(const std::optional<QString> &pattern, const ReplacedSerial *after,
+QList<ReplacedSerial> ReplacedSerials::page(const std::optional<QString> &text, const ReplacedSerial *after,
                                             int count)
 {
     const store::Engine engine = m_db.engine();
     QStringList where;
-    if (pattern)
+    // On SQLite the trigram index names the few rows that hold the text's pieces in
+    // either serial; on PostgreSQL each LIKE is served by its column's trigram index.
+    const QString term = text && engine == store::Engine::SQLite
+        ? store::textmatch::trigramTerm(*text, {QStringLiteral("oldSN"), QStringLiteral("newSN")})
+        : QString();
+    if (!term.isEmpty())
+        where << QStringLiteral("id in (select rowid from replacesn_text where replacesn_text match :term)");
+    if (text)
         where << u'(' + store::textmatch::likeCondition(engine, QStringLiteral("oldSN"), QStringLiteral(":old"))
                 + QStringLiteral(" or ") + store::textmatch::likeCondition(engine, QStringLiteral("newSN"), QStringLiteral(":new"))
                 + u')';
@@ -34,8 +41,12 @@ QList<ReplacedSerial> ReplacedSerials::page(const std::optional<QString> &patter
         sql += QStringLiteral("where ") + where.join(QStringLiteral(" and ")) + u' ';
     sql += QStringLiteral("order by id limit :count");
     Query q(m_db, sql);
-    if (pattern)
-        q.bind(QStringLiteral(":old"), *pattern).bind(QStringLiteral(":new"), *pattern);
+    if (!term.isEmpty())
+        q.bind(QStringLiteral(":term"), term);
+    if (text) {
+        const QString pattern = store::textmatch::wildcardPattern(*text);
+        q.bind(QStringLiteral(":old"), pattern).bind(QStringLiteral(":new"), pattern);
+    }
     if (after)
         q.bind(QStringLiteral(":after"), after->id);
     q.bind(QStringLiteral(":count"), qint64(count)).exec();
@@ -89,8 +100,8 @@ ReplacedSerialsModel::ReplacedSerialsModel(ReplacedSerials &serials, QObject *pa
 
 void ReplacedSerialsModel::search(const QString &typed)
 {
-    const std::optional<QString> pattern = stock::serialSearchPattern(typed);
-    load([this, pattern](const ReplacedSerial *after, int count) { return m_serials.page(pattern, after, count); });
+    const std::optional<QString> text = stock::serialSearchText(typed);
+    load([this, text](const ReplacedSerial *after, int count) { return m_serials.page(text, after, count); });
 }
 
 int ReplacedSerialsModel::columnCount(const QModelIndex &parent) const

@@ -28,9 +28,9 @@ class ReplacedSerials
 public:
     explicit ReplacedSerials(store::Database &db);
 
-    // The rows whose old or new serial matches `pattern` (as stock::serialSearchPattern()
-    // gives it; none: every row), a page at a time in the order they were written.
-    QList<ReplacedSerial> page(const std::optional<QString> &pattern, const ReplacedSerial *after, int count);
+    // The rows whose old or new serial holds `text` (as stock::serialSearchText() gives
+    // it; none: every row), a page at a time in the order they were written.
+    QList<ReplacedSerial> page(const std::optional<QString> &text, const ReplacedSerial *after, int count);
 
     // The protocol's texts of the order's serial change: the order as stored, its new
     // serial from its own newest replacement of the serial it came with, and the
@@ -52,7 +52,7 @@ public:
     enum Column { OrderColumn, OldSerialColumn, NewSerialColumn, PartColumn, ColumnCount };
 
     explicit ReplacedSerialsModel(ReplacedSerials &serials, QObject *parent = nullptr);
-    // The rows the typed text finds (see stock::serialSearchPattern()).
+    // The rows the typed text finds (see stock::serialSearchText()).
     void search(const QString &typed);
 
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -1,10 +1,8 @@
 #include "stock/SerialSearch.h"
 
-#include "store/TextMatch.h"
-
 namespace stock {
 
-std::optional<QString> serialSearchPattern(const QString &typed)
+std::optional<QString> serialSearchText(const QString &typed)
 {
     QString text = typed.trimmed();
     if (text.size() <= 2)
@@ -13,7 +11,7 @@ std::optional<QString> serialSearchPattern(const QString &typed)
         text += u'*';
     if (!text.startsWith(u'*'))
         text.prepend(u'*');
-    return store::textmatch::wildcardPattern(text);
+    return text;
 }
 
 } // namespace stock

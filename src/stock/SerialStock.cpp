@@ -14,10 +14,17 @@ SerialStock::SerialStock(store::Database &db)
 {
 }
 
-QList<SerialInStock> SerialStock::page(const std::optional<QString> &pattern, const SerialInStock *after, int count)
+QList<SerialInStock> SerialStock::page(const std::optional<QString> &text, const SerialInStock *after, int count)
 {
     QStringList where;
-    if (pattern)
+    // On SQLite the trigram index names the few serials that hold the text's pieces; on
+    // PostgreSQL the LIKE is served by the column's trigram index.
+    const QString term = text && m_db.engine() == store::Engine::SQLite
+        ? store::textmatch::trigramTerm(*text, {QStringLiteral("SN")})
+        : QString();
+    if (!term.isEmpty())
+        where << QStringLiteral("s.id in (select rowid from partsn_text where partsn_text match :term)");
+    if (text)
         where << store::textmatch::likeCondition(m_db.engine(), QStringLiteral("s.SN"), QStringLiteral(":sn"));
     if (after)
         where << QStringLiteral("s.id > :after");
@@ -27,8 +34,10 @@ QList<SerialInStock> SerialStock::page(const std::optional<QString> &pattern, co
         sql += QStringLiteral("where ") + where.join(QStringLiteral(" and ")) + u' ';
     sql += QStringLiteral("order by s.id limit :count");
     Query q(m_db, sql);
-    if (pattern)
-        q.bind(QStringLiteral(":sn"), *pattern);
+    if (!term.isEmpty())
+        q.bind(QStringLiteral(":term"), term);
+    if (text)
+        q.bind(QStringLiteral(":sn"), store::textmatch::wildcardPattern(*text));
     if (after)
         q.bind(QStringLiteral(":after"), after->id);
     q.bind(QStringLiteral(":count"), qint64(count)).exec();
@@ -46,8 +55,8 @@ SerialStockModel::SerialStockModel(SerialStock &stock, QObject *parent)
 
 void SerialStockModel::search(const QString &typed)
 {
-    const std::optional<QString> pattern = serialSearchPattern(typed);
-    load([this, pattern](const SerialInStock *after, int count) { return m_stock.page(pattern, after, count); });
+    const std::optional<QString> text = serialSearchText(typed);
+    load([this, text](const SerialInStock *after, int count) { return m_stock.page(text, after, count); });
 }
 
 int SerialStockModel::columnCount(const QModelIndex &parent) const

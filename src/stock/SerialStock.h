@@ -25,8 +25,8 @@ class SerialStock
 public:
     explicit SerialStock(store::Database &db);
 
-    // `pattern` as serialSearchPattern() gives it; none: every serial.
-    QList<SerialInStock> page(const std::optional<QString> &pattern, const SerialInStock *after, int count);
+    // `text` as serialSearchText() gives it; none: every serial.
+    QList<SerialInStock> page(const std::optional<QString> &text, const SerialInStock *after, int count);
 
 private:
     store::Database &m_db;
@@ -41,7 +41,7 @@ public:
     enum Column { SerialColumn, Serial2Column, TypeColumn, PartColumn, MoreInfoColumn, ColumnCount };
 
     explicit SerialStockModel(SerialStock &stock, QObject *parent = nullptr);
-    // The serials the typed text finds (see serialSearchPattern()).
+    // The serials the typed text finds (see serialSearchText()).
     void search(const QString &typed);
 
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -20,7 +20,7 @@ const company::CompanyData kCompany{.serviceName = QStringLiteral("Сервиз 
 QStringList found(orders::ReplacedSerials &serials, const QString &typed)
 {
     QStringList out;
-    for (const orders::ReplacedSerial &r : serials.page(stock::serialSearchPattern(typed), nullptr, 100))
+    for (const orders::ReplacedSerial &r : serials.page(stock::serialSearchText(typed), nullptr, 100))
         out << QStringLiteral("%1|%2|%3").arg(r.order).arg(r.oldSerial, r.newSerial);
     return out;
 }

@@ -21,7 +21,7 @@ void addSerial(store::Database &db, qint64 part, const QString &sn, const QStrin
 QStringList serialsFound(stock::SerialStock &stock, const QString &typed)
 {
     QStringList out;
-    for (const stock::SerialInStock &r : stock.page(stock::serialSearchPattern(typed), nullptr, 100))
+    for (const stock::SerialInStock &r : stock.page(stock::serialSearchText(typed), nullptr, 100))
         out << r.serial;
     return out;
 }
@@ -63,32 +63,30 @@ class SerialsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void searchPattern_data()
+    void searchText_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("pattern"); // "-": no condition, every serial
+        QTest::addColumn<QString>("text"); // "-": no condition, every serial
         QTest::newRow("one") << "3" << "-";
         QTest::newRow("two") << "35" << "-";
         QTest::newRow("two within blanks") << "  35  " << "-";
         QTest::newRow("blank") << "   " << "-";
-        QTest::newRow("three") << "351" << "%351%";
-        QTest::newRow("three within blanks") << " 351 " << "%351%";
-        QTest::newRow("star in front") << "*351" << "%351%";
-        QTest::newRow("star at the end") << "351*" << "%351%";
-        QTest::newRow("stars at both ends") << "*351*" << "%351%";
-        QTest::newRow("star inside") << "35*1" << "%35%1%";
-        QTest::newRow("two and a star") << "35*" << "%35%";
-        QTest::newRow("percent and underscore literal") << "1%_2" << "%1\\%\\_2%";
-        QTest::newRow("quote and backslash literal") << "a'\\b" << "%a'\\\\b%";
-        QTest::newRow("cyrillic kept as typed") << "абв" << "%абв%";
+        QTest::newRow("three") << "351" << "*351*";
+        QTest::newRow("three within blanks") << " 351 " << "*351*";
+        QTest::newRow("star in front") << "*351" << "*351*";
+        QTest::newRow("star at the end") << "351*" << "*351*";
+        QTest::newRow("stars at both ends") << "*351*" << "*351*";
+        QTest::newRow("star inside") << "35*1" << "*35*1*";
+        QTest::newRow("two and a star") << "35*" << "*35*";
+        QTest::newRow("percent, underscore, quote, backslash") << "1%_'\\" << "*1%_'\\*";
+        QTest::newRow("cyrillic kept as typed") << "абв" << "*абв*";
     }
 
-    void searchPattern()
+    void searchText()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, pattern);
-        const auto made = stock::serialSearchPattern(typed);
-        QCOMPARE(made.value_or(QStringLiteral("-")), pattern);
+        QFETCH(QString, text);
+        QCOMPARE(stock::serialSearchText(typed).value_or(QStringLiteral("-")), text);
     }
 
     void serialStockFindsByFragmentLiterallyAndWithoutCase()
