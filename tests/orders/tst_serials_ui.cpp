@@ -121,6 +121,7 @@ private Q_SLOTS:
                 const auto close = qScopeGuard([&] { screen.done(QDialog::Rejected); });
                 auto *grid = child<QTableView>(screen, "grid");
                 QCOMPARE(column(*grid, 0), QStringList{"B-2"});
+                keepShot(screen, "serial_stock");
                 auto *search = child<QLineEdit>(screen, "eSearch");
                 QCOMPARE(screen.focusWidget(), search);
                 search->setText(QStringLiteral("  b-1 "));
