@@ -1,7 +1,10 @@
 #include "stock/PartMoves.h"
 #include "stock/SerialSearch.h"
 #include "stock/SerialStock.h"
+#include "orders/ReplacedSerials.h"
 #include "StockFixture.h"
+#include "store/Migrator.h"
+#include "store/Schema.h"
 #include "TestMain.h"
 
 using store::Query;
@@ -125,6 +128,31 @@ private Q_SLOTS:
         stock::SerialStockModel model(stock);
         model.search(QString());
         QCOMPARE(model.rowCount(), 6);
+    }
+
+    // A database upgraded to the fragment indexes finds the serials it held before.
+    void serialsStoredBeforeTheFragmentIndexesAreFound()
+    {
+        testing::TestDatabase t;
+        std::vector<store::Migration> before;
+        for (store::Migration &m : store::schemaMigrations())
+            if (m.version < 13)
+                before.push_back(std::move(m));
+        store::Migrator(t.db(), std::move(before)).migrate();
+        Query(t.db(), QStringLiteral("insert into PartSN (idPart, SN) values (1, 'OLD-12345')")).exec();
+        Query(t.db(), QStringLiteral("insert into replaceSN (idPor, oldSN, newSN) values (7, 'ПРЕДИ-1', 'СЛЕД-2')")).exec();
+        store::Migrator(t.db()).migrate();
+        Query(t.db(), QStringLiteral("insert into PartSN (idPart, SN) values (1, 'NEW-12345')")).exec();
+        Query(t.db(), QStringLiteral("update replaceSN set newSN = 'СЛЕД-3'")).exec();
+
+        stock::SerialStock stock(t.db());
+        QCOMPARE(serialsFound(stock, QStringLiteral("2345")), (QStringList{"OLD-12345", "NEW-12345"}));
+        orders::ReplacedSerials replaced(t.db());
+        QCOMPARE(replaced.page(stock::serialSearchText(QStringLiteral("преди")), nullptr, 10).size(), 1);
+        QCOMPARE(replaced.page(stock::serialSearchText(QStringLiteral("след-3")), nullptr, 10).size(), 1);
+        QCOMPARE(replaced.page(stock::serialSearchText(QStringLiteral("след-2")), nullptr, 10).size(), 0);
+        Query(t.db(), QStringLiteral("delete from PartSN where SN = 'OLD-12345'")).exec();
+        QCOMPARE(serialsFound(stock, QStringLiteral("2345")), QStringList{"NEW-12345"});
     }
 
     void partMovesOfAPeriodWithTheirNames()
