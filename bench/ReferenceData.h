@@ -10,7 +10,7 @@
 namespace bench::reference {
 
 // Raise it whenever the generated rows change, so that no run meets a stale copy.
-inline constexpr int kDataVersion = 3;
+inline constexpr int kDataVersion = 4;
 
 inline constexpr int kDays = 3652;             // ten years, up to lastDay()
 inline constexpr int kOrders = 1'000'000;      // `porychka`, numbered 1.. in date order

@@ -45,7 +45,7 @@ std::uint64_t mix(std::uint64_t x) // splitmix64
 // can be made again alone: a device is the same device on each of its visits.
 enum class Stream : std::uint64_t {
     Device = 1, OrderDevice, Order, Person, Firm, Part, Operation, Rates, Cash, Supplier, Client, Profit, Expense, Income,
-    OutsideSending, DeliveryLog, SalesLog
+    OutsideSending, DeliveryLog, SalesLog, PartMove, SerialInStock, Replacement
 };
 
 class Dice
@@ -943,6 +943,56 @@ void writeSalesLog(RowSink &sink)
     sink.finish();
 }
 
+constexpr qint64 kPartMoveRows = 2'000'000;   // `part_moves`: ten years of parts issued and returned
+constexpr qint64 kSerialsInStock = 100'000;   // `PartSN`
+constexpr qint64 kMoreReplacements = 150'000; // `replaceSN`, besides the orders' own (some 50,000)
+
+// Parts taken from stock for orders and brought back, the popular articles most often,
+// one in ten with its serial; the serialised pieces on the shelf; and serial
+// replacements of earlier orders beyond those the orders generator writes (their orders
+// keep their own `newSN`: these rows serve the register's search).
+void writePartMovesAndSerials(RowSink &sink)
+{
+    Row row;
+    const Spread spread{kPartMoveRows};
+    sink.start("part_moves", {"idPart", "idClerk", "amnt", "serial", "data", "idPor", "chas"});
+    for (qint64 r = 0; r < kPartMoveRows; ++r) {
+        Dice dice(Stream::PartMove, std::uint64_t(r));
+        const int day = spread.dayOf(r);
+        const bool serialised = dice.percent(10), back = dice.percent(12);
+        const qint64 pieces = serialised ? 1 : dice.between(1, 3);
+        sink.add(row.clear()
+                     .integer(1 + dice.skewed(kParts))
+                     .integer(technician(dice))
+                     .integer(back ? pieces : -pieces)
+                     .text(serialised ? "SN" + std::to_string(40'000'000 + r) : string())
+                     .text(isoDay(day))
+                     .integer(orderBefore(day, dice))
+                     .text(spread.timeOf(r)));
+    }
+    sink.finish();
+
+    sink.start("PartSN", {"idPart", "SN", "SN2"});
+    for (qint64 r = 0; r < kSerialsInStock; ++r) {
+        Dice dice(Stream::SerialInStock, std::uint64_t(r));
+        sink.add(row.clear().integer(1 + dice.skewed(kParts)).text("SN" + std::to_string(30'000'000 + r)).text(""));
+    }
+    sink.finish();
+
+    sink.start("replaceSN", {"idPor", "oldSN", "newSN", "part"});
+    for (qint64 r = 0; r < kMoreReplacements; ++r) {
+        Dice dice(Stream::Replacement, std::uint64_t(r));
+        const qint64 order = 1 + r * (kOrders / kMoreReplacements);
+        const int model = dice.below(kModels);
+        sink.add(row.clear()
+                     .integer(order)
+                     .text(imei(model, dice.below(kDevices)))
+                     .text(imei(model, kDevices + 100'000 + r))
+                     .text(string("Платка;  ").append(brandOf(model)).append(" ").append(modelName(model))));
+    }
+    sink.finish();
+}
+
 } // namespace
 
 void generate(RowSink &sink)
@@ -959,6 +1009,7 @@ void generate(RowSink &sink)
     writeOutsideSendings(sink);
     writeDeliveryLog(sink);
     writeSalesLog(sink);
+    writePartMovesAndSerials(sink);
 }
 
 } // namespace bench::reference

@@ -2,7 +2,10 @@
 #include "BenchSupport.h"
 #include "ReferenceData.h"
 
+#include "orders/ReplacedSerials.h"
 #include "stock/PartListModel.h"
+#include "stock/PartMoves.h"
+#include "stock/SerialSearch.h"
 #include "stock/Services.h"
 #include "store/Database.h"
 #include "store/Query.h"
@@ -21,8 +24,10 @@
 
 // The parts catalogue of the reference data set (50,000 articles): the screen's first
 // page, a barcode look-up, a search by the start of a designation and by a fragment
-// inside it, and taking a piece from stock, each next to the same statements through
-// the bare engine on the same data.
+// inside it, and taking a piece from stock; a month's part moves (of 2,000,000) and a
+// search by three characters of a serial among the replaced serials (200,000) and the
+// serials in stock (100,000); each next to the same statements through the bare engine
+// on the same data.
 namespace {
 
 QString g_sqlitePath;
@@ -33,7 +38,36 @@ QString g_prefix;                // "<type> <brand>*"
 QString g_fragment;              // "*<model>*"
 qint64 g_article = 0;            // one with pieces in stock
 
+std::vector<QString> g_replacedFragments; // three characters of replaced serials
+std::vector<QString> g_stockFragments;    // and of serials in stock
+QDate g_monthFrom, g_monthTo;             // the last whole month of the data set
+
 constexpr int kPage = stock::PartListModel::kFirstPage;
+constexpr int kListPage = 200; // as the paged lists read
+
+const char *const kMovesStatement =
+    "select m.id, m.data, m.chas, c.Name, p.Part, b.Marka, t.Type, m.idPor, "
+    "case when o.idPor is null then null else coalesce(o.TypeWarr, 0) end, m.amnt, m.serial from part_moves m "
+    "left join clerks c on c.id = m.idClerk left join parts p on p.id = m.idPart "
+    "left join partMarka b on b.id = p.idMarka left join typeparts t on t.id = p.TypeID "
+    "left join porychka o on o.idPor = m.idPor ";
+
+// The serial searches' statements on either engine: `narrowing` is SQLite's trigram
+// condition (or nothing), then the fold, the placeholders.
+std::string replacedStatement(const std::string &narrowing, const char *fold, const char *a, const char *b,
+                              const char *limit)
+{
+    return "select id, idPor, oldSN, newSN, part from replaceSN where " + narrowing + "(" + fold + "(oldSN) like "
+        + fold + "(" + a + ") escape '\\' or " + fold + "(newSN) like " + fold + "(" + b
+        + ") escape '\\') order by id limit " + limit;
+}
+
+std::string stockSerialStatement(const std::string &narrowing, const char *fold, const char *a, const char *limit)
+{
+    return "select s.id, s.idPart, s.SN, s.SN2, t.Type, p.Part, p.Opis from PartSN s "
+           "left join parts p on p.id = s.idPart left join typeparts t on t.id = p.TypeID where "
+        + narrowing + fold + "(s.SN) like " + fold + "(" + a + ") escape '\\' order by s.id limit " + limit;
+}
 
 // What the list reads, on either engine, with the engine's fold and placeholders.
 std::string listStatement(const char *fold, const char *condition, const char *limit)
@@ -98,6 +132,37 @@ void Store_TakePiece(benchmark::State &state, const QString &location)
         benchmark::DoNotOptimize(s.services.levels.take(g_article, 1).ok());
         benchmark::DoNotOptimize(s.services.levels.putBack(g_article, 1).ok());
         tx.commit();
+    }
+}
+
+void Store_PartMovesMonth(benchmark::State &state, const QString &location)
+{
+    Stock s(location);
+    stock::PartMovesModel model(s.services.partMoves);
+    for (auto _ : state) {
+        model.show({g_monthFrom, g_monthTo});
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+void Store_ReplacedFragment(benchmark::State &state, const QString &location)
+{
+    Stock s(location);
+    orders::ReplacedSerials serials(*s.db);
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto text = stock::serialSearchText(g_replacedFragments[next++ % g_replacedFragments.size()]);
+        benchmark::DoNotOptimize(serials.page(text, nullptr, kListPage).size());
+    }
+}
+
+void Store_StockSerialFragment(benchmark::State &state, const QString &location)
+{
+    Stock s(location);
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto text = stock::serialSearchText(g_stockFragments[next++ % g_stockFragments.size()]);
+        benchmark::DoNotOptimize(s.services.serials.page(text, nullptr, kListPage).size());
     }
 }
 
@@ -172,6 +237,46 @@ void Sqlite_Search_Bare(benchmark::State &state, const QString &text)
     sqlite3_close(db);
 }
 
+void Sqlite_PartMovesMonth_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
+    sqlite3_stmt *st = prepare(db, std::string(kMovesStatement) + "where m.data >= ?1 and m.data <= ?2 "
+                                                                   "order by m.data, m.id limit ?3");
+    const std::string from = g_monthFrom.toString(Qt::ISODate).toStdString(),
+                      to = g_monthTo.toString(Qt::ISODate).toStdString();
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, from.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, to.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 3, kListPage);
+        stepAll(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// A fragment's search: the trigram term and the LIKE pattern bound as the store binds them.
+void Sqlite_Fragment_Bare(benchmark::State &state, const std::string &sql, const std::vector<QString> &fragments,
+                          const QStringList &columns, int likes)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
+    sqlite3_stmt *st = prepare(db, sql);
+    size_t next = 0;
+    for (auto _ : state) {
+        const QString &f = fragments[next++ % fragments.size()];
+        const std::string term = QStringLiteral("{%1} : \"%2\"").arg(columns.join(u' '), f).toStdString();
+        const std::string pattern = '%' + f.toStdString() + '%';
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, term.c_str(), -1, SQLITE_TRANSIENT);
+        for (int i = 0; i < likes; ++i)
+            sqlite3_bind_text(st, 2 + i, pattern.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2 + likes, kListPage);
+        stepAll(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 void Sqlite_TakePiece_Bare(benchmark::State &state)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
@@ -230,6 +335,30 @@ void Postgres_Search_Bare(benchmark::State &state, const QString &text)
                        {QString(text).replace(u'*', u'%').toStdString(), std::to_string(kPage)});
 }
 
+void Postgres_PartMovesMonth_Bare(benchmark::State &state)
+{
+    Postgres_List_Bare(state, std::string(kMovesStatement) + "where m.data >= $1 and m.data <= $2 "
+                                                             "order by m.data, m.id limit $3",
+                       {g_monthFrom.toString(Qt::ISODate).toStdString(), g_monthTo.toString(Qt::ISODate).toStdString(),
+                        std::to_string(kListPage)});
+}
+
+void Postgres_Fragment_Bare(benchmark::State &state, const std::string &sql, const std::vector<QString> &fragments,
+                            int likes)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    PQclear(PQprepare(conn, "fragment", sql.c_str(), 0, nullptr));
+    const std::string limit = std::to_string(kListPage);
+    size_t next = 0;
+    for (auto _ : state) {
+        const std::string pattern = '%' + fragments[next++ % fragments.size()].toStdString() + '%';
+        std::vector<const char *> values(size_t(likes), pattern.c_str());
+        values.push_back(limit.c_str());
+        readAll(PQexecPrepared(conn, "fragment", int(values.size()), values.data(), nullptr, nullptr, 0));
+    }
+    PQfinish(conn);
+}
+
 void Postgres_Barcode_Bare(benchmark::State &state)
 {
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
@@ -278,6 +407,22 @@ void chooseArticles()
     stocked.exec();
     stocked.next();
     g_article = stocked.integer(0);
+
+    // Three characters from the middle of serials spread over the tables.
+    store::Query replaced(*db, QStringLiteral("select newSN from replaceSN where id % 20011 = 0 order by id"));
+    replaced.exec();
+    while (replaced.next())
+        g_replacedFragments.push_back(replaced.text(0).mid(7, 3));
+    store::Query shelf(*db, QStringLiteral("select SN from PartSN where id % 10007 = 0 order by id"));
+    shelf.exec();
+    while (shelf.next())
+        g_stockFragments.push_back(shelf.text(0).right(4).left(3));
+    store::Query last(*db, QStringLiteral("select max(data) from part_moves"));
+    last.exec();
+    last.next();
+    const QDate day = last.date(0);
+    g_monthFrom = QDate(day.year(), day.month(), 1).addMonths(-1);
+    g_monthTo = g_monthFrom.addMonths(1).addDays(-1);
 }
 
 } // namespace
@@ -303,6 +448,18 @@ int main(int argc, char **argv)
     RegisterBenchmark("Sqlite_Fragment_Bare", Sqlite_Search_Bare, g_fragment);
     RegisterBenchmark("Sqlite_TakePiece_Store", Store_TakePiece, g_sqlitePath);
     RegisterBenchmark("Sqlite_TakePiece_Bare", Sqlite_TakePiece_Bare);
+    RegisterBenchmark("Sqlite_PartMovesMonth_Store", Store_PartMovesMonth, g_sqlitePath);
+    RegisterBenchmark("Sqlite_PartMovesMonth_Bare", Sqlite_PartMovesMonth_Bare);
+    RegisterBenchmark("Sqlite_ReplacedFragment_Store", Store_ReplacedFragment, g_sqlitePath);
+    RegisterBenchmark("Sqlite_ReplacedFragment_Bare", Sqlite_Fragment_Bare,
+                      replacedStatement("id in (select rowid from replacesn_text where replacesn_text match ?1) and ",
+                                        "vedrina_fold", "?2", "?3", "?4"),
+                      g_replacedFragments, QStringList{QStringLiteral("oldSN"), QStringLiteral("newSN")}, 2);
+    RegisterBenchmark("Sqlite_StockSerialFragment_Store", Store_StockSerialFragment, g_sqlitePath);
+    RegisterBenchmark("Sqlite_StockSerialFragment_Bare", Sqlite_Fragment_Bare,
+                      stockSerialStatement("s.id in (select rowid from partsn_text where partsn_text match ?1) and ",
+                                           "vedrina_fold", "?2", "?3"),
+                      g_stockFragments, QStringList{QStringLiteral("SN")}, 1);
     if (postgres) {
         g_pgUrl = postgres->url();
         RegisterBenchmark("Postgres_FirstPage_Store", Store_FirstPage, g_pgUrl);
@@ -315,10 +472,19 @@ int main(int argc, char **argv)
         RegisterBenchmark("Postgres_Fragment_Bare", Postgres_Search_Bare, g_fragment);
         RegisterBenchmark("Postgres_TakePiece_Store", Store_TakePiece, g_pgUrl);
         RegisterBenchmark("Postgres_TakePiece_Bare", Postgres_TakePiece_Bare);
+        RegisterBenchmark("Postgres_PartMovesMonth_Store", Store_PartMovesMonth, g_pgUrl);
+        RegisterBenchmark("Postgres_PartMovesMonth_Bare", Postgres_PartMovesMonth_Bare);
+        RegisterBenchmark("Postgres_ReplacedFragment_Store", Store_ReplacedFragment, g_pgUrl);
+        RegisterBenchmark("Postgres_ReplacedFragment_Bare", Postgres_Fragment_Bare,
+                          replacedStatement("", "lower", "$1", "$2", "$3"), g_replacedFragments, 2);
+        RegisterBenchmark("Postgres_StockSerialFragment_Store", Store_StockSerialFragment, g_pgUrl);
+        RegisterBenchmark("Postgres_StockSerialFragment_Bare", Postgres_Fragment_Bare,
+                          stockSerialStatement("", "lower", "$1", "$2"), g_stockFragments, 1);
     }
     bench::Pairs pairs;
     for (const char *engine : {"Sqlite", "Postgres"})
-        for (const char *what : {"FirstPage", "Barcode", "Prefix", "Fragment", "TakePiece"})
+        for (const char *what : {"FirstPage", "Barcode", "Prefix", "Fragment", "TakePiece", "PartMovesMonth",
+                                 "ReplacedFragment", "StockSerialFragment"})
             pairs.push_back({std::string(engine) + '_' + what + "_Store", std::string(engine) + '_' + what + "_Bare"});
     return program.run(pairs);
 }

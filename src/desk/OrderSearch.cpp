@@ -16,7 +16,6 @@ namespace {
 
 const QString kMessage = QStringLiteral("Съобщение");
 constexpr int kShortestFragment = 4; // shorter texts count as no criterion
-constexpr int kShortestTrigramPiece = 3;
 constexpr int kPlannedPage = 200; // as the list reads
 
 // The columns the list reads besides an order row's, after them in this order.
@@ -41,31 +40,6 @@ FoundOrder foundOrder(const store::Query &q)
 }
 
 QString quoted(const QString &text) { return u'"' + text + u'"'; }
-
-// A long run of digits narrows no better than its last few: every serial and phone is
-// made of the same trigrams of digits, and each one more costs the index a long read.
-constexpr int kDigitsToNarrowBy = 6;
-
-QString narrowingPiece(const QString &piece)
-{
-    for (const QChar c : piece)
-        if (c < u'0' || c > u'9')
-            return piece;
-    return piece.right(kDigitsToNarrowBy);
-}
-
-// A full-text term that holds every piece of the fragment between the user's "*" long
-// enough for the trigram index, in one of the columns; empty when no piece is. It only
-// narrows the orders: the fragment's own LIKE decides.
-QString trigramTerm(const QString &fragment, const QStringList &columns)
-{
-    QStringList phrases;
-    for (const QString &piece : fragment.split(u'*', Qt::SkipEmptyParts))
-        if (piece.size() >= kShortestTrigramPiece)
-            phrases << u'{' + columns.join(u' ') + QStringLiteral("} : ")
-                    + quoted(narrowingPiece(piece).replace(u'"', QStringLiteral("\"\"")));
-    return phrases.join(QStringLiteral(" AND "));
-}
 
 // The day column a period list runs by, with its caption words: period, until, after.
 struct PeriodWords
@@ -148,7 +122,7 @@ core::Result<OrderQuery> OrderSearch::byCriteria(const SearchCriteria &c) const
         }
         q.m_conditions << (alternatives.size() == 1 ? alternatives.front()
                                                     : u'(' + alternatives.join(QStringLiteral(" or ")) + u')');
-        if (const QString term = trigramTerm(value, columns); !term.isEmpty())
+        if (const QString term = store::textmatch::trigramTerm(value, columns); !term.isEmpty())
             q.m_fragments << term;
     };
     const auto chosen = [&](const QString &value, const QString &caption, const QString &column, const QString &name) {

@@ -21,6 +21,7 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
     , closing(db, clock, settings, session)
     , partSearch(db, workstation)
     , partsInOrders(db)
+    , replacedSerials(db)
     , m_db(db)
     , m_workstation(workstation)
     , m_company(company)
@@ -37,6 +38,11 @@ std::optional<printing::CardValues> Services::cardOfOrder(qint64 number)
 std::optional<OrderCard> Services::orderCard(qint64 number)
 {
     return OrderCard::load(m_db, number);
+}
+
+std::optional<printing::SerialChangeValues> Services::serialChangeProtocol(qint64 number, const QString &technician)
+{
+    return replacedSerials.protocol(number, technician, m_company.load().value_or(company::CompanyData{}));
 }
 
 bool Services::imeiLookUpPreferred() { return m_workstation.checkGsmByImei(); }

@@ -8,6 +8,7 @@
 #include "orders/OrderWorksheet.h"
 #include "orders/PartsInOrders.h"
 #include "orders/Reception.h"
+#include "orders/ReplacedSerials.h"
 #include "orders/SendOut.h"
 #include "orders/Workshops.h"
 #include "printing/ServiceCard.h"
@@ -49,6 +50,7 @@ public:
     OrderClosing closing;     // its report and payment
     stock::PartSearch partSearch; // the parts picker's search of the stock
     PartsInOrders partsInOrders;
+    ReplacedSerials replacedSerials;
 
     // The service card of a stored order, with the firm's data; empty when there is no
     // such order.
@@ -56,6 +58,10 @@ public:
     // A stored order with its work and part lines, as its printed card shows them; empty
     // when there is no such order.
     std::optional<OrderCard> orderCard(qint64 number);
+    // The serial-change protocol of an order, with the firm's data; empty when there is no
+    // such order or it replaced no serial. `technician`: the one chosen on the order
+    // screen, empty for the order's own.
+    std::optional<printing::SerialChangeValues> serialChangeProtocol(qint64 number, const QString &technician);
 
     // Whether the clerk at this workstation keeps the look-up by serial on.
     bool imeiLookUpPreferred();

@@ -9,11 +9,8 @@ QString cardTemplateName(PrinterKind printer)
 
 QList<Placeholder> cardPlaceholders(const CardValues &v, PrinterKind printer)
 {
-    const QString serviceName = printer == PrinterKind::Matrix
-        ? QChar(14) + v.serviceName.left(kTemplateValueLimit - 2) + QChar(20)
-        : v.serviceName;
     return {
-        {serviceNameRequired().name, serviceName},
+        {serviceNameRequired().name, serviceNameText(v.serviceName, printer)},
         {QStringLiteral("%serviceaddress%"), v.serviceAddress},
         {QStringLiteral("%servicephone%"), v.servicePhone},
         {QStringLiteral("%nomer%"), v.number},

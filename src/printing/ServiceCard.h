@@ -38,9 +38,8 @@ struct CardValues
 // "serv_order.txt" for the dot-matrix printer, "serv_order.rtf" otherwise.
 QString cardTemplateName(PrinterKind printer);
 
-// The card's placeholders in the order they are replaced. For the dot-matrix printer the
-// service name is wrapped in the control characters 14 and 20 (double width on and off),
-// and cut short enough that the closing one always survives the length limit.
+// The card's placeholders in the order they are replaced, the service's name as
+// serviceNameText() gives it.
 QList<Placeholder> cardPlaceholders(const CardValues &values, PrinterKind printer);
 
 // The service card of `printer`: its template, placeholders and messages. A missing

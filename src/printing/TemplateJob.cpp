@@ -14,6 +14,11 @@ RequiredPlaceholder serviceNameRequired()
              QStringLiteral("Съобщение"), {}, core::PromptIcon::Warning}};
 }
 
+QString serviceNameText(const QString &name, PrinterKind printer)
+{
+    return printer == PrinterKind::Matrix ? QChar(14) + name.left(kTemplateValueLimit - 2) + QChar(20) : name;
+}
+
 QString templatePath(const QString &folder, const TemplateJob &job)
 {
     return QDir(folder).filePath(job.fileName);

@@ -23,6 +23,11 @@ struct RequiredPlaceholder
 // "%servicename%", which every card handed to a client carries.
 RequiredPlaceholder serviceNameRequired();
 
+// The service's name as "%servicename%" prints it: for the dot-matrix printer between the
+// control characters 14 and 20 (double width on and off), cut short enough that the
+// closing one always survives the length limit.
+QString serviceNameText(const QString &name, PrinterKind printer);
+
 // One document printed from a template file that the service edits itself, its
 // placeholders ("%nomer%") replaced by the values of this print. Callers describe the
 // document; common::ui::TemplatePrinter loads, fills and prints it:

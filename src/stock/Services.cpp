@@ -17,6 +17,8 @@ Services::Services(store::Database &db, store::WorkstationSettings &workstation)
     , salesRegister(db)
     , clients(db)
     , packageSale(db, workstation.identity())
+    , serials(db)
+    , partMoves(db)
     , m_db(db)
     , m_workstation(workstation)
 {

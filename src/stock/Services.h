@@ -5,9 +5,11 @@
 #include "stock/Delivery.h"
 #include "stock/DeliveryReport.h"
 #include "stock/PackageSale.h"
+#include "stock/PartMoves.h"
 #include "stock/PartSearch.h"
 #include "stock/PartsCatalogue.h"
 #include "stock/SalesRegister.h"
+#include "stock/SerialStock.h"
 #include "stock/StockCorrection.h"
 #include "stock/StockLevels.h"
 #include "stock/SupplierReturn.h"
@@ -45,6 +47,8 @@ public:
     Clients clients;
     // This workstation's sale to a client firm.
     PackageSale packageSale;
+    SerialStock serials;
+    PartMoves partMoves;
 
     // A new, empty delivery from the supplier on the day. Rates are those of the day,
     // when the workstation keeps other currencies than leva.

@@ -389,6 +389,50 @@ QStringList companyTableStatements()
         "ServiceName {text}, ServiceAddress {text}, ServicePhones {text})")};
 }
 
+// The indexes that find serial numbers by a fragment (three characters or more, in any
+// case): of the replaced serials, old and new, and of the serials in stock. On SQLite a
+// trigram full-text index of each table, kept by triggers (only the index is stored);
+// on PostgreSQL a trigram index of each folded column.
+void createSerialFragmentIndexes(Database &db)
+{
+    struct Indexed { const char *table; const char *index; QStringList columns; };
+    const Indexed tables[] = {{"replaceSN", "replacesn_text", {QStringLiteral("oldSN"), QStringLiteral("newSN")}},
+                              {"PartSN", "partsn_text", {QStringLiteral("SN")}}};
+    for (const Indexed &t : tables) {
+        const QString table = QString::fromLatin1(t.table), index = QString::fromLatin1(t.index);
+        if (db.engine() == Engine::SQLite) {
+            const QString list = t.columns.join(QStringLiteral(", "));
+            const auto values = [&](const QString &row) {
+                QStringList out;
+                for (const QString &c : t.columns)
+                    out << row + u'.' + c;
+                return out.join(QStringLiteral(", "));
+            };
+            const QString remove = QStringLiteral("insert into ") + index + QStringLiteral(" (") + index
+                + QStringLiteral(", rowid, ") + list + QStringLiteral(") values ('delete', old.id, ")
+                + values(QStringLiteral("old")) + QStringLiteral("); ");
+            const QString add = QStringLiteral("insert into ") + index + QStringLiteral(" (rowid, ") + list
+                + QStringLiteral(") values (new.id, ") + values(QStringLiteral("new")) + QStringLiteral("); ");
+            Migrator::runDdl(db, {
+                QStringLiteral("create virtual table ") + index + QStringLiteral(" using fts5(") + list
+                    + QStringLiteral(", content='") + table + QStringLiteral("', content_rowid='id', tokenize='trigram')"),
+                QStringLiteral("insert into ") + index + QStringLiteral(" (") + index + QStringLiteral(") values ('rebuild')"),
+                QStringLiteral("create trigger ") + index + QStringLiteral("_insert after insert on ") + table
+                    + QStringLiteral(" begin ") + add + QStringLiteral("end"),
+                QStringLiteral("create trigger ") + index + QStringLiteral("_delete after delete on ") + table
+                    + QStringLiteral(" begin ") + remove + QStringLiteral("end"),
+                QStringLiteral("create trigger ") + index + QStringLiteral("_update after update of id, ") + list
+                    + QStringLiteral(" on ") + table + QStringLiteral(" begin ") + remove + add + QStringLiteral("end"),
+            });
+        } else {
+            for (const QString &c : t.columns)
+                Migrator::runDdl(db, {QStringLiteral("create index ") + table.toLower() + u'_' + c.toLower()
+                                      + QStringLiteral("_fragments on ") + table + QStringLiteral(" using gin (lower(")
+                                      + c + QStringLiteral(") gin_trgm_ops)")});
+        }
+    }
+}
+
 void createCompanyTable(Database &db)
 {
     Migrator::runDdl(db, companyTableStatements());
@@ -502,6 +546,7 @@ std::vector<Migration> schemaMigrations()
                                    QStringLiteral("create index externals_returned on externals (DateBack, id)"),
                                    QStringLiteral("create index externals_unpaid on externals (id) where payed = false")});
          }},
+        {13, QStringLiteral("indexes of fragments of serial numbers"), createSerialFragmentIndexes},
     };
 }
 

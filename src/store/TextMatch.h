@@ -3,6 +3,7 @@
 #include "store/Location.h"
 
 #include <QString>
+#include <QStringList>
 
 // Case-insensitive matching that treats Cyrillic like Latin on both engines.
 // Both sides are folded in SQL, by the engine's fold of every script (foldFunction()),
@@ -22,5 +23,11 @@ QString wildcardPattern(const QString &userText);
 
 // Matches where the user's text appears anywhere ("*" still a wildcard inside it).
 QString containsPattern(const QString &userText);
+
+// For a trigram full-text index (SQLite's FTS5, tokenize='trigram') over `columns`: a
+// MATCH term that holds every piece of the user's text between its "*" long enough for
+// the index (three characters), in one of the columns; empty when no piece is. It only
+// narrows the rows: the text's own LIKE decides. Bind it as a value.
+QString trigramTerm(const QString &userText, const QStringList &columns);
 
 } // namespace store::textmatch

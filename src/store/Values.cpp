@@ -61,7 +61,7 @@ QTime toTime(const QVariant &value)
         return {};
     if (value.metaType() == QMetaType::fromType<QTime>())
         return value.toTime();
-    return QTime::fromString(value.toString().left(8), QStringLiteral("HH:mm:ss"));
+    return QTime::fromString(value.toString().left(8), Qt::ISODate);
 }
 
 qint64 toInteger(const QVariant &value)

@@ -525,6 +525,12 @@ void TfrmSprPor::ePorNoChange(const QString &text)
         w->setEnabled(others);
 }
 
+void TfrmSprPor::showOrder(qint64 number)
+{
+    ePorNo->setText(QString::number(number));
+    BitBtn2Click();
+}
+
 void TfrmSprPor::BitBtn2Click()
 {
     SearchCriteria c;

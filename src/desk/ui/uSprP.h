@@ -57,6 +57,8 @@ public:
 
     // The order of the current row; none on a group row or in an empty list.
     const FoundOrder *currentOrder() const;
+    // Finds the order by its number, as if it had been typed and searched for.
+    void showOrder(qint64 number);
 
 public Q_SLOTS:
     void BitBtn2Click(); // search by the criteria

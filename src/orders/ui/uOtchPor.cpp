@@ -2,6 +2,7 @@
 
 #include "common/ui/MoneyEdit.h"
 #include "orders/Services.h"
+#include "orders/ui/uChangeIMEI.h"
 #include "orders/ui/uOperations.h"
 #include "orders/ui/uPorParts.h"
 #include "report/Grid.h"
@@ -199,6 +200,7 @@ void TfrmOtchet::buildForm()
     btnProtSN = common::ui::commandButton("btnProtSN", QStringLiteral("Протокол за смяна на сериен №"));
     connect(btnAddPart, &QPushButton::clicked, this, &TfrmOtchet::btnAddPartClick);
     connect(btnDelPart, &QPushButton::clicked, this, &TfrmOtchet::btnDelPartClick);
+    connect(btnProtSN, &QPushButton::clicked, this, &TfrmOtchet::btnProtSNClick);
     auto *parts = new QVBoxLayout(pnParts);
     parts->addWidget(porParts, 1);
     auto *partButtons = new QHBoxLayout;
@@ -295,7 +297,8 @@ void TfrmOtchet::buildForm()
     setTabOrder(delWork, porParts);
     setTabOrder(porParts, btnAddPart);
     setTabOrder(btnAddPart, btnDelPart);
-    setTabOrder(btnDelPart, eTaksa);
+    setTabOrder(btnDelPart, btnProtSN);
+    setTabOrder(btnProtSN, eTaksa);
     setTabOrder(eTaksa, eOuter);
     setTabOrder(eOuter, eOtst);
     setTabOrder(eOtst, eSuma);
@@ -470,7 +473,8 @@ void TfrmOtchet::showSheet(const Worksheet &sheet)
     for (QTableWidget *grid : {porTrud, porParts})
         if (grid->rowCount() > 0 && grid->currentRow() < 0)
             grid->selectRow(0);
-    btnProtSN->setVisible(false);
+    // Shown once a serialised part is built in here, while its new serial stands.
+    btnProtSN->setVisible(m_serialIssued && !sheet.newSerial.isEmpty());
 
     m_figures = sheet.figures;
     eOuter->setVisible(sheet.hasOutsideWork);
@@ -608,7 +612,18 @@ void TfrmOtchet::btnAddPartClick()
     const auto part = TfrmPorParts::pick(m_services, kit(), TfrmPorParts::kAddingCaption, {}, this);
     if (!part || !ratesFor(part->article.id))
         return;
-    change([&] { return m_services.worksheet.issuePart(m_context, part->article.id, part->pieces, part->serial); });
+    if (change([&] { return m_services.worksheet.issuePart(m_context, part->article.id, part->pieces, part->serial); })
+        && !part->serial.isEmpty()) {
+        m_serialIssued = true;
+        btnProtSN->setVisible(!m_sheet.newSerial.isEmpty());
+    }
+}
+
+void TfrmOtchet::btnProtSNClick()
+{
+    // The technician chosen here; the order's own when the outside workshop is chosen.
+    const bool chosen = cmbClerks->currentIndex() >= 0 && cmbClerks->currentData().toLongLong() != 0;
+    TfrmChangeIMEI(m_services, kit(), m_context.number, chosen ? cmbClerks->currentText() : QString(), this).print();
 }
 
 void TfrmOtchet::btnDelPartClick()

@@ -58,6 +58,7 @@ public Q_SLOTS:
     void delWorkClick();
     void btnAddPartClick();
     void btnDelPartClick();
+    void btnProtSNClick(); // the serial-change protocol of the order
     void cmbClerksChange(int index);
     void cmbWarChange(int index);
     void cmbStateChange(int index);
@@ -96,6 +97,7 @@ private:
     QList<Technician> m_technicians;
     bool m_ratesKnown = false;
     bool m_filling = false;
+    bool m_serialIssued = false; // a serialised part was built in on this screen
 
     QWidget *pInfo;
     QLabel *lbOrder, *lbClient, *lbDevice, *lbSerial;

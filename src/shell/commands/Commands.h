@@ -96,6 +96,10 @@ void addAdminCommands(CommandMap &map, ShellContext &c);
 // order list, or is asked for.
 void openOrderWorksheet(ShellContext &c, const CommandMap &map, orders::SheetMode mode, std::optional<qint64> number = {});
 
+// The order list; on one order when `order` is given (from the register of replaced
+// serial numbers), over the screen it is opened from.
+void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64> order = {});
+
 // The settings screen; a database chosen there, or wiped, opens once it has closed.
 void openSettings(ShellContext &c);
 

@@ -36,26 +36,33 @@ QList<qint64> openOutsideRepairs(ShellContext &c, std::optional<qint64> order)
 
 } // namespace
 
+void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64> order)
+{
+    desk::OrderListHooks hooks;
+    hooks.report = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Report, n); };
+    hooks.parts = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Parts, n); };
+    hooks.pay = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Payment, n); };
+    hooks.newFirm = [&c] { return firmName(c, openClientRegister(c)); };
+    // The list's own command, for a clerk who may use outside services.
+    if (c.session.allows(staff::Right::OutsideServices))
+        hooks.outsideServices = [&c](std::optional<qint64> order) { return openOutsideRepairs(c, order); };
+    c.kit.guard([&] {
+        // Over the screen it was opened from, when that is one.
+        QWidget *over = QApplication::activeModalWidget();
+        desk::TfrmSprPor screen(c.desk, c.kit, std::move(hooks), over ? over : &c.window);
+        if (order)
+            screen.showOrder(*order);
+        screen.exec();
+    });
+}
+
 void addDeskCommands(CommandMap &map, ShellContext &c)
 {
-    // The report, payment and parts screens and the client register join the list's
-    // hooks as they become part of the program.
     map.add({.handler = QStringLiteral("mnPorClick"),
              .caption = QStringLiteral("Справки за поръчки"),
              .menu = QStringLiteral("mnPor"),
              .checks = [&c] { return !counterSaleOpen(c); },
-             .open =
-                 [&c, &map] {
-                     desk::OrderListHooks hooks;
-                     hooks.report = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Report, n); };
-                     hooks.parts = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Parts, n); };
-                     hooks.pay = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Payment, n); };
-                     hooks.newFirm = [&c] { return firmName(c, openClientRegister(c)); };
-                     // The list's own command, for a clerk who may use outside services.
-                     if (c.session.allows(staff::Right::OutsideServices))
-                         hooks.outsideServices = [&c](std::optional<qint64> order) { return openOutsideRepairs(c, order); };
-                     openScreen<desk::TfrmSprPor>(c, c.desk, std::move(hooks));
-                 },
+             .open = [&c, &map] { openOrderList(c, map); },
              // Not while a counter sale is open, from the menu or the panel alike.
              .enabled = [&c] { return !counterSaleOpen(c); }});
     const auto outsideRepairs = [&c] { openOutsideRepairs(c, std::nullopt); };

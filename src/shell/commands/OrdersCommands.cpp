@@ -8,6 +8,7 @@
 #include "orders/ui/uPartsPor.h"
 #include "orders/ui/uPorNo.h"
 #include "orders/ui/uPor.h"
+#include "orders/ui/uReplacedSN.h"
 #include "orders/ui/uSymp.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
@@ -104,6 +105,14 @@ void addOrdersCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::PartsInOrdersReport,
              .open = [&c] { openScreen<orders::TsrPartsPor>(c, c.orders); }});
+    map.add({.handler = QStringLiteral("TBItem17Click"),
+             .caption = QStringLiteral("Сменени серийни номера"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::ReplacedSerialsReport,
+             .open = [&c, &map] {
+                 openScreen<orders::TfrmReplacedSN>(c, c.orders,
+                                                    [&c, &map](qint64 order) { openOrderList(c, map, order); });
+             }});
     map.add({.handler = QStringLiteral("TBItem7Click"),
              .caption = QStringLiteral("Артикули и марки"),
              .menu = QStringLiteral("mnNom"),

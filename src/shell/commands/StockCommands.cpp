@@ -14,6 +14,8 @@
 #include "stock/ui/uIzbFirm.h"
 #include "stock/ui/uPackSale.h"
 #include "stock/ui/uPeople.h"
+#include "stock/ui/uNalSN.h"
+#include "stock/ui/uPartMoves.h"
 #include "stock/ui/uParts.h"
 #include "stock/ui/uSale.h"
 #include "stock/ui/uSprDost.h"
@@ -284,6 +286,16 @@ void addStockCommands(CommandMap &map, ShellContext &c)
              .right = staff::Right::ClientDebts,
              .checks = [&c] { return c.kit.attempt([&c] { return c.finance.clients.checkHasParties(); }); },
              .open = [&c] { openScreen<finance::TsrClientsDebt>(c, c.finance, severalCurrencies(c)); }});
+    map.add({.handler = QStringLiteral("TBItem19Click"),
+             .caption = QStringLiteral("Наличност серийни номера"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::StockReport,
+             .open = [&c] { openScreen<stock::TfrmNalSN>(c, c.stock); }});
+    map.add({.handler = QStringLiteral("TBItem23Click"),
+             .caption = QStringLiteral("Справка части в поръчки"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::PartsInOrdersReport,
+             .open = [&c] { openScreen<stock::TfrmPartMoves>(c, c.stock); }});
     map.add({.handler = QStringLiteral("Sale_F2Execute"),
              .caption = QStringLiteral("Продажба на резервни части"),
              .open =
