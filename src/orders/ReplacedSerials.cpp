@@ -93,20 +93,13 @@ std::optional<printing::SerialChangeValues> ReplacedSerials::protocol(qint64 num
 }
 
 ReplacedSerialsModel::ReplacedSerialsModel(ReplacedSerials &serials, QObject *parent)
-    : PagedTableModel({200, 5000}, parent)
-    , m_serials(serials)
+    : FilteredPagedModel(serials, ColumnCount, parent)
 {
 }
 
 void ReplacedSerialsModel::search(const QString &typed)
 {
-    const std::optional<QString> text = stock::serialSearchText(typed);
-    load([this, text](const ReplacedSerial *after, int count) { return m_serials.page(text, after, count); });
-}
-
-int ReplacedSerialsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
+    show(stock::serialSearchText(typed));
 }
 
 QVariant ReplacedSerialsModel::data(const QModelIndex &index, int role) const

@@ -44,7 +44,7 @@ private:
 };
 
 // The register's rows as the grid reads them.
-class ReplacedSerialsModel : public report::PagedTableModel<ReplacedSerial>
+class ReplacedSerialsModel : public report::FilteredPagedModel<ReplacedSerials, ReplacedSerial, std::optional<QString>>
 {
     Q_OBJECT
 
@@ -55,12 +55,8 @@ public:
     // The rows the typed text finds (see stock::serialSearchText()).
     void search(const QString &typed);
 
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    ReplacedSerials &m_serials;
 };
 
 } // namespace orders

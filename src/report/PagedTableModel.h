@@ -110,4 +110,31 @@ private:
     bool m_more = false;
 };
 
+// A paged list of what one source reads under a filter: show(filter) starts the list
+// again from the source's `page(filter, after, count)`, in pages that grow for a
+// printout or export of every row.
+template<typename Source, typename Row, typename Filter>
+class FilteredPagedModel : public PagedTableModel<Row>
+{
+public:
+    void show(const Filter &filter)
+    {
+        this->load([this, filter](const Row *after, int count) { return m_source.page(filter, after, count); });
+    }
+
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+
+protected:
+    FilteredPagedModel(Source &source, int columns, QObject *parent)
+        : PagedTableModel<Row>({200, 5000}, parent)
+        , m_source(source)
+        , m_columns(columns)
+    {
+    }
+
+private:
+    Source &m_source;
+    int m_columns;
+};
+
 } // namespace report

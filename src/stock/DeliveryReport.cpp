@@ -121,19 +121,8 @@ QList<DeliveryRow> DeliveryReport::historyOf(qint64 partId, int count)
 }
 
 DeliveryReportModel::DeliveryReportModel(DeliveryReport &report, QObject *parent)
-    : PagedTableModel({200, 5000}, parent)
-    , m_report(report)
+    : FilteredPagedModel(report, ColumnCount, parent)
 {
-}
-
-void DeliveryReportModel::show(const DeliveryFilter &filter)
-{
-    load([this, filter](const DeliveryRow *after, int count) { return m_report.page(filter, after, count); });
-}
-
-int DeliveryReportModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant DeliveryReportModel::data(const QModelIndex &index, int role) const

@@ -71,7 +71,7 @@ private:
 };
 
 // The report's rows as a grid reads them.
-class DeliveryReportModel : public report::PagedTableModel<DeliveryRow>
+class DeliveryReportModel : public report::FilteredPagedModel<DeliveryReport, DeliveryRow, DeliveryFilter>
 {
     Q_OBJECT
 
@@ -93,14 +93,9 @@ public:
     };
 
     explicit DeliveryReportModel(DeliveryReport &report, QObject *parent = nullptr);
-    void show(const DeliveryFilter &filter);
 
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    DeliveryReport &m_report;
 };
 
 } // namespace stock

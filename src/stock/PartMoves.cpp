@@ -73,19 +73,8 @@ QList<PartMove> PartMoves::page(const PartMovesPeriod &period, const PartMove *a
 }
 
 PartMovesModel::PartMovesModel(PartMoves &moves, QObject *parent)
-    : PagedTableModel({200, 5000}, parent)
-    , m_moves(moves)
+    : FilteredPagedModel(moves, ColumnCount, parent)
 {
-}
-
-void PartMovesModel::show(const PartMovesPeriod &period)
-{
-    load([this, period](const PartMove *after, int count) { return m_moves.page(period, after, count); });
-}
-
-int PartMovesModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant PartMovesModel::data(const QModelIndex &index, int role) const

@@ -50,7 +50,7 @@ private:
 };
 
 // The moves as the grid reads them.
-class PartMovesModel : public report::PagedTableModel<PartMove>
+class PartMovesModel : public report::FilteredPagedModel<PartMoves, PartMove, PartMovesPeriod>
 {
     Q_OBJECT
 
@@ -71,15 +71,10 @@ public:
     };
 
     explicit PartMovesModel(PartMoves &moves, QObject *parent = nullptr);
-    void show(const PartMovesPeriod &period);
     void clear() { clearRows(); }
 
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    PartMoves &m_moves;
 };
 
 } // namespace stock

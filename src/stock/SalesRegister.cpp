@@ -175,19 +175,8 @@ core::Result<SaleCancelled> SalesRegister::cancel(const SaleRow &row, const Sale
 }
 
 SalesRegisterModel::SalesRegisterModel(SalesRegister &registerOfSales, QObject *parent)
-    : PagedTableModel({200, 5000}, parent)
-    , m_register(registerOfSales)
+    : FilteredPagedModel(registerOfSales, ColumnCount, parent)
 {
-}
-
-void SalesRegisterModel::show(const SalesFilter &filter)
-{
-    load([this, filter](const SaleRow *after, int count) { return m_register.page(filter, after, count); });
-}
-
-int SalesRegisterModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant SalesRegisterModel::data(const QModelIndex &index, int role) const

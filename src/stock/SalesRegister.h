@@ -98,7 +98,7 @@ private:
 };
 
 // The register's rows as a grid reads them.
-class SalesRegisterModel : public report::PagedTableModel<SaleRow>
+class SalesRegisterModel : public report::FilteredPagedModel<SalesRegister, SaleRow, SalesFilter>
 {
     Q_OBJECT
 
@@ -121,14 +121,9 @@ public:
     };
 
     explicit SalesRegisterModel(SalesRegister &registerOfSales, QObject *parent = nullptr);
-    void show(const SalesFilter &filter);
 
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    SalesRegister &m_register;
 };
 
 } // namespace stock

@@ -48,20 +48,13 @@ QList<SerialInStock> SerialStock::page(const std::optional<QString> &text, const
 }
 
 SerialStockModel::SerialStockModel(SerialStock &stock, QObject *parent)
-    : PagedTableModel({200, 5000}, parent)
-    , m_stock(stock)
+    : FilteredPagedModel(stock, ColumnCount, parent)
 {
 }
 
 void SerialStockModel::search(const QString &typed)
 {
-    const std::optional<QString> text = serialSearchText(typed);
-    load([this, text](const SerialInStock *after, int count) { return m_stock.page(text, after, count); });
-}
-
-int SerialStockModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
+    show(serialSearchText(typed));
 }
 
 QVariant SerialStockModel::data(const QModelIndex &index, int role) const

@@ -33,7 +33,7 @@ private:
 };
 
 // The serial numbers in stock as the grid reads them.
-class SerialStockModel : public report::PagedTableModel<SerialInStock>
+class SerialStockModel : public report::FilteredPagedModel<SerialStock, SerialInStock, std::optional<QString>>
 {
     Q_OBJECT
 
@@ -44,12 +44,8 @@ public:
     // The serials the typed text finds (see serialSearchText()).
     void search(const QString &typed);
 
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    SerialStock &m_stock;
 };
 
 } // namespace stock
