@@ -36,15 +36,13 @@ TfrmPorParts::TfrmPorParts(Services &services, common::ui::ScreenKit &kit, const
     setWindowTitle(caption);
     setSizeGripEnabled(true);
     buildForm();
-    setFields({{QStringLiteral("amount"), eAmnt}, {QStringLiteral("chk1"), chk[0]}});
+    setFields({{QStringLiteral("amount"), eAmnt}, {QStringLiteral("chk1"), chk.first()}});
     // The cleaning list shows the brand's parts until a search asks for more.
     const QString brand = m_brandOnly ? brandOnly : (m_adding ? QString() : kSonyEricsson);
     if (!brand.isEmpty())
         attempt([&] { m_brandId = m_services.worksheet.partBrandId(brand); });
     attempt([this] {
-        const auto kept = m_services.partSearch.switches({true, false, false, false});
-        for (int i = 0; i < 4; ++i)
-            chk[size_t(i)]->setChecked(kept[size_t(i)]);
+        chk.check(m_services.partSearch.switches({true, false, false, false}));
     });
     pAmnt->hide();
     pSearch->hide();
@@ -71,12 +69,6 @@ void TfrmPorParts::buildForm()
     searchStr = new QLineEdit;
     searchStr->setObjectName(QStringLiteral("searchStr"));
     searchStr->setPlaceholderText(QStringLiteral("* замества произволни символи"));
-    const QString captions[4] = {QStringLiteral("&1 Обозначение"), QStringLiteral("&2 Каталожен №"),
-                                 QStringLiteral("&3 Каталози"), QStringLiteral("&4 Баркод")};
-    for (int i = 0; i < 4; ++i) {
-        chk[size_t(i)] = new QCheckBox(captions[i]);
-        chk[size_t(i)]->setObjectName(QStringLiteral("chk%1").arg(i + 1));
-    }
     btnSpr = common::ui::commandButton("btnSpr", QStringLiteral("Т&ърси"));
     BitBtn1 = common::ui::commandButton("BitBtn1", QStringLiteral("&Затвори"));
     auto *searchRow = new QHBoxLayout(pSearch);
@@ -84,8 +76,7 @@ void TfrmPorParts::buildForm()
     searchLabel->setBuddy(searchStr);
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(searchStr, 1);
-    for (QCheckBox *box : chk)
-        searchRow->addWidget(box);
+    chk.addTo(searchRow);
     searchRow->addWidget(btnSpr);
     searchRow->addWidget(BitBtn1);
     connect(searchStr, &QLineEdit::returnPressed, this, &TfrmPorParts::btnSprClick);
@@ -191,8 +182,7 @@ bool TfrmPorParts::eventFilter(QObject *watched, QEvent *event)
 // article with nothing on the shelf.
 void TfrmPorParts::showList(const QString &text)
 {
-    const stock::SearchSwitches columns{chk[0]->isChecked(), chk[1]->isChecked(), chk[2]->isChecked(),
-                                        chk[3]->isChecked()};
+    const stock::SearchSwitches columns = chk.checked();
     // The cleaning list's brand holds only until a text is searched for.
     const qint64 brand = m_brandOnly || (!m_adding && text.trimmed().isEmpty()) ? m_brandId : 0;
     const auto filter = attempt([&] { return m_services.partSearch.filter(text, columns, true, brand); });
@@ -294,10 +284,7 @@ void TfrmPorParts::btnNoClick()
 void TfrmPorParts::mnSearchClick()
 {
     attempt([this] {
-        const auto kept = m_services.partSearch.switches({chk[0]->isChecked(), chk[1]->isChecked(), chk[2]->isChecked(),
-                                                          chk[3]->isChecked()});
-        for (int i = 0; i < 4; ++i)
-            chk[size_t(i)]->setChecked(kept[size_t(i)]);
+        chk.check(m_services.partSearch.switches(chk.checked()));
     });
     pSearch->show();
     searchStr->setFocus();

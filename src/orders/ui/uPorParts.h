@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stock/ui/SearchSwitchBoxes.h"
+
 #include "common/ui/Screen.h"
 #include "orders/SonyEricssonChoice.h"
 #include "stock/Article.h"
@@ -85,7 +87,7 @@ private:
 
     QFrame *pSearch;
     QLineEdit *searchStr;
-    std::array<QCheckBox *, 4> chk;
+    stock::SearchSwitchBoxes chk;
     QPushButton *btnSpr, *BitBtn1;
     QTableView *gridParts;
     QPushButton *Button1, *mnSearch, *btnBestFit, *mnExit;

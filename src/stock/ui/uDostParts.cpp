@@ -81,13 +81,11 @@ TsrDostParts::TsrDostParts(Services &services, common::ui::ScreenKit &kit, std::
                {QStringLiteral("type"), LookType},
                {QStringLiteral("brand"), lookMarka},
                {QStringLiteral("barcode"), dbBarcode},
-               {QStringLiteral("chk1"), chk[0]},
+               {QStringLiteral("chk1"), chk.first()},
                {QStringLiteral("outPrice"), eOutPrice},
                {QStringLiteral("salePrice"), eSalePrice},
                {QStringLiteral("amount"), eAmnt}});
-    const SearchSwitches kept = m_services.search.switches({true, false, false, false});
-    for (int i = 0; i < 4; ++i)
-        chk[i]->setChecked(kept[size_t(i)]);
+    chk.check(m_services.search.switches({true, false, false, false}));
     if (isDelivery())
         attempt([this] { fillLists(); });
     showCatalogue(isDelivery() || !mnNal->isChecked() ? PartFilter::all() : PartFilter{PartFilter::Kind::InStock});
@@ -133,12 +131,6 @@ void TsrDostParts::buildForm()
     pSearch = panel("pSearch");
     searchStr = lineEdit("searchStr");
     searchStr->setPlaceholderText(QStringLiteral("* замества произволни символи"));
-    const QString captions[4] = {QStringLiteral("&1 Обозначение"), QStringLiteral("&2 Каталожен №"),
-                                 QStringLiteral("&3 Каталози"), QStringLiteral("&4 Баркод")};
-    for (int i = 0; i < 4; ++i) {
-        chk[i] = new QCheckBox(captions[i]);
-        chk[i]->setObjectName(QStringLiteral("chk%1").arg(i + 1));
-    }
     btnSpr = commandButton("btnSpr", QStringLiteral("Т&ърси"));
     BitBtn1 = commandButton("BitBtn1", QStringLiteral("&Затвори"));
     connect(btnSpr, &QPushButton::clicked, this, &TsrDostParts::btnSprClick);
@@ -149,8 +141,7 @@ void TsrDostParts::buildForm()
     searchLabel->setBuddy(searchStr);
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(searchStr, 1);
-    for (QCheckBox *box : chk)
-        searchRow->addWidget(box);
+    chk.addTo(searchRow);
     searchRow->addWidget(btnSpr);
     searchRow->addWidget(BitBtn1);
 
@@ -776,7 +767,7 @@ void TsrDostParts::btnSprClick()
 {
     if (pSearch->isHidden())
         return;
-    const SearchSwitches columns{chk[0]->isChecked(), chk[1]->isChecked(), chk[2]->isChecked(), chk[3]->isChecked()};
+    const SearchSwitches columns = chk.checked();
     const bool inStock = !isDelivery() && mnNal->isChecked();
     const auto filter = attempt([&] { return m_services.search.filter(searchStr->text(), columns, inStock); });
     if (!filter)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stock/ui/SearchSwitchBoxes.h"
+
 #include "common/ui/Screen.h"
 #include "stock/Delivery.h"
 #include "stock/PartSearch.h"
@@ -102,7 +104,7 @@ private:
     QTableView *grdParts;
     QFrame *pSearch;
     QLineEdit *searchStr;
-    QCheckBox *chk[4];
+    SearchSwitchBoxes chk;
     QPushButton *btnSpr;
     QPushButton *BitBtn1;
     QFrame *pEdit;

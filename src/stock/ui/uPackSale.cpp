@@ -159,7 +159,7 @@ TfrmPackSale::TfrmPackSale(Services &services, common::ui::ScreenKit &kit, bool 
     setSizeGripEnabled(true);
     new ScannerWhileActive(*this, services, [this](const QString &code) { scannerCode(code); });
     buildForm();
-    setFields({{QStringLiteral("price"), ePrice}, {QStringLiteral("pieces"), eAmnt}});
+    setFields({{QStringLiteral("price"), ePrice}, {QStringLiteral("pieces"), eAmnt}, {QStringLiteral("chk1"), chk.first()}});
     lbClient->setText(m_client.name);
     eProc->setText(percentText(m_client.reduction) + u'%');
     find();
@@ -243,10 +243,14 @@ void TfrmPackSale::buildForm()
     clientRow->addWidget(new QLabel(QStringLiteral("Отстъпка:")));
     clientRow->addWidget(eProc);
     clientRow->addSpacing(12);
+    clientRow->addStretch();
+    auto *searchRow = new QHBoxLayout;
     auto *searchLabel = new QLabel(QStringLiteral("&Търсене:"));
     searchLabel->setBuddy(searchStr);
-    clientRow->addWidget(searchLabel);
-    clientRow->addWidget(searchStr, 1);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(searchStr, 1);
+    chk.addTo(searchRow);
+    chk.check(m_services.search.switches({true, false, false, false}));
     auto *commands = new QHBoxLayout;
     for (QPushButton *b : {btnAdd, btnDel, btnRec, mnPrint})
         commands->addWidget(b);
@@ -266,6 +270,7 @@ void TfrmPackSale::buildForm()
     split->setChildrenCollapsible(false);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(clientRow);
+    layout->addLayout(searchRow);
     layout->addLayout(commands);
     layout->addWidget(pSale);
     layout->addWidget(split, 1);
@@ -286,7 +291,7 @@ bool TfrmPackSale::selling() const
 void TfrmPackSale::find()
 {
     const QString text = searchStr->text().trimmed();
-    const SearchSwitches columns = m_services.search.switches({true, false, false, false});
+    const SearchSwitches columns = chk.checked();
     const auto filter = attempt([&] { return m_services.search.filter(text, columns, true); });
     if (!filter || !attempt([&] { m_model->show(*filter); }))
         return;
@@ -325,6 +330,8 @@ void TfrmPackSale::updateCommands()
     grdParts->setEnabled(!sale);
     grdSales->setEnabled(!sale);
     searchStr->setEnabled(!sale);
+    for (QWidget *box : chk.boxes())
+        box->setEnabled(!sale);
     btnAdd->setEnabled(!sale && m_model->rowCount() > 0);
     btnDel->setEnabled(!sale && lines);
     btnRec->setEnabled(!sale && lines);

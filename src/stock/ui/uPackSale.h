@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stock/ui/SearchSwitchBoxes.h"
+
 #include "common/ui/Screen.h"
 #include "stock/CounterSale.h"
 #include "stock/PackageSale.h"
@@ -123,6 +125,7 @@ private:
     QLabel *lbClient;
     QLabel *eProc;
     QLineEdit *searchStr;
+    SearchSwitchBoxes chk;
     QTableView *grdParts;
     QTableView *grdSales;
     QLabel *lbTotal;

@@ -60,7 +60,7 @@ TsrParts::TsrParts(Services &services, common::ui::ScreenKit &kit, QWidget *pare
                {QStringLiteral("type"), LookType},
                {QStringLiteral("brand"), lookMarka},
                {QStringLiteral("barcode"), dbBarcode},
-               {QStringLiteral("chk1"), chk[0]}});
+               {QStringLiteral("chk1"), chk.first()}});
     attempt([this] {
         fillLists();
         m_model->show(PartFilter::all());
@@ -117,13 +117,7 @@ void TsrParts::buildForm()
     searchStr = lineEdit("searchStr");
     searchStr->setPlaceholderText(QStringLiteral("* замества произволни символи"));
     searchStr->setMinimumWidth(240);
-    const QString captions[4] = {QStringLiteral("&1 Обозначение"), QStringLiteral("&2 Каталожен №"),
-                                 QStringLiteral("&3 Каталози"), QStringLiteral("&4 Баркод")};
-    for (int i = 0; i < 4; ++i) {
-        chk[i] = new QCheckBox(captions[i]);
-        chk[i]->setObjectName(QStringLiteral("chk%1").arg(i + 1));
-    }
-    chk[0]->setChecked(true);
+    chk.first()->setChecked(true);
     btnSpr = common::ui::commandButton("btnSpr", QStringLiteral("Т&ърси"));
     BitBtn1 = common::ui::commandButton("BitBtn1", QStringLiteral("&Затвори"));
     connect(btnSpr, &QPushButton::clicked, this, &TsrParts::btnSprClick);
@@ -134,8 +128,7 @@ void TsrParts::buildForm()
     searchLabel->setBuddy(searchStr);
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(searchStr, 1);
-    for (QCheckBox *box : chk)
-        searchRow->addWidget(box);
+    chk.addTo(searchRow);
     searchRow->addWidget(btnSpr);
     searchRow->addWidget(BitBtn1);
 
@@ -371,10 +364,7 @@ void TsrParts::showSearch(bool shown)
     updateCommands();
     if (shown) {
         searchStr->clear();
-        const SearchSwitches kept =
-            m_services.search.switches({chk[0]->isChecked(), chk[1]->isChecked(), chk[2]->isChecked(), chk[3]->isChecked()});
-        for (int i = 0; i < 4; ++i)
-            chk[i]->setChecked(kept[size_t(i)]);
+        chk.check(m_services.search.switches(chk.checked()));
         searchStr->setFocus();
     } else {
         grdParts->setFocus();
@@ -391,7 +381,7 @@ void TsrParts::btnSprClick()
 {
     if (!searching())
         return;
-    const SearchSwitches columns{chk[0]->isChecked(), chk[1]->isChecked(), chk[2]->isChecked(), chk[3]->isChecked()};
+    const SearchSwitches columns = chk.checked();
     const auto filter = attempt([&] { return m_services.search.filter(searchStr->text(), columns); });
     if (!filter)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stock/ui/SearchSwitchBoxes.h"
+
 #include "common/ui/Screen.h"
 #include "stock/PartSearch.h"
 
@@ -84,7 +86,7 @@ private:
     QPushButton *btnCancel;
     QFrame *pSearch;
     QLineEdit *searchStr;
-    QCheckBox *chk[4];
+    SearchSwitchBoxes chk;
     QPushButton *btnSpr;
     QPushButton *BitBtn1;
     QPushButton *btnIns;

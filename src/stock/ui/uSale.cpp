@@ -53,10 +53,8 @@ TsrSale::TsrSale(Services &services, common::ui::ScreenKit &kit, bool multiCurre
     autoCancel->setSingleShot(true);
     autoCancel->setInterval(autoCancelAfter);
     connect(autoCancel, &QTimer::timeout, this, &TsrSale::autoCancelTimer);
-    setFields({{QStringLiteral("price"), ePrice}, {QStringLiteral("pieces"), eAmnt}, {QStringLiteral("chk1"), chk[0]}});
-    const SearchSwitches kept = m_services.search.switches({true, false, false, false});
-    for (int i = 0; i < 4; ++i)
-        chk[i]->setChecked(kept[size_t(i)]);
+    setFields({{QStringLiteral("price"), ePrice}, {QStringLiteral("pieces"), eAmnt}, {QStringLiteral("chk1"), chk.first()}});
+    chk.check(m_services.search.switches({true, false, false, false}));
     PartFilter inStock;
     inStock.kind = PartFilter::Kind::InStock;
     attempt([&] { m_model->show(inStock); });
@@ -94,12 +92,6 @@ void TsrSale::buildForm()
     searchStr = new QLineEdit;
     searchStr->setObjectName(QStringLiteral("searchStr"));
     searchStr->setPlaceholderText(QStringLiteral("* замества произволни символи"));
-    const QString captions[4] = {QStringLiteral("&1 Обозначение"), QStringLiteral("&2 Каталожен №"),
-                                 QStringLiteral("&3 Каталози"), QStringLiteral("&4 Баркод")};
-    for (int i = 0; i < 4; ++i) {
-        chk[i] = new QCheckBox(captions[i]);
-        chk[i]->setObjectName(QStringLiteral("chk%1").arg(i + 1));
-    }
     btnSpr = common::ui::commandButton("btnSpr", QStringLiteral("Т&ърси"));
     BitBtn1 = common::ui::commandButton("BitBtn1", QStringLiteral("&Затвори"));
     connect(btnSpr, &QPushButton::clicked, this, &TsrSale::btnSprClick);
@@ -110,8 +102,7 @@ void TsrSale::buildForm()
     searchLabel->setBuddy(searchStr);
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(searchStr, 1);
-    for (QCheckBox *box : chk)
-        searchRow->addWidget(box);
+    chk.addTo(searchRow);
     searchRow->addWidget(btnSpr);
     searchRow->addWidget(BitBtn1);
 
@@ -314,7 +305,7 @@ void TsrSale::btnSprClick()
 {
     if (!searching())
         return;
-    const SearchSwitches columns{chk[0]->isChecked(), chk[1]->isChecked(), chk[2]->isChecked(), chk[3]->isChecked()};
+    const SearchSwitches columns = chk.checked();
     const auto filter = attempt([&] { return m_services.search.filter(searchStr->text(), columns, true); });
     if (!filter || !attempt([&] { m_model->show(*filter); }))
         return;
