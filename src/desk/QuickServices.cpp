@@ -128,12 +128,16 @@ QString QuickServices::removeKey()
     return QStringLiteral("quickServices.remove");
 }
 
-core::Result<void> QuickServices::remove(const QList<qint64> &ids)
+core::Result<void> QuickServices::remove(const QList<qint64> &ids, const core::Answers &answers)
 {
     if (!mayEdit())
         return notAllowed();
     if (ids.isEmpty())
         return {};
+    if (!answers.contains(removeKey()))
+        return core::DomainError{QStringLiteral("Ще изтриете всички селектирани редове, \nжелаете ли да продължите?"),
+                                 QStringLiteral("Изтриване"), QString(), core::PromptIcon::Question, removeKey(),
+                                 core::DefaultAnswer::No};
     return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
         store::Transaction t(m_db);
         for (const qint64 id : ids)

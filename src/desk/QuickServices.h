@@ -72,8 +72,9 @@ public:
     // Stores a new service (id 0) or the changes of one; a name the catalogue has
     // already, regardless of case, is refused. Gives the service's id.
     core::Result<qint64> save(const QuickService &service);
-    // Removes the services of the catalogue (the log keeps their names).
-    core::Result<void> remove(const QList<qint64> &ids);
+    // Removes the services of the catalogue, after asking (removeKey()); the log keeps
+    // their names.
+    core::Result<void> remove(const QList<qint64> &ids, const core::Answers &answers = {});
     static QString removeKey();
 
     // The lines the services make for one technician, refused while none is chosen.

@@ -6,30 +6,11 @@
 using namespace desk;
 using testing::kDeskToday;
 using testing::money;
+using testing::Rows;
+using testing::rows;
 using testing::scalar;
 
 namespace {
-
-using Rows = QStringList;
-
-Rows rows(store::Database &db, const QString &sql, int columns)
-{
-    store::Query q(db, sql);
-    q.exec();
-    Rows out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < columns; ++i) {
-            const QVariant v = q.value(i);
-            cells << (q.isNull(i) ? QStringLiteral("null")
-                      : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
-                      : v.typeId() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss"))
-                                                         : v.toString());
-        }
-        out << cells.join(u'|');
-    }
-    return out;
-}
 
 // Every row a sale may write, table by table.
 Rows saleRows(store::Database &db)
@@ -230,9 +211,14 @@ private Q_SLOTS:
         Counter reader(rightsWithout(staff::Right::EditCatalogues));
         QVERIFY(!reader.quick.mayEdit());
         QVERIFY(!reader.quick.save({0, QStringLiteral("Х"), money("1"), money("0")}).ok());
-        QVERIFY(!reader.quick.remove({1}).ok());
+        QVERIFY(!reader.quick.remove({1}, {QuickServices::removeKey()}).ok());
 
-        QVERIFY(c.quick.remove({*first}).ok());
+        // Removing asks first.
+        const auto asked = c.quick.remove({*first});
+        QVERIFY(!asked.ok());
+        QCOMPARE(asked.error().confirm, QuickServices::removeKey());
+        QCOMPARE(c.quick.catalogue().size(), 2);
+        QVERIFY(c.quick.remove({*first}, {QuickServices::removeKey()}).ok());
         QCOMPARE(c.quick.catalogue().size(), 1);
     }
 
