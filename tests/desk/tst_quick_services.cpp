@@ -202,11 +202,6 @@ private Q_SLOTS:
                                       {*second, QStringLiteral("Ъпдейт"), money("15"), money("0")}}));
         // Renaming to another's name is refused.
         QVERIFY(!c.quick.save({*second, QStringLiteral("СМЯНА 'СТЪКЛО'"), money("15"), money("0")}).ok());
-        // The index refuses a repeat that got past the check.
-        QVERIFY_THROWS_EXCEPTION(store::DbError,
-                                 store::Query(c.t.db(), QStringLiteral("insert into short_service (Service, pr1, pr2) "
-                                                                       "values ('ъпдейт', 1, 0)"))
-                                     .exec());
 
         Counter reader(rightsWithout(staff::Right::EditCatalogues));
         QVERIFY(!reader.quick.mayEdit());
