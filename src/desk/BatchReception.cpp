@@ -1,5 +1,6 @@
 #include "desk/BatchReception.h"
 
+#include "orders/ServiceOrderFile.h"
 #include "staff/Session.h"
 
 namespace desk {
@@ -45,16 +46,40 @@ core::Result<BatchDevice> BatchReception::add(const BatchClient &client, orders:
     form.defectMore = form.defectMore.trimmed();
     if (auto checked = m_reception.check(form, answers); !checked)
         return checked.error();
-    if (!form.fiscal.isEmpty()) {
-        bool inInventory = false;
-        for (const BatchDevice &d : inventory)
-            inInventory = inInventory || d.form.fiscal.compare(form.fiscal, Qt::CaseInsensitive) == 0;
-        if (inInventory || m_reception.externalNumberExists(form.fiscal))
-            return warning(QStringLiteral("Поръчка с този външен номер вече е въведена"), QStringLiteral("fiscal"));
-    }
+    if (!form.fiscal.isEmpty() && referenceTaken(form.fiscal, inventory))
+        return warning(QStringLiteral("Поръчка с този външен номер вече е въведена"), QStringLiteral("fiscal"));
     m_reception.learnImeiPrefix(form);
     form.lookUpByImei = false; // learned here, not again with the order
     return BatchDevice{form, answers, 0};
+}
+
+bool BatchReception::referenceTaken(const QString &fiscal, const QList<BatchDevice> &inventory)
+{
+    for (const BatchDevice &d : inventory)
+        if (d.form.fiscal.compare(fiscal.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return m_reception.externalNumberExists(fiscal);
+}
+
+core::Result<orders::ReceptionForm> BatchReception::readOrderFile(const BatchClient &client, const QString &path,
+                                                                  const QList<BatchDevice> &inventory)
+{
+    const auto file = orders::ServiceOrderFile::load(path);
+    if (!file)
+        return file.error();
+    if (!file->externalNumber.isEmpty() && referenceTaken(file->externalNumber, inventory))
+        return warning(QStringLiteral("Тази поръчка вече е въведена!"));
+    if (file->clientName != client.name)
+        return warning(QStringLiteral("Тази поръчка вече е от друг клиент!"));
+    orders::ReceptionForm form;
+    form.fiscal = file->externalNumber;
+    form.promised = file->promised;
+    form.brand = file->brand;
+    form.model = file->model;
+    form.serial = file->serial;
+    form.accessories = file->accessories;
+    form.defectMore = file->defect;
+    return ofClient(client, form);
 }
 
 core::Result<void> BatchReception::record(const BatchClient &client, QList<BatchDevice> &inventory)

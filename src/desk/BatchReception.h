@@ -47,12 +47,19 @@ public:
     core::Result<BatchDevice> add(const BatchClient &client, orders::ReceptionForm form,
                                   const QList<BatchDevice> &inventory, const core::Answers &answers = {});
 
+    // The device of an order file (ServiceOrderFile) as the device form takes it: the
+    // file must be the batch client's (its name exactly as the register has it), and its
+    // reference neither stored nor in the inventory already.
+    core::Result<orders::ReceptionForm> readOrderFile(const BatchClient &client, const QString &path,
+                                                      const QList<BatchDevice> &inventory);
+
     // Stores the devices not stored yet, in the inventory's order, each under the next
     // free order number, and marks each stored as soon as its order is committed. A
     // failure stops there: the devices before it stay stored and marked.
     core::Result<void> record(const BatchClient &client, QList<BatchDevice> &inventory);
 
 private:
+    bool referenceTaken(const QString &fiscal, const QList<BatchDevice> &inventory);
     static orders::ReceptionForm ofClient(const BatchClient &client, orders::ReceptionForm form);
 
     orders::Reception &m_reception;

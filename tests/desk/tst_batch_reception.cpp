@@ -5,6 +5,9 @@
 #include "store/DbError.h"
 #include "TestMain.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace desk;
 using testing::Rows;
 using testing::rows;
@@ -33,9 +36,27 @@ struct Batch : testing::OrdersDesk
 
     QList<BatchDevice> inventory(int count)
     {
+        QList<orders::ReceptionForm> forms;
+        for (int i = 0; i < count; ++i)
+            forms << device(QStringLiteral("35123456789012") + QString::number(i));
+        return inventoryOf(forms);
+    }
+
+    // An order received with the reference "REF-1", and an inventory holding "REF-2".
+    BatchDevice withReferences()
+    {
+        testing::OrderFixture earlier;
+        earlier.number = 1;
+        earlier.fiscal = QStringLiteral("REF-1");
+        testing::addOrder(t.db(), earlier);
+        return inventoryOf({device(QStringLiteral("351234567890999"), QStringLiteral("REF-2"))}).first();
+    }
+
+    QList<BatchDevice> inventoryOf(const QList<orders::ReceptionForm> &forms)
+    {
         QList<BatchDevice> out;
-        for (int i = 0; i < count; ++i) {
-            auto added = batch.add(kFirm, device(QStringLiteral("35123456789012") + QString::number(i)), out);
+        for (const orders::ReceptionForm &form : forms) {
+            auto added = batch.add(kFirm, form, out);
             if (!added)
                 qFatal("%s", qPrintable(added.error().text));
             out << *added;
@@ -99,18 +120,58 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, field);
         Batch b;
-        testing::OrderFixture earlier;
-        earlier.number = 1;
-        earlier.fiscal = QStringLiteral("REF-1");
-        testing::addOrder(b.t.db(), earlier);
-        const auto first = b.batch.add(kFirm, device(QStringLiteral("351234567890999"), QStringLiteral("REF-2")), {});
-        QVERIFY(first.ok());
+        const BatchDevice first = b.withReferences();
         orders::ReceptionForm form = device(serial, fiscal);
         form.defectMore = defect;
-        const auto refused = b.batch.add(kFirm, form, {*first});
+        const auto refused = b.batch.add(kFirm, form, {first});
         QVERIFY(!refused.ok());
         QCOMPARE(refused.error().text, text);
         QCOMPARE(refused.error().field, field);
+    }
+
+    void anOrderFileGivesADeviceOfTheBatchClient_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("refusal"); // empty: read
+        QTest::newRow("read") << "ВН-17" << kFirm.name << "";
+        QTest::newRow("a reference already received") << "REF-1" << kFirm.name << "Тази поръчка вече е въведена!";
+        QTest::newRow("a reference already in the inventory") << "ref-2" << kFirm.name
+                                                              << "Тази поръчка вече е въведена!";
+        // The name must be the register's, exactly.
+        QTest::newRow("another client") << "ВН-17" << kFirm.name.toUpper() << "Тази поръчка вече е от друг клиент!";
+        QTest::newRow("not an order file") << "" << "" << "Това не е файл за сервизна поръчка";
+    }
+
+    void anOrderFileGivesADeviceOfTheBatchClient()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, client);
+        QFETCH(QString, refusal);
+        Batch b;
+        const BatchDevice first = b.withReferences();
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("order.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!client.isEmpty())
+            file.write(QStringLiteral("[service order]\r\n%1\r\n\r\n20.12.2026\r\n%2\r\nx\r\ny\r\nNOKIA\r\n3310\r\n"
+                                      "351234567890123\r\nБатерия\r\nНе включва 'изобщо'\r\n")
+                           .arg(reference, client)
+                           .toUtf8());
+        file.close();
+        const auto read = b.batch.readOrderFile(kFirm, file.fileName(), {first});
+        QCOMPARE(read.ok(), refusal.isEmpty());
+        if (!read) {
+            QCOMPARE(read.error().text, refusal);
+            return;
+        }
+        QCOMPARE(read->fiscal, reference);
+        QCOMPARE(read->promised, QDate(2026, 12, 20));
+        QCOMPARE(read->clientName, kFirm.name);
+        QCOMPARE(read->clientAddress, kFirm.address);
+        QCOMPARE(read->serial, QStringLiteral("351234567890123"));
+        QCOMPARE(read->defectMore, QStringLiteral("Не включва 'изобщо'"));
+        QVERIFY(b.batch.add(kFirm, *read, {first}).ok());
     }
 
     void aShortSerialIsAskedAboutAndThePrefixLearnedOnAdding()
