@@ -63,6 +63,7 @@ void pickWhenAsked(QList<int> rows, int technician)
             grid->selectionModel()->select(grid->model()->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         child<QComboBox>(picker, "cbClerks")->setCurrentIndex(technician);
+        testing::keepShot(picker, "TfrmShortServ");
         button(picker, "cbOk")->click();
     });
 }
