@@ -221,11 +221,8 @@ std::optional<core::DomainError> Reception::catalogueQuestion(const ReceptionFor
     return core::DomainError{ask.text, ask.caption, QString::fromLatin1(field), core::PromptIcon::Question, key};
 }
 
-core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answers &answers)
+core::Result<QList<CatalogueEntry>> Reception::check(const ReceptionForm &form, const core::Answers &answers)
 {
-    // 0 asks for the next free number.
-    if (form.number != 0 && !isOrderNumber(form.number))
-        return OrderNumbers::outOfRange();
     if (auto required = checkRequired(form); !required)
         return required.error();
     if (serialIsImei() && form.serial.trimmed().size() != 15 && !answers.contains(serialLengthKey()))
@@ -244,6 +241,18 @@ core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answ
             newEntries << entry;
         }
     }
+    return newEntries;
+}
+
+core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answers &answers)
+{
+    // 0 asks for the next free number.
+    if (form.number != 0 && !isOrderNumber(form.number))
+        return OrderNumbers::outOfRange();
+    const auto checked = check(form, answers);
+    if (!checked)
+        return checked.error();
+    const QList<CatalogueEntry> newEntries = *checked;
     return OrderNumbers(m_db).store(form.number, [&](qint64 number) {
         DeviceCatalogue catalogue(m_db);
         for (CatalogueEntry entry : newEntries) {
@@ -258,11 +267,9 @@ core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answ
     });
 }
 
-void Reception::insertOrder(const ReceptionForm &form, qint64 number)
+void Reception::learnImeiPrefix(const ReceptionForm &form)
 {
-    const QDate today = m_clock.today();
     const QString serial = form.serial.trimmed();
-    const bool sendOut = form.sendOut && maySendOut();
     if (form.lookUpByImei && imeiLookUpApplies(form.article) && serial.size() > 5)
         store::Query(m_db, QStringLiteral("insert into Models_by_Imei (Imei, Marka, Model) values (:imei, :brand, :model) "
                                           "on conflict do nothing"))
@@ -270,6 +277,14 @@ void Reception::insertOrder(const ReceptionForm &form, qint64 number)
             .bind(QStringLiteral(":brand"), form.brand.trimmed())
             .bind(QStringLiteral(":model"), form.model.trimmed())
             .exec();
+}
+
+void Reception::insertOrder(const ReceptionForm &form, qint64 number)
+{
+    const QDate today = m_clock.today();
+    const QString serial = form.serial.trimmed();
+    const bool sendOut = form.sendOut && maySendOut();
+    learnImeiPrefix(form);
 
     store::Query insert(
         m_db,

@@ -114,6 +114,10 @@ public:
     // The confirm key of the question about a serial that is not 15 characters long.
     static QString serialLengthKey();
 
+    // The checks of saving, in the screen's order: the fields that must be there, the
+    // serial's length (a question), the defect, then the names the catalogue does not know
+    // yet (a question each). Gives the names the user agreed to add.
+    core::Result<QList<CatalogueEntry>> check(const ReceptionForm &form, const core::Answers &answers = {});
     // Stores the order in state 1, received by the session's clerk, and returns its
     // number: the one asked for (0: the next free one), or the next free one when it was
     // taken meanwhile (also by another workstation); refused (field "number") outside
@@ -122,6 +126,11 @@ public:
     // catalogue does not know yet (a question each; they join it with the order). Learns
     // the serial's IMEI prefix while the look-up is on. One transaction.
     core::Result<qint64> save(const ReceptionForm &form, const core::Answers &answers = {});
+
+    // The brand and model of the form learned for its serial's first six characters, while
+    // the look-up is on and the article is a phone; a prefix known already stays as it is.
+    // Saving does it for the order it stores.
+    void learnImeiPrefix(const ReceptionForm &form);
 
     // The look-ups.
     bool externalNumberExists(const QString &fiscal);

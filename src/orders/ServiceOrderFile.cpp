@@ -28,7 +28,7 @@ core::Result<ServiceOrderFile> ServiceOrderFile::parse(const QByteArray &bytes)
     for (QString &line : lines)
         if (line.endsWith(u'\r'))
             line.chop(1);
-    if (lines.size() < 13 || lines[0] != QLatin1String("[service order]"))
+    if (lines.size() < 12 || lines[0] != QLatin1String("[service order]"))
         return notAnOrder;
     const QDate promised = QDate::fromString(lines[3].trimmed(), QStringLiteral("dd.MM.yyyy"));
     if (!promised.isValid())
@@ -44,7 +44,7 @@ core::Result<ServiceOrderFile> ServiceOrderFile::parse(const QByteArray &bytes)
     file.serial = lines[9];
     file.accessories = lines[10];
     file.defect = lines[11];
-    file.note = lines[12];
+    file.note = lines.value(12); // some systems leave the last line out
     return file;
 }
 

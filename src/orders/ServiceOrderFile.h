@@ -27,7 +27,8 @@ struct ServiceOrderFile
     static constexpr qint64 kMaxBytes = 1024 * 1024;
 
     // Reads the whole file before anything is filled: its first line is "[service order]",
-    // then one line per field (the third is not used, the fourth is a date dd.MM.yyyy).
+    // then one line per field (the third is not used, the fourth is a date dd.MM.yyyy);
+    // the last, the note, may be left out.
     // The text may be in code page 1251 or UTF-8. A file over kMaxBytes, or with a NUL
     // byte (not text at all), is refused.
     static core::Result<ServiceOrderFile> parse(const QByteArray &bytes);

@@ -33,6 +33,7 @@ QString knownName(ExportName name)
     case ExportName::SerialStock: return QStringLiteral("nal_serials");
     case ExportName::Protocols: return QStringLiteral("protocols.xls");
     case ExportName::PartMoves: return QStringLiteral("spr_parts.xls");
+    case ExportName::QuickServices: return QStringLiteral("spr_uslugi");
     }
     Q_UNREACHABLE();
 }

@@ -28,6 +28,7 @@ enum class ExportName {
     SerialStock,
     Protocols,
     PartMoves,
+    QuickServices,
 };
 
 // The name the save dialog proposes, as a workbook: "nalichnost.xlsx", "Clients.xlsx".

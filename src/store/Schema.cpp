@@ -547,6 +547,18 @@ std::vector<Migration> schemaMigrations()
                                    QStringLiteral("create index externals_unpaid on externals (id) where payed = false")});
          }},
         {13, QStringLiteral("indexes of fragments of serial numbers"), createSerialFragmentIndexes},
+        {15, QStringLiteral("quick services the catalogue refuses to repeat"),
+         [](Database &db) {
+             // Two workstations adding the same service at once would both find it new: the
+             // index makes the second one's write fail instead. Repeats already stored keep
+             // their rows and prices, told apart by their id.
+             Migrator::runDdl(db, {QStringLiteral("update short_service set Service = Service || ' (' || id || ')' "
+                                                  "where exists (select 1 from short_service o where "
+                                                  "{fold}(o.Service) = {fold}(short_service.Service) "
+                                                  "and o.id < short_service.id)"),
+                                   QStringLiteral("create unique index short_service_name on short_service "
+                                                  "({fold}(Service))")});
+         }},
     };
 }
 

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QTime>
 
 namespace testing {
 
@@ -95,6 +97,29 @@ inline void addTechnician(store::Database &db, qint64 id, const QString &name, b
         .bind(QStringLiteral(":name"), name)
         .bind(QStringLiteral(":active"), active)
         .exec();
+}
+
+using Rows = QStringList;
+
+// What a statement reads, a row as its cells joined by "|": "null", days as yyyy-MM-dd and
+// times as hh:mm:ss, whichever engine gave them.
+inline Rows rows(store::Database &db, const QString &sql, int columns)
+{
+    store::Query q(db, sql);
+    q.exec();
+    Rows out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = q.value(i);
+            cells << (q.isNull(i) ? QStringLiteral("null")
+                      : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                      : v.typeId() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss"))
+                                                         : v.toString());
+        }
+        out << cells.join(u'|');
+    }
+    return out;
 }
 
 inline core::Money money(const char *text) { return *core::Money::parse(QString::fromLatin1(text)); }

@@ -12,28 +12,11 @@ using namespace desk;
 using testing::OrderFixture;
 using testing::kDeskToday;
 using testing::money;
+using testing::Rows;
+using testing::rows;
 using testing::scalar;
 
 namespace {
-
-using Rows = QStringList;
-
-Rows rows(store::Database &db, const QString &sql, int columns)
-{
-    store::Query q(db, sql);
-    q.exec();
-    Rows out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < columns; ++i) {
-            const QVariant v = q.value(i);
-            cells << (q.isNull(i) ? QStringLiteral("null")
-                                  : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
-        }
-        out << cells.join(u'|');
-    }
-    return out;
-}
 
 Rows sendingRows(store::Database &db)
 {

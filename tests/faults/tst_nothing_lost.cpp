@@ -8,6 +8,7 @@
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
+#include "desk/QuickServices.h"
 #include "finance/Services.h"
 #include "staff/Payroll.h"
 
@@ -180,6 +181,25 @@ private Q_SLOTS:
         const qint64 rent = finance.expenses.addType(QStringLiteral("Наем")).value();
         tally(failEachStatement(db, [&] { return succeeded(finance.expenses.record({rent, lv("300"), QStringLiteral("декември")})); }));
         QCOMPARE(scalar(db, QStringLiteral("select count(*) from kasa")), qint64(3));
+    }
+
+    // A sale of quick services: its cash, its income (with the type it creates), the
+    // technician's share and a log row per line.
+    void aQuickServiceSale()
+    {
+        MigratedDatabase t;
+        store::Database &db = t.db();
+        core::FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        const staff::Session session{.clerkId = 1, .clerkName = QStringLiteral("Administrator"),
+                                     .rights = QString(42, u'1')};
+        desk::QuickServices quick(db, clock, session);
+        const desk::QuickSale sale{{{1, QString(), QStringLiteral("Смяна стъкло"), lv("10"), lv("4")},
+                                    {1, QString(), QStringLiteral("Ъпдейт"), lv("15"), lv("0")}},
+                                   lv("25")};
+        tally(failEachStatement(db, [&] { return succeeded(quick.record(sale)); }));
+        for (const char *table : {"kasa", "typepr", "prihodi", "paymClerks"})
+            QCOMPARE(scalar(db, QStringLiteral("select count(*) from ") + QString::fromLatin1(table)), qint64(1));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from spr_shorts")), qint64(2));
     }
 
     void wipingEveryGroup()

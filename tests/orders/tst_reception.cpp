@@ -516,24 +516,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("refusal"); // empty: read
+        QTest::addColumn<QString>("note");
         const QString good = QStringLiteral("[service order]\r\nВН-17\r\n\r\n20.12.2026\r\nПетър\r\nСофия\r\n0888\r\n"
                                             "NOKIA\r\n3310\r\n351234567890123\r\nБатерия\r\nНе включва\r\nспешно\r\n");
         const QString notAnOrder = QStringLiteral("Това не е файл за сервизна поръчка");
         QStringEncoder cp1251("windows-1251");
-        QTest::newRow("utf-8") << good.toUtf8() << "";
-        QTest::newRow("cp1251") << QByteArray(cp1251.encode(good)) << "";
-        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF" + good.toUtf8()) << "";
-        QTest::newRow("wrong header") << QString(good).replace(QStringLiteral("[service order]"), QStringLiteral("[order]")).toUtf8() << notAnOrder;
-        QTest::newRow("bad date") << QString(good).replace(QStringLiteral("20.12.2026"), QStringLiteral("2026-12-20")).toUtf8() << notAnOrder;
-        QTest::newRow("missing lines") << good.section(QStringLiteral("\r\n"), 0, 8).toUtf8() << notAnOrder;
-        QTest::newRow("a NUL") << good.toUtf8().replace("0888", QByteArray("08\0" "8", 4)) << notAnOrder;
+        QTest::newRow("utf-8") << good.toUtf8() << "" << "спешно";
+        QTest::newRow("cp1251") << QByteArray(cp1251.encode(good)) << "" << "спешно";
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF" + good.toUtf8()) << "" << "спешно";
+        QTest::newRow("wrong header") << QString(good).replace(QStringLiteral("[service order]"), QStringLiteral("[order]")).toUtf8() << notAnOrder << "";
+        QTest::newRow("bad date") << QString(good).replace(QStringLiteral("20.12.2026"), QStringLiteral("2026-12-20")).toUtf8() << notAnOrder << "";
+        QTest::newRow("missing lines") << good.section(QStringLiteral("\r\n"), 0, 8).toUtf8() << notAnOrder << "";
+        QTest::newRow("a NUL") << good.toUtf8().replace("0888", QByteArray("08\0" "8", 4)) << notAnOrder << "";
         QTest::newRow("over a megabyte") << QByteArray(good.toUtf8() + QByteArray(ServiceOrderFile::kMaxBytes, ' '))
-                                         << "Файлът е по-голям от 1 MB: това не е файл за сервизна поръчка";
+                                         << "Файлът е по-голям от 1 MB: това не е файл за сервизна поръчка" << "";
+        QTest::newRow("without the note") << good.section(QStringLiteral("\r\n"), 0, 11).toUtf8() << "" << "";
     }
     void serviceOrderFiles()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, refusal);
+        QFETCH(QString, note);
         const auto file = ServiceOrderFile::parse(bytes);
         QCOMPARE(file.ok(), refusal.isEmpty());
         if (!file) {
@@ -544,7 +547,7 @@ private Q_SLOTS:
         QCOMPARE(file->promised, QDate(2026, 12, 20));
         QCOMPARE(file->clientName, QStringLiteral("Петър"));
         QCOMPARE(file->serial, QStringLiteral("351234567890123"));
-        QCOMPARE(file->note, QStringLiteral("спешно"));
+        QCOMPARE(file->note, note);
     }
 
     void catalogueQuestions()

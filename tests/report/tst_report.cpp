@@ -284,6 +284,7 @@ private Q_SLOTS:
         QTest::newRow("earnings in documents") << int(ExportName::Earnings)
                                                << documents.filePath(QStringLiteral("Payments.xlsx"));
         QTest::newRow("cash book where the dialog is") << int(ExportName::CashBook) << "Spravka_Kasa.xlsx";
+        QTest::newRow("quick services") << int(ExportName::QuickServices) << "spr_uslugi.xlsx";
     }
     void defaultNames()
     {

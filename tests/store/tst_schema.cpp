@@ -2,6 +2,8 @@
 
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/Migrator.h"
+#include "store/Schema.h"
 #include "store/Query.h"
 #include "TestDatabase.h"
 
@@ -147,6 +149,7 @@ void SchemaTest::namesRepeatOnlyWhereAllowed_data()
     row("invoice numbers", "insert into FactData (FactNo) values (:v)", "0000000042", "0000000042", true);
     row("bank accounts", "insert into banks (Name, Smetka) values ('b', :v)", "1234567890", "1234567890", true);
     row("rate days", "insert into valcourse (Data, USD, EUR) values (:v, 1, 1)", "2026-12-13", "2026-12-13", true);
+    row("quick services", "insert into short_service (Service, pr1, pr2) values (:v, 1, 0)", "Смяна", "сМЯНА", true);
     row("quick-service log", "insert into spr_shorts (Service) values (:v)", "Смяна", "Смяна", false);
     row("fault codes", "insert into Fault_Codes (Description) values (:v)", "д", "д", false);
     row("models", "insert into models (idMarka, Model) values (1, :v)", "3310", "3310", false);
@@ -161,6 +164,31 @@ void SchemaTest::namesRepeatOnlyWhereAllowed()
     testing::MigratedDatabase t;
     exec(t.db(), insert, {{QStringLiteral(":v"), first}});
     QCOMPARE(refused(t.db(), insert, {{QStringLiteral(":v"), second}}), refusedAgain);
+}
+
+void SchemaTest::repeatedQuickServicesAreToldApartByTheUpgrade()
+{
+    testing::TestDatabase t;
+    std::vector<store::Migration> steps = store::schemaMigrations();
+    std::vector<store::Migration> before;
+    for (const store::Migration &step : steps)
+        if (step.version < 15)
+            before.push_back(step);
+    store::Migrator(t.db(), before).migrate();
+    for (const char *name : {"Смяна", "Ъпдейт", "сМЯНА", "смяна"})
+        exec(t.db(), QStringLiteral("insert into short_service (Service, pr1, pr2) values (:v, 1, 0)"),
+             {{QStringLiteral(":v"), QString::fromUtf8(name)}});
+    store::Migrator(t.db(), steps).migrate();
+    Query q(t.db(), QStringLiteral("select id, Service from short_service order by id"));
+    q.exec();
+    QStringList names;
+    QList<qint64> ids;
+    while (q.next()) {
+        ids << q.integer(0);
+        names << q.text(1);
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("Смяна"), QStringLiteral("Ъпдейт"),
+                                 QStringLiteral("сМЯНА (%1)").arg(ids[2]), QStringLiteral("смяна (%1)").arg(ids[3])}));
 }
 
 void SchemaTest::ledgerKeysAreUnique()

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void namesRepeatOnlyWhereAllowed_data();
     void namesRepeatOnlyWhereAllowed();
     void ledgerKeysAreUnique();
+    void repeatedQuickServicesAreToldApartByTheUpgrade();
     void newRowsReadZeroAndFalse();
     void aNewDatabaseHasCurrenciesAndTheAdministrator();
     void orderLookUpsByNumberUseAnIndex_data();

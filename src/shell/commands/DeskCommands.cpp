@@ -1,7 +1,10 @@
 #include "desk/Services.h"
 #include "desk/ui/uOtherServ.h"
+#include "desk/ui/uShort.h"
+#include "desk/ui/uShortServ.h"
 #include "desk/ui/uSprExternals.h"
 #include "desk/ui/uSprP.h"
+#include "desk/ui/uSprShorts.h"
 #include "finance/ui/uCurrency.h"
 #include "orders/OrderWorksheet.h"
 #include "shell/CommandMap.h"
@@ -80,6 +83,18 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnNom"),
              .right = staff::Right::OutsideServices,
              .open = [&c] { openScreen<desk::TfrmOtherServ>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("bUslClick"),
+             .caption = QStringLiteral("Услуги"),
+             .right = staff::Right::NewOrders,
+             .open = [&c] { openScreen<desk::TfrmShort>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("mnShortsClick"),
+             .caption = QStringLiteral("Номенклатура услуги"),
+             .menu = QStringLiteral("mnNom"),
+             .open = [&c] { openScreen<desk::TfrmShortServ>(c, c.desk, std::nullopt); }});
+    map.add({.handler = QStringLiteral("mnSprShortsClick"),
+             .caption = QStringLiteral("Справка услуги"),
+             .menu = QStringLiteral("mnSpr"),
+             .open = [&c] { openScreen<desk::TfrmSprShorts>(c, c.desk); }});
 }
 
 } // namespace shell
