@@ -13,6 +13,7 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     : search(db, clock)
     , actions(db, clock, session)
     , outside(db, clock, session)
+    , warranties(db, clock, session)
     , orders(orders)
     , m_workstation(workstation)
 {

@@ -3,6 +3,7 @@
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
+#include "desk/WarrantySettlements.h"
 
 #include <QByteArray>
 #include <optional>
@@ -32,6 +33,7 @@ public:
     OrderSearch search;
     OrderActions actions;
     OutsideRepairs outside;
+    WarrantySettlements warranties;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.
