@@ -1,4 +1,5 @@
 #include "desk/Services.h"
+#include "desk/ui/uOtchWarr.h"
 #include "desk/ui/uOtherServ.h"
 #include "desk/ui/uSprExternals.h"
 #include "desk/ui/uSprP.h"
@@ -80,6 +81,11 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnNom"),
              .right = staff::Right::OutsideServices,
              .open = [&c] { openScreen<desk::TfrmOtherServ>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("mnOtchWarrClick"),
+             .caption = QStringLiteral("Отчет на гаранции"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::SupplierTransactions,
+             .open = [&c] { openScreen<desk::TfrmOtchWarr>(c, c.desk); }});
 }
 
 } // namespace shell
