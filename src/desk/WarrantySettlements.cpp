@@ -207,6 +207,8 @@ core::Result<void> WarrantySettlements::settle(const Settlement &form, const cor
             }
         }
 
+        // Rows of no amount are not written: a guarantor who accepted nothing brings no
+        // cash, and his account only takes the correction.
         if (!form.total().isZero())
             store::postCashEntry(m_db, {.day = today,
                                         .time = now,
