@@ -1,6 +1,8 @@
 #include "desk/HandOverProtocols.h"
 
 #include "core/Clock.h"
+
+#include <QStringList>
 #include "store/Database.h"
 #include "store/NumberSeries.h"
 #include "store/Query.h"
@@ -13,6 +15,46 @@ HandOverProtocols::HandOverProtocols(store::Database &db, const core::Clock &clo
     : m_db(db)
     , m_clock(clock)
 {
+}
+
+QList<ProtocolRow> HandOverProtocols::search(const ProtocolRequest &request)
+{
+    QStringList conditions;
+    if (request.number) {
+        conditions << QStringLiteral("r.ProtNo = :number");
+    } else {
+        if (request.unnumberedOnly)
+            conditions << QStringLiteral("r.ProtNo = 0");
+        if (request.clientId)
+            conditions << QStringLiteral("r.idClient = :client");
+        if (!request.unnumberedOnly && request.from.isValid())
+            conditions << QStringLiteral("r.protDate >= :from");
+        if (!request.unnumberedOnly && request.until.isValid())
+            conditions << QStringLiteral("r.protDate <= :until");
+    }
+    QString sql = QStringLiteral("select r.id, r.ProtNo, r.protDate, r.idPor, r.idClient, f.Name, r.Ured, r.oldSN, r.newSN, "
+                                 "r.porDate, r.readyDate, r.payDate, r.porState, r.suma, r.warName "
+                                 "from Protocols r left join firms f on f.ID = r.idClient");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    store::Query q(m_db, sql + QStringLiteral(" order by r.idClient, r.ProtNo, r.idPor, r.id"));
+    if (request.number)
+        q.bind(QStringLiteral(":number"), *request.number);
+    if (!request.number && request.clientId)
+        q.bind(QStringLiteral(":client"), *request.clientId);
+    if (!request.number && !request.unnumberedOnly && request.from.isValid())
+        q.bind(QStringLiteral(":from"), request.from);
+    if (!request.number && !request.unnumberedOnly && request.until.isValid())
+        q.bind(QStringLiteral(":until"), request.until);
+    q.exec();
+    const auto text = [&q](int column) { return q.isNull(column) ? QString() : q.text(column); };
+    const auto day = [&q](int column) { return q.isNull(column) ? QDate() : q.date(column); };
+    QList<ProtocolRow> out;
+    while (q.next())
+        out.append({q.integer(0), q.isNull(1) ? 0 : q.integer(1), day(2), q.integer(3), q.isNull(4) ? 0 : q.integer(4),
+                    text(5), text(6), text(7), text(8), day(9), day(10), day(11), q.isNull(12) ? 0 : int(q.integer(12)),
+                    q.isNull(13) ? core::Money() : q.money(13), text(14)});
+    return out;
 }
 
 core::Result<qint64> HandOverProtocols::number(const QList<qint64> &rows)

@@ -76,6 +76,35 @@ private Q_SLOTS:
         QCOMPARE(f.rows(), before);
     }
 
+    void theSearches()
+    {
+        Fixture f;
+        store::Query(f.t.db(), QStringLiteral("insert into firms (ID, Name) values (1, 'Фирма ООД'), (2, 'Друга')")).exec();
+        const qint64 a = f.row(10), b = f.row(11, 3), c = f.row(12, 4);
+        store::Query(f.t.db(), QStringLiteral("update Protocols set idClient = 2, protDate = :day where id = :id"))
+            .bind(QStringLiteral(":day"), testing::kDeskToday)
+            .bind(QStringLiteral(":id"), c)
+            .exec();
+        const auto ids = [&](const desk::ProtocolRequest &request) {
+            QList<qint64> out;
+            for (const desk::ProtocolRow &r : f.protocols.search(request))
+                out << r.id;
+            return out;
+        };
+        const QDate today = testing::kDeskToday;
+        QCOMPARE(ids({}), QList<qint64>{a});
+        QCOMPARE(ids({.number = 3}), QList<qint64>{b});
+        QCOMPARE(ids({.unnumberedOnly = false}), (QList<qint64>{a, b, c}));
+        QCOMPARE(ids({.unnumberedOnly = false, .clientId = 2}), QList<qint64>{c});
+        // A period leaves the unnumbered rows out.
+        QCOMPARE(ids({.unnumberedOnly = false, .from = today.addDays(-3), .until = today.addDays(-1)}), QList<qint64>{b});
+        QCOMPARE(ids({.unnumberedOnly = false, .from = today}), QList<qint64>{c});
+        const desk::ProtocolRow shown = f.protocols.search({.number = 4}).value(0);
+        QCOMPARE(shown.client, QStringLiteral("Друга"));
+        QCOMPARE(shown.device, QStringLiteral("GSM NOKIA 3310"));
+        QCOMPARE(shown.order, qint64(12));
+    }
+
     void twoWorkstationsNumberingAtOnce()
     {
         if (testing::engineUnderTest() != store::Engine::PostgreSQL)
