@@ -1,6 +1,8 @@
 #include "desk/HandOverProtocols.h"
 
+#include "company/CompanyInfo.h"
 #include "core/Clock.h"
+#include "core/DateText.h"
 
 #include <QStringList>
 #include "store/Database.h"
@@ -55,6 +57,39 @@ QList<ProtocolRow> HandOverProtocols::search(const ProtocolRequest &request)
                     text(5), text(6), text(7), text(8), day(9), day(10), day(11), q.isNull(12) ? 0 : int(q.integer(12)),
                     q.isNull(13) ? core::Money() : q.money(13), text(14)});
     return out;
+}
+
+QList<ProtocolClient> HandOverProtocols::clients()
+{
+    store::Query q(m_db, QStringLiteral("select ID, Name from firms order by ID"));
+    q.exec();
+    QList<ProtocolClient> out;
+    while (q.next())
+        out.append({q.integer(0), q.isNull(1) ? QString() : q.text(1)});
+    return out;
+}
+
+std::optional<ProtocolHeading> HandOverProtocols::heading(qint64 number)
+{
+    store::Query q(m_db, QStringLiteral("select r.protDate, f.Name, f.Adres, f.phones from Protocols r "
+                                        "left join firms f on f.ID = r.idClient where r.ProtNo = :n order by r.id"));
+    q.bind(QStringLiteral(":n"), number).exec();
+    if (number <= 0 || !q.next())
+        return std::nullopt;
+    // A missing address or phone is left out with its separator.
+    const auto joined = [](const QStringList &parts) {
+        QStringList given;
+        for (const QString &part : parts)
+            if (!part.trimmed().isEmpty())
+                given << part.trimmed();
+        return given.join(QStringLiteral("; "));
+    };
+    const auto text = [&q](int column) { return q.isNull(column) ? QString() : q.text(column); };
+    const auto company = company::CompanyInfo(m_db).load().value_or(company::CompanyData{});
+    return ProtocolHeading{
+        QStringLiteral("Протокол №%1 / %2").arg(number).arg(q.isNull(0) ? QString() : core::dateText(q.date(0))),
+        QStringLiteral("Издател: ") + company.name + QStringLiteral("; ") + company.adres,
+        QStringLiteral("Клиент: ") + joined({text(1), text(2), text(3)})};
 }
 
 core::Result<qint64> HandOverProtocols::number(const QList<qint64> &rows)

@@ -42,6 +42,20 @@ struct ProtocolRow
     QString guarantor;
 };
 
+// The heading a printed protocol carries: its number and day, who issues it, to whom.
+struct ProtocolHeading
+{
+    QString title;  // "Протокол №N / day of numbering"
+    QString issuer; // "Издател: " company; address
+    QString client; // "Клиент: " firm; address; phones (those given)
+};
+
+struct ProtocolClient
+{
+    qint64 id = 0;
+    QString name;
+};
+
 // The hand-over protocols of firm clients: the rows a paid order of a firm leaves
 // unnumbered are gathered into one protocol and given its number.
 class HandOverProtocols
@@ -51,6 +65,11 @@ public:
 
     // Every value bound; by client, number and order.
     QList<ProtocolRow> search(const ProtocolRequest &request);
+
+    // The firms of the firm register, in its order.
+    QList<ProtocolClient> clients();
+    // Empty when no row carries the number.
+    std::optional<ProtocolHeading> heading(qint64 number);
 
     // Gives the rows (their ids) the next protocol number, dated today, and returns it.
     // One event, the series locked: when any row is numbered meanwhile or is gone,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
@@ -34,6 +35,7 @@ public:
     OrderActions actions;
     OutsideRepairs outside;
     WarrantySettlements warranties;
+    HandOverProtocols protocols;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

@@ -103,6 +103,16 @@ private Q_SLOTS:
         QCOMPARE(shown.client, QStringLiteral("Друга"));
         QCOMPARE(shown.device, QStringLiteral("GSM NOKIA 3310"));
         QCOMPARE(shown.order, qint64(12));
+        QCOMPARE(f.protocols.clients().size(), 2);
+
+        // The heading of a reprint keeps the day of numbering; what the firm lacks is left out.
+        store::Query(f.t.db(), QStringLiteral("update firms set Adres = 'София', phones = null where ID = 2")).exec();
+        const auto heading = f.protocols.heading(4);
+        QVERIFY(heading);
+        QCOMPARE(heading->title, QStringLiteral("Протокол №4 / 13.12.2026"));
+        QCOMPARE(heading->client, QStringLiteral("Клиент: Друга; София"));
+        QCOMPARE(f.protocols.heading(3)->title, QStringLiteral("Протокол №3 / 10.12.2026"));
+        QVERIFY(!f.protocols.heading(9));
     }
 
     void twoWorkstationsNumberingAtOnce()
