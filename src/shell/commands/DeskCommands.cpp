@@ -1,6 +1,7 @@
 #include "desk/Services.h"
 #include "desk/ui/uOtchWarr.h"
 #include "desk/ui/uOtherServ.h"
+#include "desk/ui/uProt.h"
 #include "desk/ui/uSprExternals.h"
 #include "desk/ui/uSprP.h"
 #include "finance/ui/uCurrency.h"
@@ -86,6 +87,10 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::SupplierTransactions,
              .open = [&c] { openScreen<desk::TfrmOtchWarr>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("TBItem24Click"),
+             .caption = QStringLiteral("Протоколи"),
+             .menu = QStringLiteral("mnSpr"),
+             .open = [&c] { openScreen<desk::TfrmProt>(c, c.desk); }});
 }
 
 } // namespace shell
