@@ -14,6 +14,8 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     , actions(db, clock, session)
     , outside(db, clock, session)
     , quick(db, clock, session)
+    , warranties(db, clock, session)
+    , protocols(db, clock)
     , orders(orders)
     , m_workstation(workstation)
 {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/QuickServices.h"
+#include "desk/WarrantySettlements.h"
 
 #include <QByteArray>
 #include <optional>
@@ -34,6 +36,8 @@ public:
     OrderActions actions;
     OutsideRepairs outside;
     QuickServices quick;
+    WarrantySettlements warranties;
+    HandOverProtocols protocols;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

@@ -9,6 +9,7 @@
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/QuickServices.h"
+#include "desk/WarrantySettlements.h"
 #include "finance/Services.h"
 #include "staff/Payroll.h"
 
@@ -120,6 +121,23 @@ private Q_SLOTS:
         tally(failEachStatement(db, [&] { return succeeded(actions.annul(shown, {desk::OrderActions::annulKey()})); }));
         QCOMPARE(scalar(db, QStringLiteral("select porState from porychka where idPor = %1").arg(other)),
                  qint64(orders::OrderState::Annulled));
+    }
+
+    void aWarrantySettlement()
+    {
+        Closing s;
+        store::Database &db = s.t.db();
+        const qint64 n = s.worked(WarrantyType::Guarantor, QStringLiteral("Иван"), 2);
+        QVERIFY(s.services.closing.report(s.reportOf(n), kYes).ok());
+        QVERIFY(s.services.closing.pay(s.paymentOf(n), kYes).ok());
+        // Less labour than claimed: the technician's share is corrected as well.
+        desk::WarrantySettlements settlements(db, s.k.clock, s.k.session);
+        const qint64 claim = scalar(db, QStringLiteral("select max(id) from otchet_warranties"));
+        tally(failEachStatement(db, [&] {
+            return succeeded(settlements.settle({claim, lv("30"), lv("20")}, {desk::WarrantySettlements::otherTotalKey()}));
+        }));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from otchet_warranties where ready = true")), qint64(1));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from paymClerks")), qint64(2));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "desk/Services.h"
+#include "desk/ui/uOtchWarr.h"
 #include "desk/ui/uOtherServ.h"
+#include "desk/ui/uProt.h"
 #include "desk/ui/uShort.h"
 #include "desk/ui/uShortServ.h"
 #include "desk/ui/uSprExternals.h"
@@ -95,6 +97,15 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .caption = QStringLiteral("Справка услуги"),
              .menu = QStringLiteral("mnSpr"),
              .open = [&c] { openScreen<desk::TfrmSprShorts>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("mnOtchWarrClick"),
+             .caption = QStringLiteral("Отчет на гаранции"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::SupplierTransactions,
+             .open = [&c] { openScreen<desk::TfrmOtchWarr>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("TBItem24Click"),
+             .caption = QStringLiteral("Протоколи"),
+             .menu = QStringLiteral("mnSpr"),
+             .open = [&c] { openScreen<desk::TfrmProt>(c, c.desk); }});
 }
 
 } // namespace shell
