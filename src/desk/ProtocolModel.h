@@ -25,6 +25,7 @@ public:
         PaidColumn,
         SumColumn,
         GuarantorColumn,
+        StateColumn,
         ColumnCount
     };
 

@@ -5,6 +5,7 @@
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/QuickServices.h"
+#include "desk/RefusalProtocols.h"
 #include "desk/WarrantySettlements.h"
 
 #include <QByteArray>
@@ -38,6 +39,7 @@ public:
     QuickServices quick;
     WarrantySettlements warranties;
     HandOverProtocols protocols;
+    RefusalProtocols refusals;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

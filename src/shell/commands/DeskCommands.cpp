@@ -2,6 +2,7 @@
 #include "desk/ui/uOtchWarr.h"
 #include "desk/ui/uOtherServ.h"
 #include "desk/ui/uProt.h"
+#include "desk/ui/uRejectWars.h"
 #include "desk/ui/uShort.h"
 #include "desk/ui/uShortServ.h"
 #include "desk/ui/uSprExternals.h"
@@ -61,6 +62,15 @@ void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64>
     });
 }
 
+void openRefusalProtocols(ShellContext &c, std::optional<qint64> order)
+{
+    c.kit.guard([&] {
+        QWidget *over = QApplication::activeModalWidget();
+        desk::TfrmRejectWars screen(c.desk, c.kit, order, over ? over : &c.window);
+        screen.exec();
+    });
+}
+
 void addDeskCommands(CommandMap &map, ShellContext &c)
 {
     map.add({.handler = QStringLiteral("mnPorClick"),
@@ -102,6 +112,11 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::SupplierTransactions,
              .open = [&c] { openScreen<desk::TfrmOtchWarr>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("TBItem22Click"),
+             .caption = QStringLiteral("Отказани гаранции"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::ReportOrder,
+             .open = [&c] { openRefusalProtocols(c); }});
     map.add({.handler = QStringLiteral("TBItem24Click"),
              .caption = QStringLiteral("Протоколи"),
              .menu = QStringLiteral("mnSpr"),
