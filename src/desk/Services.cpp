@@ -1,5 +1,6 @@
 #include "desk/Services.h"
 
+#include "orders/Services.h"
 #include "store/WorkstationSettings.h"
 
 namespace desk {
@@ -17,6 +18,7 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     , warranties(db, clock, session)
     , protocols(db, clock)
     , refusals(db, clock, session)
+    , batch(orders.reception, session, db, clock)
     , orders(orders)
     , m_workstation(workstation)
 {

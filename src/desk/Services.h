@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/BatchReception.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
@@ -40,6 +41,7 @@ public:
     WarrantySettlements warranties;
     HandOverProtocols protocols;
     RefusalProtocols refusals;
+    BatchReception batch;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

@@ -1,5 +1,6 @@
 #include "desk/Services.h"
 #include "desk/ui/uOtchWarr.h"
+#include "desk/ui/uPorMany.h"
 #include "desk/ui/uOtherServ.h"
 #include "desk/ui/uProt.h"
 #include "desk/ui/uRejectWars.h"
@@ -13,6 +14,7 @@
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
 #include "staff/Session.h"
+#include "stock/Services.h"
 
 #include <QApplication>
 
@@ -62,6 +64,34 @@ void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64>
     });
 }
 
+namespace {
+
+// A firm of the register as a batch's client; an address or phones it lacks read "-".
+std::optional<desk::BatchClient> chooseBatchClient(ShellContext &c)
+{
+    const auto id = chooseClientFirm(c);
+    if (!id)
+        return std::nullopt;
+    const auto firm = c.kit.attempt([&] { return c.stock.clients.byId(*id); });
+    if (!firm || !*firm)
+        return std::nullopt;
+    const auto given = [](const QString &text) { return text.trimmed().isEmpty() ? QStringLiteral("-") : text; };
+    return desk::BatchClient{(*firm)->name, given((*firm)->address), given((*firm)->phones)};
+}
+
+void openBatchReception(ShellContext &c)
+{
+    c.kit.guard([&c] {
+        const auto client = chooseBatchClient(c);
+        if (!client)
+            return;
+        desk::TsrPorMany screen(c.desk, c.kit, *client, [&c] { return chooseBatchClient(c); }, &c.window);
+        screen.exec();
+    });
+}
+
+} // namespace
+
 void openRefusalProtocols(ShellContext &c, std::optional<qint64> order)
 {
     c.kit.guard([&] {
@@ -99,6 +129,11 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .caption = QStringLiteral("Услуги"),
              .right = staff::Right::NewOrders,
              .open = [&c] { openScreen<desk::TfrmShort>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("bPackClick"),
+             .caption = QStringLiteral("Приемане по опис"),
+             .menu = QStringLiteral("mnPor"),
+             .right = staff::Right::NewOrders,
+             .open = [&c] { openBatchReception(c); }});
     map.add({.handler = QStringLiteral("mnShortsClick"),
              .caption = QStringLiteral("Номенклатура услуги"),
              .menu = QStringLiteral("mnNom"),
