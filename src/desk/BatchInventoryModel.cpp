@@ -6,28 +6,12 @@
 
 namespace desk {
 
-void BatchInventoryModel::setDevices(const QList<BatchDevice> &devices)
-{
-    beginResetModel();
-    m_devices = devices;
-    endResetModel();
-}
-
-int BatchInventoryModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_devices.size());
-}
-
-int BatchInventoryModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant BatchInventoryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_devices.size() || (role != Qt::DisplayRole && role != report::ValueRole))
+    const BatchDevice *device = rowAt(index.row());
+    if (!device || (role != Qt::DisplayRole && role != report::ValueRole))
         return {};
-    const BatchDevice &d = m_devices[index.row()];
+    const BatchDevice &d = *device;
     const orders::ReceptionForm &f = d.form;
     const bool value = role == report::ValueRole;
     const auto text = [value](const QString &t) { return value ? QVariant() : QVariant(t); };

@@ -2,13 +2,13 @@
 
 #include "desk/BatchReception.h"
 
-#include <QAbstractTableModel>
+#include "desk/RowListModel.h"
 
 namespace desk {
 
 // The inventory of a batch as its screen lists it, with a running number and, once
 // stored, each device's order number.
-class BatchInventoryModel : public QAbstractTableModel
+class BatchInventoryModel : public RowListModel<BatchDevice>
 {
     Q_OBJECT
 
@@ -31,17 +31,13 @@ public:
         ColumnCount
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit BatchInventoryModel(QObject *parent = nullptr)
+        : RowListModel(ColumnCount, parent)
+    {
+    }
 
-    void setDevices(const QList<BatchDevice> &devices);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<BatchDevice> m_devices;
 };
 
 } // namespace desk

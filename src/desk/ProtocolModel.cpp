@@ -6,28 +6,6 @@
 
 namespace desk {
 
-void ProtocolModel::setRows(QList<ProtocolRow> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-const ProtocolRow *ProtocolModel::rowAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
-}
-
-int ProtocolModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int ProtocolModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant ProtocolModel::data(const QModelIndex &index, int role) const
 {
     const ProtocolRow *r = rowAt(index.row());

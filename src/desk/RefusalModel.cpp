@@ -6,28 +6,6 @@
 
 namespace desk {
 
-void RefusalModel::setRows(QList<RefusalRow> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-const RefusalRow *RefusalModel::rowAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
-}
-
-int RefusalModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int RefusalModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant RefusalModel::data(const QModelIndex &index, int role) const
 {
     const RefusalRow *r = rowAt(index.row());

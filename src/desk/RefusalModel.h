@@ -2,12 +2,12 @@
 
 #include "desk/RefusalProtocols.h"
 
-#include <QAbstractTableModel>
+#include "desk/RowListModel.h"
 
 namespace desk {
 
 // The orders the register of refused warranties lists.
-class RefusalModel : public QAbstractTableModel
+class RefusalModel : public RowListModel<RefusalRow>
 {
     Q_OBJECT
 
@@ -31,18 +31,13 @@ public:
         ColumnCount
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit RefusalModel(QObject *parent = nullptr)
+        : RowListModel(ColumnCount, parent)
+    {
+    }
 
-    void setRows(QList<RefusalRow> rows);
-    const RefusalRow *rowAt(int row) const;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<RefusalRow> m_rows;
 };
 
 } // namespace desk

@@ -236,7 +236,9 @@ private Q_SLOTS:
         Fixture f;
         const auto document = printing::loadTemplate(QStringLiteral(SHIPPED_TEMPLATES "/") + RefusalProtocols::templateName());
         QVERIFY(document);
-        for (const printing::Placeholder &p : f.refusals.protocol(10, {})->placeholders)
+        const auto job = f.refusals.protocol(10, {});
+        QVERIFY(job);
+        for (const printing::Placeholder &p : job->placeholders)
             QVERIFY2(printing::containsPlaceholder(*document->text, p.name), qPrintable(p.name));
     }
 

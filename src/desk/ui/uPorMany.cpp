@@ -114,7 +114,7 @@ BatchClient TsrPorMany::client() const
 void TsrPorMany::showInventory()
 {
     const int current = grid->currentIndex().row();
-    m_model->setDevices(m_inventory);
+    m_model->setRows(m_inventory);
     grid->resizeColumnsToContents();
     if (!m_inventory.isEmpty())
         grid->setCurrentIndex(m_model->index(std::clamp(current, 0, int(m_inventory.size()) - 1), 0));

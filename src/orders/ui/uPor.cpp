@@ -40,13 +40,6 @@ namespace {
 
 const QString kMessage = QStringLiteral("Съобщение");
 
-QLineEdit *lineEdit(const char *name)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
 } // namespace
 
 const QStringList &TsrPor::accessoryItems()
@@ -76,18 +69,18 @@ TsrPor::~TsrPor() = default;
 void TsrPor::buildForm()
 {
     m_device = new DeviceFields(m_services, kit());
-    eNomer = lineEdit("eNomer");
+    eNomer = common::ui::named(new QLineEdit, "eNomer");
     eNomer->setValidator(new QIntValidator(int(kFirstOrderNumber), int(kLastOrderNumber), eNomer));
-    eDate = lineEdit("eDate");
+    eDate = common::ui::named(new QLineEdit, "eDate");
     eDate->setReadOnly(true);
     eDate->setFocusPolicy(Qt::NoFocus); // shown, not edited: no stop on the way through the form
     eDate->setText(core::dateText(kit().clock.today()));
-    eClientName = lineEdit("eClientName");
-    eClientAdres = lineEdit("eClientAdres");
-    eClientPhone = lineEdit("eClientPhone");
+    eClientName = common::ui::named(new QLineEdit, "eClientName");
+    eClientAdres = common::ui::named(new QLineEdit, "eClientAdres");
+    eClientPhone = common::ui::named(new QLineEdit, "eClientPhone");
     eClientAdres->setText(QStringLiteral("-"));
     eClientPhone->setText(QStringLiteral("-"));
-    eNote = lineEdit("eNote");
+    eNote = common::ui::named(new QLineEdit, "eNote");
     chkPrn = new QCheckBox(QStringLiteral("Печат на &сервизна карта"));
     chkPrn->setObjectName(QStringLiteral("chkPrn"));
     chkPrn->setChecked(true);
@@ -129,7 +122,7 @@ void TsrPor::buildForm()
     eServName->setObjectName(QStringLiteral("eServName"));
     eServName->setEditable(true);
     eServName->setInsertPolicy(QComboBox::NoInsert);
-    eServAdres = lineEdit("eServAdres");
+    eServAdres = common::ui::named(new QLineEdit, "eServAdres");
     bRecExp = common::ui::commandButton("bRecExp", QStringLiteral("&Изпрати"));
     bCancel = common::ui::commandButton("bCancel", QStringLiteral("&Без изпращане"));
     pExport = new QGroupBox(QStringLiteral("Изпращане към външен сервиз"));
