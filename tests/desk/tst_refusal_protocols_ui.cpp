@@ -7,6 +7,7 @@
 #include "Widgets.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +31,9 @@ struct Fixture : testing::OrdersDesk
             testing::addOrder(t.db(), {.number = number, .client = QStringLiteral("Иван"), .ready = true,
                                        .readyDay = testing::kDeskToday, .state = state});
         store::Query(t.db(), QStringLiteral("insert into reject_war (idPor, Reasons) values (10, 'Удар\r\nВлага\r\n')")).exec();
+        (void)company.save({QStringLiteral("Ведрина ООД"), QStringLiteral("1234567890"), QStringLiteral("123456789"),
+                            QStringLiteral("София"), QStringLiteral("Иван Иванов"), QStringLiteral("Ведрина сервиз"),
+                            QStringLiteral("София, ул. Мир 2"), QStringLiteral("02 123 456")});
         k.kit.print.templatesFolder = folder.path();
         QFile::copy(QStringLiteral(SHIPPED_TEMPLATES "/") + RefusalProtocols::templateName(),
                     folder.filePath(RefusalProtocols::templateName()));
@@ -63,6 +67,8 @@ private Q_SLOTS:
     void theOrderJustReportedGetsItsProtocolAndTheScreenCloses()
     {
         Fixture f;
+        const QString pdf = f.folder.filePath(QStringLiteral("refusal.pdf"));
+        f.k.dialogs.pdfPath = pdf;
         auto s = f.screen(13);
         auto *reasons = child<QPlainTextEdit>(*s, "dxMemo1");
         auto *ok = child<QPushButton>(*s, "btnOk");
@@ -74,6 +80,9 @@ private Q_SLOTS:
         ok->click();
         QCOMPARE(f.protocols(13), qint64(1));
         QCOMPARE(f.k.dialogs.previews, QStringList{"Протокол за отказ от гаранция № 13"});
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        if (const QString shots = qEnvironmentVariable("VEDRINA_SHOTS"); !shots.isEmpty())
+            QFile::copy(pdf, shots + QStringLiteral("/refusal.pdf"));
         QVERIFY(!s->isVisible());
         QVERIFY(f.k.prompt.shown().isEmpty());
     }
