@@ -99,6 +99,8 @@ private Q_SLOTS:
         // The scanner's code is the serial.
         QMetaObject::invokeMethod(screen.get(), "scannerCode", Q_ARG(QString, QStringLiteral("351234567890123")));
 
+        if (batch)
+            testing::keepShot(s, "TsrAddToMany");
         orders::ReceptionForm form;
         if (batch) {
             child<QPushButton>(s, "btnRec")->click();

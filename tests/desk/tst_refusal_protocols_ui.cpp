@@ -138,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(child<QPlainTextEdit>(*s, "memoReason")->toPlainText(), QStringLiteral("Удар\nВлага"));
         QCOMPARE(child<QLabel>(*s, "StaticText1")->text(), QStringLiteral("Клиент съдържа \"иван\""));
+        testing::keepShot(*s, "TfrmRejectWars");
         child<QPushButton>(*s, "BitBtn3")->click();
         QCOMPARE(f.k.dialogs.previews, QStringList{"Протокол за отказ от гаранция № 10"});
         child<QPushButton>(*s, "BitBtn4")->click();
