@@ -6,6 +6,7 @@
 #include "desk/OutsideRepairModel.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/BatchReception.h"
+#include "desk/HandOverProtocols.h"
 #include "desk/RefusalProtocols.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OrderRow.h"
@@ -368,6 +369,85 @@ void Postgres_RecordBatch_Bare(benchmark::State &state)
     PQfinish(conn);
 }
 
+// ---- hand-over protocols ----------------------------------------------------------------
+//
+// Every twentieth paid order stands in the protocol register for one of the firms, a
+// third of them still unnumbered: a firm's unnumbered rows, as the register gathers them,
+// next to the same statement through the bare engine.
+
+constexpr qint64 kProtocolClient = 17;
+
+void seedProtocols(const QString &location)
+{
+    auto db = store::Database::open(location);
+    store::Query(*db, QStringLiteral("delete from Protocols")).exec();
+    store::Query(*db, QStringLiteral(
+                          "insert into Protocols (ProtNo, protDate, idPor, idClient, Ured, oldSN, newSN, porDate, readyDate, "
+                          "payDate, porState, suma, warName) select case when idPor % 3 = 0 then 0 else idPor / 60 end, "
+                          "case when idPor % 3 = 0 then null else payDate end, idPor, 1 + (idPor / 20) % 500, "
+                          "Art || ' ' || Marka || ' ' || Model, Serial, newSN, PorDate, readyDate, payDate, porState, sumAll, "
+                          "WarName from porychka where payed = :yes and idPor % 20 = 0"))
+        .bind(QStringLiteral(":yes"), true)
+        .exec();
+}
+
+void Store_ProtocolSearch(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    desk::HandOverProtocols protocols(*db, kClock);
+    const desk::ProtocolRequest request{.number = std::nullopt, .unnumberedOnly = true, .clientId = kProtocolClient};
+    for (auto _ : state) {
+        const auto rows = protocols.search(request);
+        if (rows.isEmpty())
+            state.SkipWithError("nothing found");
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+std::string protocolSql(bool sqlite)
+{
+    return std::string("select r.id, r.ProtNo, r.protDate, r.idPor, r.idClient, f.Name, r.Ured, r.oldSN, r.newSN, "
+                       "r.porDate, r.readyDate, r.payDate, r.porState, r.suma, r.warName "
+                       "from Protocols r left join firms f on f.ID = r.idClient where r.ProtNo = 0 and r.idClient = ")
+        + (sqlite ? "?1" : "$1") + " order by r.idClient, r.ProtNo, r.idPor, r.id";
+}
+
+void Sqlite_ProtocolSearch_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
+    const std::string sql = protocolSql(true);
+    sqlite3_stmt *q = nullptr;
+    bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
+    for (auto _ : state) {
+        sqlite3_bind_int64(q, 1, kProtocolClient);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            for (int col = 0; col < 15; ++col)
+                benchmark::DoNotOptimize(sqlite3_column_text(q, col));
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+void Postgres_ProtocolSearch_Bare(benchmark::State &state)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    const std::string sql = protocolSql(false);
+    PQclear(PQprepare(conn, "protocols", sql.c_str(), 1, nullptr));
+    const std::string client = std::to_string(kProtocolClient);
+    const char *values[1] = {client.c_str()};
+    for (auto _ : state) {
+        PGresult *r = PQexecPrepared(conn, "protocols", 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            state.SkipWithError(PQresultErrorMessage(r));
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int col = 0; col < PQnfields(r); ++col)
+                benchmark::DoNotOptimize(PQgetvalue(r, row, col));
+        PQclear(r);
+    }
+    PQfinish(conn);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -396,10 +476,14 @@ int main(int argc, char **argv)
     if (postgres)
         add("Postgres", &g_pgUrl, Postgres_List_Bare, Postgres_TwoRowCommit_Bare);
 
-    // Refused warranties and batch reception.
+    // Refused warranties, hand-over protocols and batch reception.
     const auto addDesk = [&](const std::string &e, const QString *location, void (*searchBare)(benchmark::State &),
-                             void (*batchBare)(benchmark::State &)) {
+                             void (*batchBare)(benchmark::State &), void (*protocolBare)(benchmark::State &)) {
         seedRefusals(*location);
+        seedProtocols(*location);
+        benchmark::RegisterBenchmark((e + "_ProtocolSearch_Ours").c_str(), Store_ProtocolSearch, location);
+        benchmark::RegisterBenchmark((e + "_ProtocolSearch_Bare").c_str(), protocolBare);
+        pairs.push_back({e + "_ProtocolSearch_Ours", e + "_ProtocolSearch_Bare"});
         benchmark::RegisterBenchmark((e + "_RefusalSearch_Ours").c_str(), Store_RefusalSearch, location);
         benchmark::RegisterBenchmark((e + "_RefusalSearch_Bare").c_str(), searchBare);
         pairs.push_back({e + "_RefusalSearch_Ours", e + "_RefusalSearch_Bare"});
@@ -407,8 +491,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((e + "_RecordBatch_Bare").c_str(), batchBare)->Iterations(3);
         pairs.push_back({e + "_RecordBatch_Ours", e + "_RecordBatch_Bare"});
     };
-    addDesk("Sqlite", &g_sqlitePath, Sqlite_RefusalSearch_Bare, Sqlite_RecordBatch_Bare);
+    addDesk("Sqlite", &g_sqlitePath, Sqlite_RefusalSearch_Bare, Sqlite_RecordBatch_Bare, Sqlite_ProtocolSearch_Bare);
     if (postgres)
-        addDesk("Postgres", &g_pgUrl, Postgres_RefusalSearch_Bare, Postgres_RecordBatch_Bare);
+        addDesk("Postgres", &g_pgUrl, Postgres_RefusalSearch_Bare, Postgres_RecordBatch_Bare, Postgres_ProtocolSearch_Bare);
     return program.run(pairs);
 }
