@@ -1,10 +1,12 @@
 #pragma once
 
+#include "desk/BatchReception.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/QuickServices.h"
+#include "desk/RefusalProtocols.h"
 #include "desk/WarrantySettlements.h"
 
 #include <QByteArray>
@@ -38,6 +40,8 @@ public:
     QuickServices quick;
     WarrantySettlements warranties;
     HandOverProtocols protocols;
+    RefusalProtocols refusals;
+    BatchReception batch;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

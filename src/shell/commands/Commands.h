@@ -100,6 +100,10 @@ void openOrderWorksheet(ShellContext &c, const CommandMap &map, orders::SheetMod
 // serial numbers), over the screen it is opened from.
 void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64> order = {});
 
+// The register of refused warranties; writing the protocol of `order` when it is given
+// (an order just reported with its warranty refused), over the screen it is opened from.
+void openRefusalProtocols(ShellContext &c, std::optional<qint64> order = {});
+
 // The settings screen; a database chosen there, or wiped, opens once it has closed.
 void openSettings(ShellContext &c);
 
