@@ -75,6 +75,14 @@ core::Result<void> UninvoicedPayments::confirmInvoicing(const QList<qint64> &ids
     return {};
 }
 
+QList<qint64> UninvoicedPayments::ids(const QList<UninvoicedPayment> &payments)
+{
+    QList<qint64> out;
+    for (const UninvoicedPayment &p : payments)
+        out.append(p.id);
+    return out;
+}
+
 InvoiceDraft UninvoicedPayments::lines(const QList<UninvoicedPayment> &chosen, bool vat, bool cash, bool bank)
 {
     InvoiceDraft draft(vat, cash, bank);

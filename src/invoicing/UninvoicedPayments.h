@@ -49,6 +49,7 @@ public:
     // Asks before the chosen payments are invoiced (kInvoice).
     core::Result<void> confirmInvoicing(const QList<qint64> &ids, const core::Answers &answers);
     // One line per payment in the order chosen: one piece of its sum.
+    static QList<qint64> ids(const QList<UninvoicedPayment> &payments);
     static InvoiceDraft lines(const QList<UninvoicedPayment> &chosen, bool vat, bool cash, bool bank);
 
 private:

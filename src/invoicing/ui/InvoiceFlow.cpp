@@ -58,11 +58,9 @@ bool invoicePayments(Services &services, common::ui::ScreenKit &kit, qint64 firm
         const auto header = askHeader(services, kit, InvoiceMode::FromPayments, fresh, {}, parent);
         if (!header)
             return;
-        QList<qint64> ids;
-        for (const UninvoicedPayment &p : chosen)
-            ids.append(p.id);
         stored = writeLines(services, kit, InvoiceMode::FromPayments, *header,
-                            UninvoicedPayments::lines(chosen, header->vat, header->cash, header->bank), {}, ids, parent);
+                            UninvoicedPayments::lines(chosen, header->vat, header->cash, header->bank), {},
+                            UninvoicedPayments::ids(chosen), parent);
     });
     return stored;
 }

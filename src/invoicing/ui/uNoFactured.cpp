@@ -124,12 +124,9 @@ QList<UninvoicedPayment> TfrmNoFactured::chosen() const
 
 void TfrmNoFactured::TBItem1Click()
 {
-    const QList<UninvoicedPayment> payments = chosen();
-    if (payments.isEmpty())
+    const QList<qint64> ids = UninvoicedPayments::ids(chosen());
+    if (ids.isEmpty())
         return;
-    QList<qint64> ids;
-    for (const UninvoicedPayment &p : payments)
-        ids.append(p.id);
     const qint64 firm = firmId();
     core::Answers answers;
     attemptAsking(answers, [&](const core::Answers &given) { return m_services.payments.remove(firm, ids, given); });
@@ -139,11 +136,9 @@ void TfrmNoFactured::TBItem1Click()
 void TfrmNoFactured::mnNewDogClick()
 {
     const QList<UninvoicedPayment> payments = chosen();
-    if (payments.isEmpty())
+    const QList<qint64> ids = UninvoicedPayments::ids(payments);
+    if (ids.isEmpty())
         return;
-    QList<qint64> ids;
-    for (const UninvoicedPayment &p : payments)
-        ids.append(p.id);
     core::Answers answers;
     if (!attemptAsking(answers, [&](const core::Answers &given) { return m_services.payments.confirmInvoicing(ids, given); }))
         return;
