@@ -11,9 +11,9 @@ namespace {
 // The header dialog on `header`; the header as confirmed, or none.
 std::optional<InvoiceHeader> askHeader(Services &services, common::ui::ScreenKit &kit, InvoiceMode mode,
                                        const InvoiceHeader &header, const TfmFactData::ChooseFirm &chooseFirm,
-                                       QWidget *parent)
+                                       const TfmFactData::EditFirm &editFirm, QWidget *parent)
 {
-    TfmFactData dialog(services, kit, mode, header, chooseFirm, parent);
+    TfmFactData dialog(services, kit, mode, header, chooseFirm, editFirm, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.header();
@@ -21,12 +21,13 @@ std::optional<InvoiceHeader> askHeader(Services &services, common::ui::ScreenKit
 
 // The lines dialog of a new invoice; true once it stored the invoice.
 bool writeLines(Services &services, common::ui::ScreenKit &kit, InvoiceMode mode, const InvoiceHeader &header,
-                InvoiceDraft draft, const TfmFactData::ChooseFirm &chooseFirm, const QList<qint64> &payments,
+                InvoiceDraft draft, const TfmFactData::ChooseFirm &chooseFirm,
+                const TfmFactData::EditFirm &editFirm, const QList<qint64> &payments,
                 QWidget *parent)
 {
     TfmFactSt lines(
         services, kit, header, std::move(draft),
-        [&](const InvoiceHeader &current) { return askHeader(services, kit, mode, current, chooseFirm, parent); },
+        [&](const InvoiceHeader &current) { return askHeader(services, kit, mode, current, chooseFirm, editFirm, parent); },
         payments, parent);
     lines.exec();
     return lines.stored();
@@ -35,14 +36,14 @@ bool writeLines(Services &services, common::ui::ScreenKit &kit, InvoiceMode mode
 } // namespace
 
 void issueInvoice(Services &services, common::ui::ScreenKit &kit, const TfmFactData::ChooseFirm &chooseFirm,
-                  QWidget *parent)
+                  const TfmFactData::EditFirm &editFirm, QWidget *parent)
 {
     kit.guard([&] {
         const auto header = askHeader(services, kit, InvoiceMode::New,
-                                      services.invoices.freshHeader(kit.session.clerkName), chooseFirm, parent);
+                                      services.invoices.freshHeader(kit.session.clerkName), chooseFirm, editFirm, parent);
         if (header)
             writeLines(services, kit, InvoiceMode::New, *header, InvoiceDraft(header->vat, header->cash, header->bank),
-                       chooseFirm, {}, parent);
+                       chooseFirm, editFirm, {}, parent);
     });
 }
 
@@ -55,11 +56,11 @@ bool invoicePayments(Services &services, common::ui::ScreenKit &kit, qint64 firm
         services.invoices.fillFromFirm(fresh, firmId);
         fresh.cash = true;
         fresh.bank = false;
-        const auto header = askHeader(services, kit, InvoiceMode::FromPayments, fresh, {}, parent);
+        const auto header = askHeader(services, kit, InvoiceMode::FromPayments, fresh, {}, {}, parent);
         if (!header)
             return;
         stored = writeLines(services, kit, InvoiceMode::FromPayments, *header,
-                            UninvoicedPayments::lines(chosen, header->vat, header->cash, header->bank), {},
+                            UninvoicedPayments::lines(chosen, header->vat, header->cash, header->bank), {}, {},
                             UninvoicedPayments::ids(chosen), parent);
     });
     return stored;

@@ -13,7 +13,7 @@ class Services;
 
 // A new invoice: its header, then its lines, where it is stored and printed.
 void issueInvoice(Services &services, common::ui::ScreenKit &kit, const TfmFactData::ChooseFirm &chooseFirm,
-                  QWidget *parent);
+                  const TfmFactData::EditFirm &editFirm, QWidget *parent);
 
 // An invoice of the chosen payments of a firm, in the order chosen; true once it is
 // stored (the payments then are gone).

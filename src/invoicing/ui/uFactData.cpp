@@ -23,12 +23,13 @@ using common::ui::commandButton;
 using common::ui::named;
 
 TfmFactData::TfmFactData(Services &services, common::ui::ScreenKit &kit, InvoiceMode mode, InvoiceHeader header,
-                         ChooseFirm chooseFirm, QWidget *parent)
+                         ChooseFirm chooseFirm, EditFirm editFirm, QWidget *parent)
     : Screen(kit, parent)
     , m_services(services)
     , m_mode(mode)
     , m_header(std::move(header))
     , m_chooseFirm(std::move(chooseFirm))
+    , m_editFirm(std::move(editFirm))
     , eFNo(named(new QLineEdit, "eFNo"))
     , btnNum(commandButton("btnNum", QStringLiteral("Следващ №"), this))
     , eDate(common::ui::dateField("eDate"))
@@ -59,6 +60,7 @@ TfmFactData::TfmFactData(Services &services, common::ui::ScreenKit &kit, Invoice
     , eSmetka(named(new QLineEdit, "eSmetka"))
     , ddsSmetka(named(new QLineEdit, "ddsSmetka"))
     , btnSmetka(commandButton("btnSmetka", QStringLiteral("Избор на сметка"), this))
+    , btnEdit(commandButton("btnEdit", QStringLiteral("Редакция на фирмата"), this))
     , btnOk(commandButton("btnOk", QStringLiteral("OK"), this))
     , btnCancel(commandButton("btnCancel", QStringLiteral("Отказ"), this))
 {
@@ -89,6 +91,7 @@ TfmFactData::TfmFactData(Services &services, common::ui::ScreenKit &kit, Invoice
     auto *source = new QHBoxLayout;
     source->addWidget(rdClient);
     source->addWidget(rdFree);
+    source->addWidget(btnEdit);
     buyer->addRow(QStringLiteral("Получател:"), cbLice);
     buyer->addRow(QString(), source);
     buyer->addRow(lbClient, eClient);
@@ -139,6 +142,7 @@ TfmFactData::TfmFactData(Services &services, common::ui::ScreenKit &kit, Invoice
     connect(btnOk, &QPushButton::clicked, this, &TfmFactData::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfmFactData::reject);
     connect(btnNum, &QPushButton::clicked, this, &TfmFactData::btnNumClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TfmFactData::btnEditClick);
     connect(cbLice, &QComboBox::activated, this, &TfmFactData::cbLiceChange);
     connect(rdClient, &QRadioButton::clicked, this, &TfmFactData::rdClientClick);
     connect(rdFree, &QRadioButton::clicked, this, &TfmFactData::rdFreeClick);
@@ -256,6 +260,7 @@ void TfmFactData::cbLiceChange()
     const bool sources = !person && m_mode != InvoiceMode::FromPayments;
     rdClient->setVisible(sources);
     rdFree->setVisible(sources);
+    btnEdit->setVisible(sources && m_editFirm);
     if (person && m_header.buyerKind != BuyerKind::Person) {
         for (QLineEdit *e : {eClient, eDN, eBSt, eAdres, eMol, eName, eOtgClient, eLK})
             e->clear();
@@ -327,6 +332,20 @@ void TfmFactData::btnSmetkaClick()
         chkBroy->setChecked(true);
     }
     grBank->setVisible(chkBank->isChecked());
+}
+
+void TfmFactData::btnEditClick()
+{
+    // Only the header changes: an invoice issued to the firm keeps what it was issued with.
+    if (m_header.firmId == 0 || !m_editFirm || cbLice->currentIndex() != int(BuyerKind::Firm))
+        return;
+    m_editFirm(m_header.firmId);
+    InvoiceHeader h = read();
+    if (!kit().guard([&] { m_services.invoices.fillFromFirm(h, m_header.firmId); }))
+        return;
+    for (const auto &[edit, text] : {std::pair{eClient, h.clientName}, {eDN, h.taxNumber}, {eBSt, h.registrationNumber},
+                                     {eAdres, h.address}, {eMol, h.mol}, {eOtgClient, h.responsibleReceiver}})
+        edit->setText(text);
 }
 
 void TfmFactData::btnNumClick()

@@ -29,9 +29,11 @@ class TfmFactData : public common::ui::Screen
 public:
     // The firm chooser of the client register: the chosen firm's id, or none.
     using ChooseFirm = std::function<std::optional<qint64>()>;
+    // The client register opened on the chosen firm, to edit it.
+    using EditFirm = std::function<void(qint64)>;
 
     TfmFactData(Services &services, common::ui::ScreenKit &kit, InvoiceMode mode, InvoiceHeader header,
-                ChooseFirm chooseFirm, QWidget *parent = nullptr);
+                ChooseFirm chooseFirm, EditFirm editFirm = {}, QWidget *parent = nullptr);
 
     const InvoiceHeader &header() const { return m_header; }
 
@@ -42,6 +44,7 @@ public Q_SLOTS:
     void rdFreeClick();
     void btnSmetkaClick();
     void btnNumClick();
+    void btnEditClick();
     void eClientExit();
 
 private:
@@ -53,6 +56,7 @@ private:
     InvoiceMode m_mode;
     InvoiceHeader m_header;
     ChooseFirm m_chooseFirm;
+    EditFirm m_editFirm;
     QLineEdit *eFNo;
     QPushButton *btnNum;
     QDateEdit *eDate;
@@ -83,6 +87,7 @@ private:
     QLineEdit *eSmetka;
     QLineEdit *ddsSmetka;
     QPushButton *btnSmetka;
+    QPushButton *btnEdit;
     QPushButton *btnOk;
     QPushButton *btnCancel;
 };

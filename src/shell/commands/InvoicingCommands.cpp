@@ -14,7 +14,11 @@ void addInvoicingCommands(CommandMap &map, ShellContext &c)
              .caption = QStringLiteral("Издаване на фактура"),
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::IssueInvoices,
-             .open = [&c] { invoicing::issueInvoice(c.invoicing, c.kit, [&c] { return chooseClientFirm(c); }, &c.window); }});
+             .open = [&c] {
+                 invoicing::issueInvoice(
+                     c.invoicing, c.kit, [&c] { return chooseClientFirm(c); },
+                     [&c](qint64 firm) { openClientRegister(c, firmName(c, firm).value_or(QString())); }, &c.window);
+             }});
     map.add({.handler = QStringLiteral("mnNoFactClick"),
              .caption = QStringLiteral("Нефактурирани плащания"),
              .menu = QStringLiteral("mnSpr"),
