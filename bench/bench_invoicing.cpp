@@ -32,16 +32,19 @@ void seed(store::Database &db)
     const bool sqlite = db.engine() == store::Engine::SQLite;
     store::Transaction t(db);
     const QString invoices = sqlite
-        ? QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+        ? QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < {last}) "
                          "insert into FactData (FactNo, ClientName, ClientAdres, ClientMOL, ClientNDR, ClientBul, data, "
                          "EndSum, sumBank, sumBroy, DDS) select printf('%010d', i + 1), 'Фирма ' || (i % 500), "
                          "'София', 'Иван Петров', '1234567890', '123456789', "
-                         "date('2017-01-01', '+' || (i * 3652 / %2) || ' days'), 1800000, 0, 1800000, 1 from n")
+                         "date('2017-01-01', '+' || (i * 3652 / {count}) || ' days'), 1800000, 0, 1800000, 1 from n")
         : QStringLiteral("insert into FactData (FactNo, ClientName, ClientAdres, ClientMOL, ClientNDR, ClientBul, data, "
                          "EndSum, sumBank, sumBroy, DDS) select lpad((i + 1)::text, 10, '0'), 'Фирма ' || (i % 500), "
-                         "'София', 'Иван Петров', '1234567890', '123456789', date '2017-01-01' + (i * 3652 / %2), "
-                         "1800000, 0, 1800000, 1 from generate_series(0, %1) as n(i)");
-    store::Query(db, invoices.arg(kInvoices - 1).arg(kInvoices)).exec();
+                         "'София', 'Иван Петров', '1234567890', '123456789', date '2017-01-01' + (i * 3652 / {count}), "
+                         "1800000, 0, 1800000, 1 from generate_series(0, {last}) as n(i)");
+    store::Query(db, QString(invoices)
+                         .replace(QStringLiteral("{last}"), QString::number(kInvoices - 1))
+                         .replace(QStringLiteral("{count}"), QString::number(kInvoices)))
+        .exec();
     store::Query(db, QStringLiteral("insert into opisFact (FactNo, Stooka, Amnt, EUPrice, Merka) "
                                     "select f.FactNo, 'Ремонт на апарат', 1000000, 500000, 'бр.' from FactData f, "
                                     "(select 1 as k union all select 2 union all select 3) three order by f.id, three.k"))
