@@ -73,8 +73,8 @@ TfmSprFact::TfmSprFact(Services &services, common::ui::ScreenKit &kit, QWidget *
     const QDate today = kit.clock.today();
     frDate->setDate(QDate(today.year(), today.month(), 1));
     toDate->setDate(today);
-    connect(frDate, &QDateEdit::dateChanged, this, &TfmSprFact::datesChanged);
-    connect(toDate, &QDateEdit::dateChanged, this, &TfmSprFact::datesChanged);
+    connect(frDate, &QDateEdit::dateChanged, this, [this] { datesChanged(false); });
+    connect(toDate, &QDateEdit::dateChanged, this, [this] { datesChanged(true); });
     connect(btnRefresh, &QPushButton::clicked, this, &TfmSprFact::btnRefreshClick);
     connect(Button1, &QPushButton::clicked, this, &TfmSprFact::Button1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TfmSprFact::BitBtn3Click);
@@ -87,14 +87,16 @@ TfmSprFact::TfmSprFact(Services &services, common::ui::ScreenKit &kit, QWidget *
     markInputSaved();
 }
 
-void TfmSprFact::datesChanged()
+void TfmSprFact::datesChanged(bool untilChanged)
 {
     const QDate today = kit().clock.today();
     const QSignalBlocker a(frDate), b(toDate);
-    if (toDate->date() > today)
-        toDate->setDate(today);
-    if (frDate->date() > toDate->date())
+    if (!untilChanged && frDate->date() > toDate->date())
         frDate->setDate(toDate->date());
+    if (untilChanged && toDate->date() > today)
+        toDate->setDate(today);
+    if (untilChanged && toDate->date() < frDate->date())
+        toDate->setDate(frDate->date());
     btnRefresh->setEnabled(true);
 }
 

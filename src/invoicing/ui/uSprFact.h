@@ -27,7 +27,7 @@ public Q_SLOTS:
     void btnPrnClick();
 
 private:
-    void datesChanged();
+    void datesChanged(bool untilChanged);
     void currentChanged();
     const RegisteredInvoice *current() const;
     void focusNumber(const QString &number);
