@@ -174,6 +174,49 @@ private Q_SLOTS:
         QCOMPARE(screen.header().responsibleReceiver, QStringLiteral("Георги Георгиев"));
     }
 
+    void aReprintPrintsWhatWasStoredAndWritesNothing()
+    {
+        Desk d;
+        const auto stored = d.services.invoices.store(d.header(), Desk::draft());
+        QVERIFY(stored.ok());
+        // The workstation's VAT registration changes: the invoice keeps its own.
+        d.workstation.setDdsRegistration(false);
+        const auto before = scalar(d.t.db(), QStringLiteral("select count(*) from FactData"));
+        TfmFactSt screen(d.services, d.k.kit, *d.services.invoices.storedDocument(stored->id));
+        screen.show();
+        QCOMPARE(child<QPushButton>(screen, "btnOk")->text(), QStringLiteral("Печат"));
+        QVERIFY(!child<QPushButton>(screen, "btnAdd")->isVisible());
+        QCOMPARE(child<QLabel>(screen, "SumNoDDS")->text(), QStringLiteral("166.67"));
+        QCOMPARE(child<QTableWidget>(screen, "grid")->rowCount(), 3);
+        child<QPushButton>(screen, "btnOk")->click();
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
+        QCOMPARE(d.k.dialogs.previews, QStringList{QStringLiteral("Фактура № 0000000100")});
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select count(*) from FactData")), before);
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select sumBank from FactData")), m("100").units());
+    }
+
+    void theHeaderOfPaymentsTakesTheFirm()
+    {
+        Desk d;
+        store::Query(d.t.db(), QStringLiteral("insert into firms (Name, DN, BStat, Adres, MOL, Contact) values "
+                                              "('Бета', '2222222222', '333333333', 'Бургас', 'Стоян', 'Ана')"))
+            .exec();
+        InvoiceHeader fresh = d.services.invoices.freshHeader(d.k.session.clerkName);
+        fresh.number = QStringLiteral("0000000007");
+        d.services.invoices.fillFromFirm(fresh, 1);
+        TfmFactData screen(d.services, d.k.kit, InvoiceMode::FromPayments, fresh, {});
+        screen.show();
+        QVERIFY(child<QLineEdit>(screen, "eClient")->isReadOnly());
+        QVERIFY(!child<QComboBox>(screen, "cbLice")->isEnabled());
+        QVERIFY(!child<QWidget>(screen, "rdClient")->isVisible());
+        child<QLineEdit>(screen, "ePlace")->setText(QStringLiteral("Бургас"));
+        child<QPushButton>(screen, "btnOk")->click();
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
+        QCOMPARE(screen.header().firmId, qint64(1));
+        QCOMPARE(screen.header().receiver, QStringLiteral("Ана"));
+        QCOMPARE(d.workstation.factPlace(), QStringLiteral("Бургас"));
+    }
+
     void theRegisterAnnulsAndLocksTheReprint()
     {
         Desk d;
