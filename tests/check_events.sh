@@ -16,7 +16,8 @@ events="orders/OrderNumbers.cpp orders/OrderWorksheet.cpp orders/OrderClosing.cp
         stock/Delivery.cpp stock/CounterSale.cpp stock/SalesRegister.cpp stock/SupplierReturn.cpp
         stock/StockCorrection.cpp stock/PackageSale.cpp stock/Clients.cpp
         finance/CashBook.cpp finance/AccountBook.cpp finance/TypedLedger.cpp
-        staff/Payroll.cpp admin/Wipe.cpp"
+        staff/Payroll.cpp admin/Wipe.cpp
+        invoicing/Invoices.cpp invoicing/BankAccounts.cpp invoicing/UninvoicedPayments.cpp"
 for file in $events; do
   [ -f "$file" ] || { echo "$file: no such service"; status=1; continue; }
   # A transaction must sit in a function that calls retryOnConflict with it (a function
