@@ -598,9 +598,16 @@ JetImport importJet(jet::Source &source, const QString &target, const store::Sta
             }
             copyTable(source, db, t, done.figures.tables[t.name], rowsDone);
         }
+        // The steps after the copy, each heard as it starts.
+        const auto step = [&](const char *what) {
+            if (progress)
+                progress({QString::fromLatin1(what), int(plans.size()), int(plans.size()), 0, 0});
+        };
+        step("adopting the tables as those of an older release");
         store::Migrator migrator(db, rules);
         migrator.migrateTo(kAdoptedVersion);
         done.adoption = migrator.adoption();
+        step("verifying");
         done.checks = checkImport(done.figures, db);
         for (const FigureCheck &check : done.checks)
             if (!check.same)
@@ -610,6 +617,7 @@ JetImport importJet(jet::Source &source, const QString &target, const store::Sta
                                         .arg(check.table, check.inResult, check.inSource)
                                   : QStringLiteral("table %1, column %2: sum %3, %4 in the Jet file")
                                         .arg(check.table, check.column, check.inResult, check.inSource));
+        step("bringing the schema up to date");
         done.version = migrator.migrate();
     } catch (const DbError &e) {
         failure = e.userText().isEmpty() ? e.operation() + QStringLiteral(": ") + e.driverText() : e.userText();

@@ -19,8 +19,8 @@ namespace admin {
 // Where an import or a copy stands, heard often enough to show it moving.
 struct CopyProgress
 {
-    QString table;
-    int tableIndex = 0; // from 0
+    QString table;      // or, once the tables are copied, the step being taken
+    int tableIndex = 0; // from 0; the count of tables once they are copied
     int tables = 0;
     qint64 rowsDone = 0;
     qint64 rows = 0; // of this table; 0 when not known

@@ -55,7 +55,8 @@ admin::ProgressFunction progressOnStderr()
             return;
         *lastTable = p.table;
         shown->start();
-        QString line = QStringLiteral("[%1/%2] %3").arg(p.tableIndex + 1).arg(p.tables).arg(p.table);
+        QString line = p.tableIndex < p.tables ? QStringLiteral("[%1/%2] %3").arg(p.tableIndex + 1).arg(p.tables).arg(p.table)
+                                               : p.table;
         if (p.rows > 0)
             line += QStringLiteral(": %1 of %2 rows").arg(p.rowsDone).arg(p.rows);
         printTo(stderr, line + u'\n', 0);
@@ -72,7 +73,9 @@ QString reportBeside(const QString &target, const QString &source, const char *s
 
 QString failureText(const store::DbError &e)
 {
-    return e.userText().isEmpty() ? e.message() : e.userText() + QStringLiteral("\n(") + e.driverText() + u')';
+    if (e.userText().isEmpty())
+        return e.message();
+    return e.driverText().isEmpty() ? e.userText() : e.userText() + QStringLiteral("\n(") + e.driverText() + u')';
 }
 
 int importJet(const QString &jetFile, const QString &target)
