@@ -337,34 +337,62 @@ void copyTable(jet::Source &source, Database &db, const TablePlan &table, JetFig
     QStringList names;
     for (const ColumnPlan &column : table.columns)
         names << store::quotedName(column.name);
-    const QString sql = QStringLiteral("insert into ") + store::quotedName(table.name) + QStringLiteral(" (")
-        + names.join(u',') + QStringLiteral(") values (") + QStringList(names.size(), QStringLiteral("?")).join(u',')
-        + u')';
+    const int width = int(names.size());
+    // Many rows a statement: on a server each statement costs a round trip.
+    const int batch = std::max(1, std::min(200, 30000 / std::max(1, width)));
+    const QString head = QStringLiteral("insert into ") + store::quotedName(table.name) + QStringLiteral(" (")
+        + names.join(u',') + QStringLiteral(") values ");
+    const QString oneRow = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+    const auto statementOf = [&](int rows) -> QString { return head + QStringList(rows, oneRow).join(u','); };
     for (const ColumnPlan &column : table.columns)
         if (column.sum)
             figures.sums.insert(column.name, *column.sum);
+
     store::Transaction t(db);
-    QSqlQuery insert(db.connection());
-    if (!insert.prepare(sql))
-        throw DbError(QStringLiteral("Cannot copy a table of the Jet file"), sql, insert.lastError().text());
+    const auto prepared = [&](QSqlQuery &q, int rows) {
+        if (!q.prepare(statementOf(rows)))
+            throw DbError(QStringLiteral("Cannot copy a table of the Jet file"), head, q.lastError().text(),
+                          db.failureKind(q.lastError()));
+    };
+    QSqlQuery full(db.connection());
+    prepared(full, batch);
+    QVariantList pending;
+    pending.reserve(batch * width);
     qint64 row = 0;
+    const auto insert = [&](QSqlQuery &q) {
+        for (int i = 0; i < pending.size(); ++i)
+            q.bindValue(i, pending[i]);
+        const qint64 first = row - pending.size() / width + 1;
+        if (!q.exec())
+            throw DbError(QStringLiteral("Cannot copy rows of the Jet file"), head,
+                          QStringLiteral("table %1, rows %2 to %3: %4")
+                              .arg(table.jet.name)
+                              .arg(first)
+                              .arg(row)
+                              .arg(q.lastError().text()),
+                          db.failureKind(q.lastError()));
+        pending.clear();
+    };
     source.read(table.jet.name, [&](const jet::Row &values) {
         ++row;
-        if (values.size() != table.columns.size())
+        if (values.size() != width)
             throw DbError(QStringLiteral("A row of the Jet file has other columns than its table"), {},
                           QStringLiteral("table %1, row %2").arg(table.jet.name).arg(row));
-        for (int i = 0; i < values.size(); ++i) {
+        for (int i = 0; i < width; ++i) {
             const ColumnPlan &column = table.columns[i];
             JetFigures::Sum *sum = column.sum ? &figures.sums[column.name] : nullptr;
-            insert.bindValue(i, keptValue(db.engine(), table, row, column, values[i], sum));
+            pending << keptValue(db.engine(), table, row, column, values[i], sum);
         }
-        if (!insert.exec())
-            throw DbError(QStringLiteral("Cannot copy a row of the Jet file"), sql,
-                          QStringLiteral("table %1, row %2: %3").arg(table.jet.name).arg(row).arg(insert.lastError().text()),
-                          db.failureKind(insert.lastError()));
+        if (pending.size() == batch * width)
+            insert(full);
         if (row % 1000 == 0)
             rowsDone(row);
     });
+    if (!pending.isEmpty()) {
+        QSqlQuery rest(db.connection());
+        prepared(rest, int(pending.size() / width));
+        insert(rest);
+    }
     figures.rows = row;
     rowsDone(row);
     t.commit();
