@@ -87,6 +87,9 @@ Kept keptFor(jet::Type type, const QString &programType)
     }
     if (programType == u"{text}")
         return Kept::Text;
+    // A Yes/No where the program counts: 1 and 0 (the engine's own -1 for Yes would not do).
+    if (type == jet::Type::Boolean && (programType == u"{int}" || programType == u"{bigint}"))
+        return Kept::Integer;
     switch (type) {
     case jet::Type::Boolean: return Kept::Boolean;
     case jet::Type::Byte:
@@ -241,7 +244,7 @@ QVariant keptValue(Engine engine, const TablePlan &table, qint64 row, const Colu
     switch (column.kept) {
     case Kept::Integer: {
         if (!isTextual(type)) {
-            const qlonglong whole = value.toLongLong();
+            const qlonglong whole = type == jet::Type::Boolean ? (value.toBool() ? 1 : 0) : value.toLongLong();
             if (sum) {
                 qint64 units = whole;
                 for (int i = 0; i < sum->scale; ++i)

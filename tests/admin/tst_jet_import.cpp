@@ -113,8 +113,10 @@ jet::MemorySource oldShopFile()
         for (const store::ColumnDefinition &column : table.columns) {
             if (addedLater(table.name, column.name))
                 continue;
-            t.columns.append({column.name, jetType(table.name, column.type), 0});
-            words << column.type;
+            // A count the shop's file kept as Yes/No.
+            const bool yesNo = sameName(table.name, "porychka") && sameName(column.name, "Priority");
+            t.columns.append({column.name, yesNo ? jet::Type::Boolean : jetType(table.name, column.type), 0});
+            words << (yesNo ? QStringLiteral("{bool}") : column.type);
         }
         // A column the shop added to its cash book.
         const bool ownColumn = sameName(table.name, "kasa");
@@ -202,6 +204,7 @@ private Q_SLOTS:
             {QStringLiteral("select sumBroy from FactData where id = 1"), 1200000LL}, // the invoice's split
             {QStringLiteral("select Password from clerks where id = 1"), QStringLiteral("hash:Иван Петров clerks 0")},
             {QStringLiteral("select preferences from clerks where id = 2"), QStringLiteral("level 2")},
+            {QStringLiteral("select Priority from porychka order by idPor"), 1LL}, // Yes as 1
         };
         for (const Expected &e : expected) {
             Query q(target.db(), e.sql);
