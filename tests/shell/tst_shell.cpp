@@ -173,6 +173,25 @@ private Q_SLOTS:
         QVERIFY(wrong.err.contains(QStringLiteral("--frobnicate")));
     }
 
+    // What cannot be imported or copied is refused with the reason, and nothing is made.
+    void importAndCopyRefuseWhatTheyCannotTake()
+    {
+        QTemporaryDir dir;
+        const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database\n");
+        file.close();
+        const QString target = dir.filePath(QStringLiteral("new.sv"));
+        const Run import = vedrina({QStringLiteral("--import-jet"), notes, target});
+        QCOMPARE(import.exitCode, 1);
+        QVERIFY2(import.err.contains(QStringLiteral("not a Jet database file")), qPrintable(import.err));
+        const Run copy = vedrina({QStringLiteral("--copy"), notes, target});
+        QCOMPARE(copy.exitCode, 1);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".importing")));
+    }
+
     void migrateAdoptsAnOlderDatabaseAndSaysSo()
     {
         testing::TestDatabase t;
