@@ -184,7 +184,7 @@ std::optional<JetFigures::Sum> sumFor(const ColumnPlan &column)
     return sum;
 }
 
-QList<TablePlan> plan(const QList<jet::Table> &tables, Engine engine)
+QList<TablePlan> plan(const QList<jet::Table> &tables)
 {
     const Released released = releasedColumns();
     QSet<QString> taken;
@@ -203,7 +203,6 @@ QList<TablePlan> plan(const QList<jet::Table> &tables, Engine engine)
         }
         plans << t;
     }
-    Q_UNUSED(engine);
     return plans;
 }
 
@@ -241,6 +240,9 @@ QVariant keptValue(Engine engine, const TablePlan &table, qint64 row, const Colu
     if (value.isNull())
         return value;
     const jet::Type type = column.jet.type;
+    // A blank text where the program keeps a number or a day holds none.
+    if (isTextual(type) && column.kept != Kept::Text && value.toString().trimmed().isEmpty())
+        return QVariant();
     switch (column.kept) {
     case Kept::Integer: {
         if (!isTextual(type)) {
@@ -294,11 +296,8 @@ QVariant keptValue(Engine engine, const TablePlan &table, qint64 row, const Colu
         return value.toBool();
     case Kept::Timestamp: {
         const QDateTime at = type == jet::Type::DateTime ? value.toDateTime() : parsedDateTime(value.toString());
-        if (!at.isValid()) {
-            if (isTextual(type) && value.toString().trimmed().isEmpty())
-                return QVariant();
+        if (!at.isValid())
             doesNotFit(table, row, column, value, QStringLiteral("is not a day or a time"));
-        }
         if (engine == Engine::SQLite) {
             // The file keeps days and times as text in the program's own form.
             if (column.programType == u"{date}")
@@ -605,7 +604,7 @@ JetImport importJet(jet::Source &source, const QString &target, const store::Sta
 
     JetImport done;
     done.tables = names;
-    const QList<TablePlan> plans = plan(tables, db.engine());
+    const QList<TablePlan> plans = plan(tables);
     for (const TablePlan &t : plans) {
         if (!t.known)
             done.unknownTables << t.jet.name;
