@@ -1,6 +1,7 @@
 #include "admin/Settings.h"
 
 #include "admin/Archive.h"
+#include "admin/DatabaseCopy.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
@@ -163,6 +164,31 @@ core::Result<QString> Settings::checkDatabase(const QString &chosen)
     }
     return location;
 }
+
+core::Result<QString> Settings::copyToServer(const QString &typed)
+{
+    const auto refused = [](const QString &text) {
+        return core::DomainError{text, QStringLiteral("Грешка"), QStringLiteral("database")};
+    };
+    if (m_db.engine() != store::Engine::SQLite)
+        return refused(QStringLiteral("Базата данни вече е на сървър."));
+    const QString location = typed.trimmed();
+    QString why;
+    if (!store::Location::looksLikeServerUrl(location) || !store::Location::parse(location, &why))
+        return refused(QStringLiteral("Посочете празна база данни на сървър PostgreSQL "
+                                      "(postgresql://потребител@сървър:5432/база).")
+                       + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
+    const QString file = m_db.location().filePath;
+    try {
+        copyDatabase(file, location, file + QStringLiteral(".copy.txt"));
+    } catch (const store::DbError &e) {
+        return refused(QStringLiteral("Базата данни не е копирана; сървърът е оставен празен.\n\n")
+                       + (e.userText().isEmpty() ? e.summary() : e.userText()));
+    }
+    return location;
+}
+
+QString Settings::copyingText() { return QStringLiteral("Базата данни се копира в сървъра..."); }
 
 void Settings::setPublish(bool on) { m_workstation.setPublishToInternet(on); }
 void Settings::setAutoArchive(bool on) { m_workstation.setAutoArchive(on); }

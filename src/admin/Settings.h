@@ -69,6 +69,11 @@ public:
     // own, and never created. Gives the location to open.
     core::Result<QString> checkDatabase(const QString &chosen);
     static QString checkingText(); // while it is looked into
+    // The shop adds workstations: the database file at hand copied, as it stands now, into
+    // an empty database on a server and verified (the report kept beside the file). Gives
+    // the server's location, to switch to; the file stays as it was.
+    core::Result<QString> copyToServer(const QString &typed);
+    static QString copyingText(); // while it copies
     // Where the file dialog opens: "Velmora.sv" in the folder of the database at hand.
     QString proposedDatabaseFile() const;
 

@@ -11,8 +11,13 @@ QString decodeWindowsText(const QByteArray &bytes)
     const QString asUtf8 = utf8.decode(text);
     if (!utf8.hasError())
         return asUtf8;
+    return decodeCodePage1251(text);
+}
+
+QString decodeCodePage1251(const QByteArray &bytes)
+{
     QStringDecoder cp1251("windows-1251");
-    return cp1251.decode(text);
+    return cp1251.decode(bytes);
 }
 
 } // namespace core

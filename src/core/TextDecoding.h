@@ -11,4 +11,8 @@ namespace core {
 // file is never read half in one and half in the other.
 QString decodeWindowsText(const QByteArray &bytes);
 
+// Text known to be in code page 1251 (no guessing): what older Windows programs kept in
+// their databases before Unicode.
+QString decodeCodePage1251(const QByteArray &bytes);
+
 } // namespace core

@@ -7,6 +7,8 @@ QString CommandLine::usage()
     return QStringLiteral(
         "Usage: vedrina [--database LOCATION]\n"
         "       vedrina --migrate LOCATION\n"
+        "       vedrina --import-jet JET_FILE LOCATION\n"
+        "       vedrina --copy LOCATION LOCATION\n"
         "       vedrina --version | --help\n"
         "\n"
         "LOCATION is the path of a database file (the embedded engine) or a URL\n"
@@ -18,6 +20,12 @@ QString CommandLine::usage()
         "  --migrate LOCATION   create or upgrade the schema of the database there (a\n"
         "                       database file must exist already), print the schema\n"
         "                       version and exit (no window, no display needed)\n"
+        "  --import-jet JET_FILE LOCATION\n"
+        "                       import the service centre's Jet database file (left as\n"
+        "                       it is) into a new database file or an empty server\n"
+        "                       database, verify it and keep the report beside it\n"
+        "  --copy FROM TO       copy the program's database between a file and an empty\n"
+        "                       server database (either way) and verify the copy\n"
         "  --version            print the program's version\n"
         "  --help               print this text\n");
 }
@@ -60,15 +68,28 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             mode = Mode::Migrate;
         else if (arg == u"--database")
             mode = Mode::Run;
+        else if (arg == u"--import-jet")
+            mode = Mode::ImportJet;
+        else if (arg == u"--copy")
+            mode = Mode::Copy;
         else
             return invalid(QStringLiteral("unknown argument: ") + arguments[i]);
 
         if (modeSet)
-            return invalid(QStringLiteral("give only one of --database, --migrate, --version, --help"));
+            return invalid(
+                QStringLiteral("give only one of --database, --migrate, --import-jet, --copy, --version, --help"));
         modeSet = true;
         line.mode = mode;
         if ((mode == Mode::Migrate || mode == Mode::Run) && !takeValue(&line.location))
             return invalid(arg + QStringLiteral(" needs a database location"));
+        if (mode == Mode::ImportJet || mode == Mode::Copy) {
+            if (!takeValue(&line.source))
+                return invalid(arg + (mode == Mode::Copy ? QStringLiteral(" needs two database locations")
+                                                         : QStringLiteral(" needs a Jet file and a database location")));
+            hasInlineValue = false;
+            if (!takeValue(&line.location))
+                return invalid(arg + QStringLiteral(" needs the location to write to"));
+        }
     }
     return line;
 }

@@ -8,9 +8,10 @@ namespace shell {
 // What the administrator asked for on the command line.
 struct CommandLine
 {
-    enum class Mode { Run, Migrate, Version, Help, Invalid };
+    enum class Mode { Run, Migrate, ImportJet, Copy, Version, Help, Invalid };
     Mode mode = Mode::Run;
-    QString location; // --database or --migrate
+    QString location; // --database or --migrate; the target of --import-jet and --copy
+    QString source;   // the Jet file of --import-jet, the database --copy reads
     QString error;    // for Invalid
 
     static CommandLine parse(const QStringList &arguments);

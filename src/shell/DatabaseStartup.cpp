@@ -1,10 +1,12 @@
 #include "shell/DatabaseStartup.h"
 
+#include "admin/JetImport.h"
 #include "core/Prompt.h"
 #include "staff/OlderDatabase.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
+#include "store/JetSource.h"
 #include "store/Location.h"
 #include "store/Migrator.h"
 #include "store/SettingsStore.h"
@@ -46,6 +48,38 @@ std::optional<QString> DatabaseStartup::locateFile(QString path, const QString &
         m_workstation.setBaseFile(path);
     }
     return path;
+}
+
+bool DatabaseStartup::importJetFile(const QString &path)
+{
+    const QString kept = path + QStringLiteral(".jet");
+    if (!m_prompt.question(QStringLiteral("Внимание"),
+                           QStringLiteral("Файлът %1 е база данни на предишната програма на сервиза (Jet), "
+                                          "а не на тази програма.\n\n"
+                                          "Данните от него могат да се внесат в нова база данни, която ще заеме "
+                                          "мястото му. Самият файл няма да бъде променен: ще остане до нея като %2.\n\n"
+                                          "Желаете ли да внесете данните сега?")
+                               .arg(QDir::toNativeSeparators(path), QFileInfo(kept).fileName())))
+        return false;
+    try {
+        const admin::JetImport done = admin::importJetInPlace(path, staff::olderDatabaseRules());
+        if (m_log)
+            m_log(QStringLiteral("Imported the Jet file %1:\n").arg(path) + done.report);
+        m_prompt.information(QStringLiteral("Съобщение"),
+                             QStringLiteral("Данните са внесени и проверени (%1 таблици).\n"
+                                            "Отчетът от проверката е запазен в %2.")
+                                 .arg(done.tables.size())
+                                 .arg(QDir::toNativeSeparators(path + QStringLiteral(".import.txt"))));
+        if (done.adoption && done.adoption->rightsCreated)
+            m_prompt.warning(QStringLiteral("Съобщение"), staff::rightsCreatedMessage());
+        return true;
+    } catch (const store::DbError &e) {
+        if (m_log)
+            m_log(e.message());
+        refuse(QStringLiteral("Данните от файла не можаха да бъдат внесени; файлът е оставен непроменен.\n\n")
+               + (e.userText().isEmpty() ? e.summary() : e.userText()));
+        return false;
+    }
 }
 
 void DatabaseStartup::refuse(const QString &reason)
@@ -99,6 +133,10 @@ std::optional<DatabaseStartup::Opened> DatabaseStartup::open(const std::optional
                              QStringLiteral("Файлът на базата данни е в мрежова папка. Когато няколко работни места "
                                             "ползват една база данни, тя трябва да е на сървър PostgreSQL."));
     }
+
+    if (!readOnly && !store::Location::looksLikeServerUrl(location) && store::jet::isJetFile(location)
+        && !importJetFile(location))
+        return std::nullopt;
 
     m_location = location;
     Opened opened;

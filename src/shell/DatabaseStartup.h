@@ -45,7 +45,8 @@ public:
     // a new installation); any other missing file of the settings leads to the question
     // whether to look for it. The database is identified before anything is written to
     // it: another program's, or one of a newer version of this program, is refused as
-    // it is. Empty when start-up must stop: the user gave up, or the failure messages
+    // it is. A Jet file of the shop's earlier program is offered for import: on Yes its
+    // data goes into a new database that takes its path, the Jet file kept beside. Empty when start-up must stop: the user gave up, or the failure messages
     // were shown.
     // Read-only (an archive looked into): nothing is upgraded or compacted, and a database
     // of another schema version is refused.
@@ -61,6 +62,7 @@ public:
 
 private:
     std::optional<QString> locateFile(QString path, const QString &defaultPath);
+    bool importJetFile(const QString &path);
     void report(const store::DbError &failure, bool opening);
     void refuse(const QString &reason);
 

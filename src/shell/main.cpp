@@ -1,13 +1,17 @@
+#include "admin/DatabaseCopy.h"
+#include "admin/JetImport.h"
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/Version.h"
 #include "staff/OlderDatabase.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/JetSource.h"
 #include "store/Location.h"
 #include "store/Migrator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 #include <cstdio>
 
@@ -41,6 +45,72 @@ int migrate(const QString &location)
     }
 }
 
+// Tells the administrator, about once a second, where a long copy stands.
+admin::ProgressFunction progressOnStderr()
+{
+    auto shown = std::make_shared<QElapsedTimer>();
+    auto lastTable = std::make_shared<QString>();
+    return [shown, lastTable](const admin::CopyProgress &p) {
+        if (p.table == *lastTable && shown->isValid() && shown->elapsed() < 1000)
+            return;
+        *lastTable = p.table;
+        shown->start();
+        QString line = p.tableIndex < p.tables ? QStringLiteral("[%1/%2] %3").arg(p.tableIndex + 1).arg(p.tables).arg(p.table)
+                                               : p.table;
+        if (p.rows > 0)
+            line += QStringLiteral(": %1 of %2 rows").arg(p.rowsDone).arg(p.rows);
+        printTo(stderr, line + u'\n', 0);
+    };
+}
+
+// The report of a database written beside it: the file's own folder, or beside the
+// source for a server database.
+QString reportBeside(const QString &target, const QString &source, const char *suffix)
+{
+    const QString beside = store::Location::looksLikeServerUrl(target) ? source : target;
+    return beside + QString::fromLatin1(suffix);
+}
+
+QString failureText(const store::DbError &e)
+{
+    if (e.userText().isEmpty())
+        return e.message();
+    return e.driverText().isEmpty() ? e.userText() : e.userText() + QStringLiteral("\n(") + e.driverText() + u')';
+}
+
+int importJet(const QString &jetFile, const QString &target)
+{
+    try {
+        const auto source = store::jet::openFile(jetFile);
+        const QString reportPath = reportBeside(target, jetFile, ".import.txt");
+        const admin::JetImport done =
+            admin::importJet(*source, target, staff::olderDatabaseRules(), reportPath, progressOnStderr());
+        QString report = done.report;
+        if (done.adoption && done.adoption->rightsCreated)
+            report += staff::rightsCreatedMessage() + u'\n';
+        return printTo(stdout, report + QStringLiteral("report saved to %1\n").arg(reportPath), 0);
+    } catch (const store::DbError &e) {
+        return printTo(stderr,
+                       QStringLiteral("vedrina: cannot import %1 into %2: %3\n")
+                           .arg(jetFile, store::Location::shown(target), failureText(e)),
+                       1);
+    }
+}
+
+int copyDatabase(const QString &from, const QString &to)
+{
+    try {
+        const QString reportPath = reportBeside(to, from, ".copy.txt");
+        const admin::DatabaseCopy done = admin::copyDatabase(from, to, reportPath, progressOnStderr());
+        return printTo(stdout, done.report + QStringLiteral("report saved to %1\n").arg(reportPath), 0);
+    } catch (const store::DbError &e) {
+        return printTo(stderr,
+                       QStringLiteral("vedrina: cannot copy %1 to %2: %3\n")
+                           .arg(store::Location::shown(from), store::Location::shown(to), failureText(e)),
+                       1);
+    }
+}
+
 bool hasDisplay()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -70,6 +140,14 @@ int main(int argc, char **argv)
     case shell::CommandLine::Mode::Migrate: {
         QCoreApplication app(argc, argv);
         return migrate(line.location);
+    }
+    case shell::CommandLine::Mode::ImportJet: {
+        QCoreApplication app(argc, argv);
+        return importJet(line.source, line.location);
+    }
+    case shell::CommandLine::Mode::Copy: {
+        QCoreApplication app(argc, argv);
+        return copyDatabase(line.source, line.location);
     }
     case shell::CommandLine::Mode::Run:
         break;

@@ -88,13 +88,15 @@ void Migrator::refuseUnusable(const SchemaState &found) const
                           .arg(where));
 }
 
-int Migrator::migrate()
+int Migrator::migrate() { return migrateTo(latestVersion()); }
+
+int Migrator::migrateTo(int version)
 {
     const SchemaState found = identify();
     refuseUnusable(found);
     m_db.useWriteAheadLog();
     // The usual start: one read, no transaction, no lock.
-    if (found.holds == SchemaState::Holds::Ours && found.version == latestVersion())
+    if (found.holds == SchemaState::Holds::Ours && found.version >= version)
         return found.version;
 
     if (found.holds == SchemaState::Holds::Older)
@@ -102,6 +104,8 @@ int Migrator::migrate()
     int reached = found.holds == SchemaState::Holds::Older ? recordedVersion() : found.version;
     bool versionTableKnown = found.holds != SchemaState::Holds::Nothing;
     for (const Migration &migration : m_migrations) {
+        if (migration.version > version)
+            break;
         if (migration.version <= reached)
             continue;
         Transaction t(m_db);

@@ -49,6 +49,8 @@ public:
     // database. A current database costs one read. Returns the version reached; throws
     // DbError.
     int migrate();
+    // The same, stopping at `version` (a database past it is left as it is).
+    int migrateTo(int version);
     // What the adoption of an older database did, when this migrate() adopted one.
     const std::optional<Adoption> &adoption() const { return m_adoption; }
 

@@ -197,6 +197,39 @@ private Q_SLOTS:
         }
     }
 
+    // A shop adding workstations copies its file into an empty server database.
+    void theFileIsCopiedToAServer()
+    {
+        Desk d;
+        if (testing::engineUnderTest() == store::Engine::SQLite) {
+            const auto notAServer = d.settings.copyToServer(d.dir.filePath(QStringLiteral("Velmora.sv")));
+            QVERIFY(!notAServer.ok());
+            QVERIFY(notAServer.error().text.startsWith(QStringLiteral("Посочете празна база данни на сървър")));
+            return;
+        }
+        QCOMPARE(d.settings.copyToServer(d.t.location()).error().text, QStringLiteral("Базата данни вече е на сървър."));
+
+        const QString file = d.dir.filePath(QStringLiteral("Velmora.sv"));
+        auto db = store::Database::open(file, store::Database::IfMissing::Create);
+        store::Migrator(*db).migrate();
+        store::Query(*db, QStringLiteral("insert into parts (Part, TypeID, PartNo, ipVal) values ('Дисплей', 1, 'D-1', 1)"))
+            .exec();
+        store::SettingsStore stored{*db, d.clock};
+        stored.load();
+        Settings onFile{*db, stored, d.workstation};
+        testing::ServerDatabase server;
+        const auto copied = onFile.copyToServer(server.location());
+        QVERIFY2(copied.ok(), qPrintable(copied.ok() ? QString() : copied.error().text));
+        QCOMPARE(copied.value(), server.location());
+        QVERIFY(QFile::exists(file + QStringLiteral(".copy.txt")));
+        {
+            auto there = store::Database::open(server.location());
+            QCOMPARE(testing::scalar(*there, QStringLiteral("select count(*) from parts where Part = 'Дисплей'")), 1);
+        }
+        // Once it holds the data, the server is not copied into again.
+        QVERIFY(!onFile.copyToServer(server.location()).ok());
+    }
+
     void switchesTakeEffectAtOnce()
     {
         Desk d;

@@ -138,6 +138,15 @@ private Q_SLOTS:
         QTest::newRow("empty location") << QStringList{"--database="} << int(CommandLine::Mode::Invalid) << "";
         QTest::newRow("unknown") << QStringList{"--wipe"} << int(CommandLine::Mode::Invalid) << "";
         QTest::newRow("two modes") << QStringList{"--version", "--migrate", "a"} << int(CommandLine::Mode::Invalid) << "";
+        QTest::newRow("import") << QStringList{"--import-jet", "old.sv", "new.sv"} << int(CommandLine::Mode::ImportJet)
+                                << "new.sv";
+        QTest::newRow("import=") << QStringList{"--import-jet=old.sv", "new.sv"} << int(CommandLine::Mode::ImportJet)
+                                 << "new.sv";
+        QTest::newRow("import without target") << QStringList{"--import-jet", "old.sv"}
+                                               << int(CommandLine::Mode::Invalid) << "";
+        QTest::newRow("copy") << QStringList{"--copy", "a.sv", "postgresql://u@h/db"} << int(CommandLine::Mode::Copy)
+                              << "postgresql://u@h/db";
+        QTest::newRow("copy without target") << QStringList{"--copy", "a.sv"} << int(CommandLine::Mode::Invalid) << "";
     }
     void parses()
     {
@@ -162,6 +171,25 @@ private Q_SLOTS:
         const Run wrong = vedrina({QStringLiteral("--frobnicate")});
         QCOMPARE(wrong.exitCode, 2);
         QVERIFY(wrong.err.contains(QStringLiteral("--frobnicate")));
+    }
+
+    // What cannot be imported or copied is refused with the reason, and nothing is made.
+    void importAndCopyRefuseWhatTheyCannotTake()
+    {
+        QTemporaryDir dir;
+        const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database\n");
+        file.close();
+        const QString target = dir.filePath(QStringLiteral("new.sv"));
+        const Run import = vedrina({QStringLiteral("--import-jet"), notes, target});
+        QCOMPARE(import.exitCode, 1);
+        QVERIFY2(import.err.contains(QStringLiteral("not a Jet database file")), qPrintable(import.err));
+        const Run copy = vedrina({QStringLiteral("--copy"), notes, target});
+        QCOMPARE(copy.exitCode, 1);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".importing")));
     }
 
     void migrateAdoptsAnOlderDatabaseAndSaysSo()
@@ -323,6 +351,32 @@ private Q_SLOTS:
         f.prompt = {};
         QVERIFY(f.startup.open(older, f.defaultPath).has_value());
         QVERIFY(f.prompt.shown().isEmpty());
+    }
+
+    // The shop's earlier Jet file where the database should be: its import is offered,
+    // and the file stays as it was when the user declines or the import fails.
+    void aJetFileIsOfferedForImport()
+    {
+        Fixture f;
+        const QString path = f.dir.filePath(QStringLiteral("Velmora.sv"));
+        QFile jet(path);
+        QVERIFY(jet.open(QIODevice::WriteOnly));
+        jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, '\x01'));
+        jet.close();
+        for (const bool yes : {false, true}) {
+            f.prompt = {};
+            f.prompt.answerNext(yes);
+            QVERIFY(!f.startup.open(path, f.defaultPath).has_value());
+            QVERIFY(f.prompt.shown().size() >= 1);
+            QVERIFY(f.prompt.shown()[0].question);
+            QVERIFY(f.prompt.texts()[0].contains(QStringLiteral("предишната програма на сервиза (Jet)")));
+            QCOMPARE(f.prompt.shown().size(), yes ? 2 : 1);
+            if (yes)
+                QVERIFY(f.prompt.texts()[1].contains(QStringLiteral("не можаха да бъдат внесени")));
+            QCOMPARE(QFileInfo(path).size(), 4096);
+            QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("Velmora.sv*")}, QDir::Files),
+                     QStringList{QStringLiteral("Velmora.sv")});
+        }
     }
 
     void anArchiveIsOpenedForReadingAsItIs()

@@ -16,6 +16,7 @@
 
 using store::Migrator;
 using store::Query;
+using testing::catalogue;
 using testing::scalar;
 
 namespace {
@@ -99,30 +100,6 @@ const QList<Amount> kDoubles{{12.345, 123450}, {1.00005, 10000},  {1.00015, 1000
 const QList<Amount> kSingles{{double(30.1f), 301000}, {0.125, 1200},  {double(0.135f), 1400},
                              {double(-0.145f), -1400}, {double(123456.78f), 1234567800}};
 
-// Tables with their columns' names and types, and the indexes: what a database is built of.
-QStringList catalogue(store::Database &db, const QString &leaveOut = {})
-{
-    QStringList out;
-    const bool lite = sqlite(db);
-    QSqlQuery q(db.connection());
-    q.exec(lite ? QStringLiteral("select m.name, lower(p.name), p.type, p.\"notnull\", p.pk from sqlite_master m, "
-                                 "pragma_table_info(m.name) p where m.type = 'table' and m.name not like 'sqlite%' "
-                                 "order by 1, 2")
-                : QStringLiteral("select table_name, column_name, data_type, is_nullable, is_identity "
-                                 "from information_schema.columns where table_schema = current_schema() order by 1, 2"));
-    while (q.next()) {
-        const QString column = q.value(0).toString().toLower() + u'.' + q.value(1).toString();
-        if (column != leaveOut)
-            out << column + u' ' + q.value(2).toString() + u' ' + q.value(3).toString() + u' ' + q.value(4).toString();
-    }
-    q.exec(lite ? QStringLiteral("select lower(tbl_name), name from sqlite_master where type = 'index' and sql is not null")
-                : QStringLiteral("select tablename, indexname from pg_indexes where schemaname = current_schema()"));
-    while (q.next())
-        out << q.value(0).toString() + QStringLiteral(" index ") + q.value(1).toString();
-    out.sort();
-    return out;
-}
-
 } // namespace
 
 // The catalogue the adoption builds to is read from the second step's own statements:
@@ -190,7 +167,7 @@ void AdoptionTest::anOlderDatabaseIsAdoptedWhole()
 
     // Built as a new database is, with the cash book's own column kept.
     testing::MigratedDatabase fresh;
-    QCOMPARE(catalogue(t.db(), QStringLiteral("kasa.checked")), catalogue(fresh.db()));
+    QCOMPARE(catalogue(t.db(), {QStringLiteral("kasa.checked")}), catalogue(fresh.db()));
 
     Query cash(t.db(), QStringLiteral("select Suma, Checked from kasa order by id"));
     cash.exec();

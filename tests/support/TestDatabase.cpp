@@ -131,4 +131,29 @@ qint64 scalar(store::Database &db, const QString &sql)
     return q.next() ? q.integer(0) : -1;
 }
 
+QStringList catalogue(store::Database &db, const QStringList &leaveOut)
+{
+    QStringList out;
+    const bool lite = db.engine() == store::Engine::SQLite;
+    QSqlQuery q(db.connection());
+    q.exec(lite ? QStringLiteral("select m.name, lower(p.name), p.type, p.\"notnull\", p.pk from sqlite_master m, "
+                                 "pragma_table_info(m.name) p where m.type = 'table' and m.name not like 'sqlite%' "
+                                 "order by 1, 2")
+                : QStringLiteral("select table_name, column_name, data_type, is_nullable, is_identity "
+                                 "from information_schema.columns where table_schema = current_schema() order by 1, 2"));
+    while (q.next()) {
+        const QString table = q.value(0).toString().toLower();
+        const QString column = table + u'.' + q.value(1).toString().toLower();
+        if (!leaveOut.contains(table) && !leaveOut.contains(column))
+            out << column + u' ' + q.value(2).toString() + u' ' + q.value(3).toString() + u' ' + q.value(4).toString();
+    }
+    q.exec(lite ? QStringLiteral("select lower(tbl_name), name from sqlite_master where type = 'index' and sql is not null")
+                : QStringLiteral("select tablename, indexname from pg_indexes where schemaname = current_schema()"));
+    while (q.next())
+        if (!leaveOut.contains(q.value(0).toString()))
+            out << q.value(0).toString() + QStringLiteral(" index ") + q.value(1).toString();
+    out.sort();
+    return out;
+}
+
 } // namespace testing

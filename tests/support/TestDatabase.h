@@ -77,4 +77,9 @@ public:
 // row: scalar(db, QStringLiteral("select count(*) from kasa")), a fixed statement.
 qint64 scalar(store::Database &db, const QString &sql);
 
+// What a database is built of: every table's columns with their types, nullability and
+// keys, and its indexes, one sorted line each; less the tables and the columns
+// ("table.column", in lower case) named in `leaveOut`.
+QStringList catalogue(store::Database &db, const QStringList &leaveOut = {});
+
 } // namespace testing

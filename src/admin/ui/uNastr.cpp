@@ -62,6 +62,7 @@ TsrNastr::TsrNastr(Services &services, common::ui::ScreenKit &kit, std::function
     , m_database(named(new QLineEdit, "eDatabase"))
     , m_browse(common::ui::commandButton("btnDatabase", QStringLiteral("Файл...")))
     , m_server(common::ui::commandButton("btnServer", QStringLiteral("Сървър...")))
+    , m_copyToServer(common::ui::commandButton("btnCopyToServer", QStringLiteral("Копие в сървър...")))
     , m_list(named(new QListWidget, "chkList"))
     , m_all(named(new QCheckBox(QStringLiteral("Избери всички")), "CheckBox1"))
     , m_clear(common::ui::commandButton("btnClear", QStringLiteral("Изтриване на данните")))
@@ -143,6 +144,7 @@ TsrNastr::TsrNastr(Services &services, common::ui::ScreenKit &kit, std::function
     connect(m_port, &QPushButton::clicked, this, &TsrNastr::btnPortClick);
     connect(m_browse, &QPushButton::clicked, this, &TsrNastr::btnDatabaseClick);
     connect(m_server, &QPushButton::clicked, this, &TsrNastr::btnServerClick);
+    connect(m_copyToServer, &QPushButton::clicked, this, &TsrNastr::btnCopyToServerClick);
 
     load();
     setPreferredSize(QSize(900, 560));
@@ -198,6 +200,7 @@ void TsrNastr::buildSettingsPage(QWidget *page)
     dbLayout->addWidget(m_database, 1);
     dbLayout->addWidget(m_browse);
     dbLayout->addWidget(m_server);
+    dbLayout->addWidget(m_copyToServer);
 
     auto *grid = new QGridLayout(page);
     auto *left = new QVBoxLayout;
@@ -215,7 +218,7 @@ void TsrNastr::buildSettingsPage(QWidget *page)
 
     const QList<QWidget *> order{m_fee, m_currency, m_prices, m_serialNumbers, m_checkImei, m_fixedSum, m_sumAllJobs,
                                  m_sumWarJobs, m_jobs, m_percentage, m_matrix, m_windows, m_publish, m_autoArchive,
-                                 m_barcode, m_port, m_scannerTest, m_database, m_browse, m_server};
+                                 m_barcode, m_port, m_scannerTest, m_database, m_browse, m_server, m_copyToServer};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -431,6 +434,27 @@ void TsrNastr::btnServerClick()
                                           QStringLiteral("Адрес (postgresql://потребител@сървър:5432/база):"));
     if (typed)
         switchTo(*typed);
+}
+
+void TsrNastr::btnCopyToServerClick()
+{
+    const auto typed = kit().dialogs.text(this, QStringLiteral("Копие на базата данни в сървър"),
+                                          QStringLiteral("Празна база данни (postgresql://потребител@сървър:5432/база):"));
+    if (!typed || typed->trimmed().isEmpty())
+        return;
+    setEnabled(false);
+    common::TfmMess wait(Settings::copyingText(), this);
+    wait.show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const auto location = attempt([&] { return m_settings.copyToServer(*typed); });
+    wait.close();
+    setEnabled(true);
+    if (!location)
+        return;
+    prompt().information(QStringLiteral("Съобщение"),
+                         QStringLiteral("Базата данни е копирана в сървъра и проверена.\n"
+                                        "Работното място минава на нея; файлът остава непроменен."));
+    switchTo(*location);
 }
 
 void TsrNastr::switchTo(const QString &chosen)

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void BitBtn3Click();
     void btnDatabaseClick();
     void btnServerClick();
+    void btnCopyToServerClick();
     void btnPortClick();
     void btnClearClick();
 
@@ -109,6 +110,7 @@ private:
     QPlainTextEdit *m_scannerTest;
     QLineEdit *m_database;
     QPushButton *m_browse;
+    QPushButton *m_copyToServer;
     QPushButton *m_server;
     QListWidget *m_list;
     QCheckBox *m_all;
