@@ -16,6 +16,7 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     , quick(db, clock, session)
     , warranties(db, clock, session)
     , protocols(db, clock)
+    , contracts(db, clock, session)
     , orders(orders)
     , m_workstation(workstation)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/Contracts.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
@@ -38,6 +39,7 @@ public:
     QuickServices quick;
     WarrantySettlements warranties;
     HandOverProtocols protocols;
+    Contracts contracts;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

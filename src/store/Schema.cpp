@@ -559,6 +559,12 @@ std::vector<Migration> schemaMigrations()
                                    QStringLiteral("create unique index short_service_name on short_service "
                                                   "({fold}(Service))")});
          }},
+        {17, QStringLiteral("index of the planned maintenance visits by their installation order"),
+         [](Database &db) {
+             // An air-conditioner card lists the maintenance visits planned with the
+             // installation, found by the installation's number.
+             Migrator::runDdl(db, {QStringLiteral("create index homevisit_installation on HomeVisit (field2)")});
+         }},
     };
 }
 
