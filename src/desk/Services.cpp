@@ -17,6 +17,7 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     , warranties(db, clock, session)
     , protocols(db, clock)
     , contracts(db, clock, session)
+    , conditioners(db, clock, session)
     , orders(orders)
     , m_workstation(workstation)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/AirConditioners.h"
 #include "desk/Contracts.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
@@ -40,6 +41,7 @@ public:
     WarrantySettlements warranties;
     HandOverProtocols protocols;
     Contracts contracts;
+    AirConditioners conditioners;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

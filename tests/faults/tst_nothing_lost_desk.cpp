@@ -1,6 +1,7 @@
 #include "EveryRow.h"
 #include "TestMain.h"
 #include "core/Clock.h"
+#include "desk/AirConditioners.h"
 #include "desk/Contracts.h"
 #include "staff/Session.h"
 #include "TestDatabase.h"
@@ -62,6 +63,32 @@ private Q_SLOTS:
         failEachStatement(db, [&] { return contracts.change(3, form).ok(); });
         failEachStatement(db, [&] { return contracts.annul(3, {desk::Contracts::annulKey()}).ok(); });
         QCOMPARE(scalar(db, QStringLiteral("select count(*) from payDog")), qint64(1));
+    }
+
+    // An installation with its planned visits (and the article and make it adds), then the
+    // maintenance order of one of them.
+    void anInstallationAndItsMaintenance()
+    {
+        Desk s;
+        store::Database &db = s.t.db();
+        desk::AirConditioners clima(db, s.clock, s.session);
+        desk::ClimaForm form;
+        form.number = 7;
+        form.brand = QStringLiteral("GREE");
+        form.model = QStringLiteral("A1");
+        form.serial = QStringLiteral("S-1");
+        form.clientName = QStringLiteral("Клиент");
+        form.clientAddress = QStringLiteral("София");
+        form.clientPhone = QStringLiteral("02");
+        form.technicianId = 2;
+        form.visitDay = QDate(2026, 12, 14);
+        form.maintenance = {QDate(2027, 6, 14)};
+        failEachStatement(db, [&] { return clima.save(form, {desk::AirConditioners::brandKey()}).ok(); });
+        const qint64 visit = scalar(db, QStringLiteral("select id from HomeVisit where field2 = '7'"));
+        desk::ClimaForm maintenance = clima.maintenanceForm(visit).value();
+        maintenance.technicianId = 2;
+        failEachStatement(db, [&] { return clima.save(maintenance).ok(); });
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from porychka")), qint64(2));
     }
 };
 
