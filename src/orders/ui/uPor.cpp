@@ -375,18 +375,25 @@ bool TsrPor::prepare()
         markInputSaved();
         return true;
     }
+    const auto number = askStartNumber(this, kit());
+    if (!number)
+        return false;
+    eNomer->setText(QString::number(*number));
+    markInputSaved();
+    return true;
+}
+
+std::optional<qint64> askStartNumber(QWidget *parent, common::ui::ScreenKit &kit)
+{
     for (;;) {
-        const auto typed = kit().dialogs.text(this, QStringLiteral("Първа поръчка"),
-                                              QStringLiteral("Въведете стартов номер на поръчка"));
+        const auto typed = kit.dialogs.text(parent, QStringLiteral("Първа поръчка"),
+                                            QStringLiteral("Въведете стартов номер на поръчка"));
         if (!typed)
-            return false;
+            return std::nullopt;
         const auto number = Reception::parseStartNumber(*typed);
-        if (number) {
-            eNomer->setText(QString::number(*number));
-            markInputSaved();
-            return true;
-        }
-        refuse(number.error());
+        if (number)
+            return *number;
+        kit.refuse(number.error());
     }
 }
 

@@ -97,4 +97,8 @@ private:
     QList<Technician> m_technicians;
 };
 
+// The first order number, asked for while there is no order at all (reception and the
+// air-conditioner form alike); empty when the user gives none.
+std::optional<qint64> askStartNumber(QWidget *parent, common::ui::ScreenKit &kit);
+
 } // namespace orders

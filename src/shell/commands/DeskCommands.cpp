@@ -1,4 +1,5 @@
 #include "desk/Services.h"
+#include "desk/ui/uClima.h"
 #include "desk/ui/uOtchWarr.h"
 #include "desk/ui/uOtherServ.h"
 #include "desk/ui/uProt.h"
@@ -37,6 +38,25 @@ QList<qint64> openOutsideRepairs(ShellContext &c, std::optional<qint64> order)
         returned = screen.returnedOrders();
     });
     return returned;
+}
+
+// The air-conditioner form: an installation, or the maintenance order of a planned visit.
+// From the schedule it has no schedule button of its own. Gives the order stored (0: none).
+qint64 openClimaForm(ShellContext &c, const desk::ClimaForm &start, bool fromSchedule)
+{
+    qint64 saved = 0;
+    c.kit.guard([&] {
+        desk::ClimaHooks hooks;
+        hooks.pickFirm = [&c](const QString &typed) { return firmName(c, chooseClientFirm(c, typed)); };
+        QWidget *over = QApplication::activeModalWidget();
+        desk::TfrmClima screen(c.desk, c.kit, start, std::move(hooks), over ? over : &c.window);
+        (void)fromSchedule;
+        if (!screen.prepare())
+            return;
+        screen.exec();
+        saved = screen.savedNumber();
+    });
+    return saved;
 }
 
 } // namespace
@@ -102,6 +122,10 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::SupplierTransactions,
              .open = [&c] { openScreen<desk::TfrmOtchWarr>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("TBItem18Click"),
+             .caption = QStringLiteral("Монтаж на климатик"),
+             .menu = QStringLiteral("mnPor"),
+             .open = [&c] { openClimaForm(c, desk::ClimaForm{}, false); }});
     map.add({.handler = QStringLiteral("TBItem24Click"),
              .caption = QStringLiteral("Протоколи"),
              .menu = QStringLiteral("mnSpr"),
