@@ -1,4 +1,5 @@
 #include "desk/Services.h"
+#include "desk/ui/uAbonament.h"
 #include "desk/ui/uClima.h"
 #include "desk/ui/uOtchWarr.h"
 #include "desk/ui/uOtherServ.h"
@@ -122,6 +123,12 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::SupplierTransactions,
              .open = [&c] { openScreen<desk::TfrmOtchWarr>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("TBItem16Click"),
+             .caption = QStringLiteral("Абонаментни договори"),
+             .menu = QStringLiteral("mnPor"),
+             .open = [&c] {
+                 openScreen<desk::TfrmAbonament>(c, c.desk, [&c] { return firmName(c, openClientRegister(c)); });
+             }});
     map.add({.handler = QStringLiteral("TBItem18Click"),
              .caption = QStringLiteral("Монтаж на климатик"),
              .menu = QStringLiteral("mnPor"),
