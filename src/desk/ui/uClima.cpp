@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,7 +129,9 @@ TfrmClima::TfrmClima(Services &services, common::ui::ScreenKit &kit, const Clima
     form->addRow(QStringLiteral("Вид:"), eType);
     form->addRow(QStringLiteral("Поръчка №:"), eNomer);
     form->addRow(QStringLiteral("Дата:"), eDate);
-    form->addRow(QStringLiteral("&Клиент:"), client);
+    auto *clientLabel = new QLabel(QStringLiteral("&Клиент:"));
+    clientLabel->setBuddy(eClientName);
+    form->addRow(clientLabel, client);
     form->addRow(QStringLiteral("&Адрес:"), eClientAdres);
     form->addRow(QStringLiteral("&Телефон:"), eClientPhone);
     form->addRow(QStringLiteral("Апарат:"), eArt);

@@ -94,6 +94,8 @@ TfrmNewDog::TfrmNewDog(Services &services, common::ui::ScreenKit &kit,
     typedLayout->addWidget(btnDelDate, 0, 2);
     typedLayout->addWidget(memDates, 1, 0, 1, 3);
     memDates->setMinimumHeight(60);
+    for (QBoxLayout *page : {static_cast<QBoxLayout *>(weekLayout), static_cast<QBoxLayout *>(monthLayout)})
+        page->setAlignment(Qt::AlignTop);
     pnFreq->addWidget(week);
     pnFreq->addWidget(month);
     pnFreq->addWidget(typed);
@@ -152,7 +154,9 @@ TfrmNewDog::TfrmNewDog(Services &services, common::ui::ScreenKit &kit,
     frequency->addStretch();
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Номер:"), eNomer);
-    form->addRow(QStringLiteral("&Клиент:"), firm);
+    auto *firmLabel = new QLabel(QStringLiteral("&Клиент:"));
+    firmLabel->setBuddy(eClients);
+    form->addRow(firmLabel, firm);
     form->addRow(QStringLiteral("&Описание на уредите:"), eOpis);
     form->addRow(QStringLiteral("&Такса:"), eTaksa);
     form->addRow(QStringLiteral("&Начална дата:"), dateBegin);

@@ -1,0 +1,116 @@
+#include "common/ui/MoneyEdit.h"
+#include "DeskFixtures.h"
+#include "desk/Services.h"
+#include "desk/ui/uAbonament.h"
+#include "desk/ui/uClima.h"
+#include "desk/ui/uNewDog.h"
+#include "OrdersDesk.h"
+#include "printing/Templates.h"
+#include "TestMain.h"
+#include "Widgets.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace desk;
+using testing::child;
+using testing::Rows;
+using testing::scalar;
+using testing::whenModalOpens;
+
+namespace {
+
+struct Fixture : testing::OrdersDesk
+{
+    desk::Services desk{t.db(), k.clock, k.session, services, workstation};
+
+    Fixture()
+    {
+        testing::addTechnician(t.db(), 2, QStringLiteral("Иван"));
+        store::Query(t.db(), QStringLiteral("insert into firms (Name, Adres) values ('Алфа ООД', 'Пловдив')")).exec();
+        QVERIFY(company.save({QStringLiteral("Ведрина ООД"), QStringLiteral("1234567890"), QStringLiteral("123456789"),
+                              QStringLiteral("София"), QStringLiteral("Иван"), QStringLiteral("Сервиз Ведрина"),
+                              QStringLiteral("София"), QStringLiteral("02 123")})
+                    .ok());
+        QVERIFY(printing::installMissingTemplates(QStringLiteral(SHIPPED_TEMPLATES), templates.path()).ok());
+        k.kit.print.templatesFolder = templates.path();
+    }
+
+    QTemporaryDir templates;
+};
+
+void click(QWidget &s, const char *name) { child<QPushButton>(s, name)->click(); }
+
+} // namespace
+
+class ContractScreensTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A monthly contract typed into the dialog, then its first instalment paid from the
+    // payments panel: the income, cash, profit and not-invoiced rows are there.
+    void aContractIsStoredAndItsFirstInstalmentPaid()
+    {
+        Fixture f;
+        TfrmAbonament desk(f.desk, f.k.kit, {});
+        desk.show();
+        whenModalOpens<TfrmNewDog>([](TfrmNewDog &dialog) {
+            child<QLineEdit>(dialog, "eNomer")->setText(QStringLiteral("12"));
+            child<common::ui::MoneyEdit>(dialog, "eTaksa")->setText(QStringLiteral("90,50"));
+            child<QComboBox>(dialog, "pick1")->setCurrentIndex(14); // the 15th
+            child<QComboBox>(dialog, "pickPay")->setCurrentIndex(19); // the 20th
+            child<QDateEdit>(dialog, "dateEnd")->setDate(QDate(2027, 6, 30));
+            testing::keepShot(dialog, "TfrmNewDog");
+            click(dialog, "BitBtn1");
+        });
+        click(desk, "mnNewDog");
+        QCOMPARE(scalar(f.t.db(), QStringLiteral("select count(*) from contracts")), qint64(1));
+        QCOMPARE(child<QTableView>(desk, "gridDog")->model()->rowCount(), 1);
+        QVERIFY(child<QTableView>(desk, "gridDates")->model()->rowCount() > 0);
+
+        click(desk, "mnPay");
+        QVERIFY(child<QGroupBox>(desk, "pnPay")->isVisible());
+        QCOMPARE(child<QGroupBox>(desk, "pnPay")->title(), QStringLiteral("Плащания по договор 12 - Алфа ООД"));
+        f.k.prompt.answerNext(true);
+        click(desk, "btnPay");
+        QCOMPARE(f.k.prompt.shown().size(), 1);
+        QCOMPARE(f.k.prompt.shown().at(0).text, QStringLiteral("Ще се извърши плащане за 20.12.2026\nЖелаете ли да продължите?"));
+        for (const char *table : {"kasa", "prihodi", "pech", "payNoFact"})
+            QCOMPARE(scalar(f.t.db(), QStringLiteral("select count(*) from ") + QString::fromLatin1(table)), qint64(1));
+        QCOMPARE(child<QTableView>(desk, "gridPay")->model()->index(0, 2).data().toString(), QStringLiteral("Да"));
+        testing::keepShot(desk, "TfrmAbonament");
+    }
+
+    // An installation typed into the tall form is stored and its card previewed.
+    void anInstallationPrintsItsCard()
+    {
+        Fixture f;
+        f.services.devices.addBrand(QStringLiteral("DAIKIN"));
+        f.k.dialogs.textAnswers = {QStringLiteral("500")}; // the first order of the database
+        TfrmClima form(f.desk, f.k.kit, ClimaForm{}, {});
+        QVERIFY(form.prepare());
+        form.show();
+        QVERIFY(child<QGroupBox>(form, "pnMaintenance")->isVisible());
+        child<QLineEdit>(form, "eClientName")->setText(QStringLiteral("Петър"));
+        child<QLineEdit>(form, "eClientAdres")->setText(QStringLiteral("Варна"));
+        child<QLineEdit>(form, "eClientPhone")->setText(QStringLiteral("0888"));
+        child<QComboBox>(form, "eMarka")->setEditText(QStringLiteral("DAIKIN"));
+        child<QLineEdit>(form, "eModel")->setText(QStringLiteral("FTXM"));
+        child<QLineEdit>(form, "eSerial")->setText(QStringLiteral("K-1"));
+        testing::keepShot(form, "TfrmClima");
+        click(form, "BitBtn1");
+        QVERIFY2(f.k.prompt.shown().isEmpty(), qPrintable(f.k.prompt.shown().value(0).text));
+        QCOMPARE(form.savedNumber(), qint64(500));
+        QCOMPARE(f.k.dialogs.previews, QStringList{"Сервизна карта 500"});
+        // The installation and the two maintenance visits ticked at first.
+        QCOMPARE(scalar(f.t.db(), QStringLiteral("select count(*) from HomeVisit")), qint64(3));
+    }
+};
+
+VEDRINA_WIDGET_TEST_MAIN(ContractScreensTest)
+#include "tst_contracts_ui.moc"
