@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "desk/ContractPlan.h"
+#include "desk/VisitRows.h"
 #include "staff/Payroll.h"
 #include "staff/Session.h"
 #include "store/Database.h"
@@ -171,18 +172,28 @@ std::optional<Contract> Contracts::contract(qint64 number)
     return contractOf(q);
 }
 
+const QString &visitrows::select()
+{
+    static const QString sql = QStringLiteral(
+        "select v.id, v.DateVisit, coalesce(v.Notes, ''), coalesce(v.ClientName, ''), coalesce(v.ClientAdres, ''), "
+        "v.idContract, v.visited, coalesce(v.idClerk, 0), coalesce(k.Name, ''), coalesce(v.field1, ''), "
+        "coalesce(v.field2, '') from HomeVisit v left join clerks k on k.id = v.idClerk ");
+    return sql;
+}
+
+Visit visitrows::read(const store::Query &q)
+{
+    return {q.integer(0), q.date(1), q.text(2), q.text(3), q.text(4), q.integer(5), q.boolean(6), q.integer(7),
+            q.text(8), q.text(9), q.text(10)};
+}
+
 QList<Visit> Contracts::visits(qint64 number)
 {
-    Query q(m_db, QStringLiteral("select v.id, v.DateVisit, coalesce(v.Notes, ''), coalesce(v.ClientName, ''), "
-                                 "coalesce(v.ClientAdres, ''), v.idContract, v.visited, coalesce(v.idClerk, 0), "
-                                 "coalesce(k.Name, ''), coalesce(v.field1, ''), coalesce(v.field2, '') "
-                                 "from HomeVisit v left join clerks k on k.id = v.idClerk "
-                                 "where v.idContract = :n order by v.DateVisit, v.id"));
+    Query q(m_db, visitrows::select() + QStringLiteral("where v.idContract = :n order by v.DateVisit, v.id"));
     q.bind(QStringLiteral(":n"), number).exec();
     QList<Visit> out;
     while (q.next())
-        out.append({q.integer(0), q.date(1), q.text(2), q.text(3), q.text(4), q.integer(5), q.boolean(6), q.integer(7),
-                    q.text(8), q.text(9), q.text(10)});
+        out.append(visitrows::read(q));
     return out;
 }
 

@@ -18,6 +18,7 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     , protocols(db, clock)
     , contracts(db, clock, session)
     , conditioners(db, clock, session)
+    , schedule(db, clock, session, conditioners)
     , orders(orders)
     , m_workstation(workstation)
 {

@@ -7,6 +7,7 @@
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/QuickServices.h"
+#include "desk/VisitSchedule.h"
 #include "desk/WarrantySettlements.h"
 
 #include <QByteArray>
@@ -42,6 +43,7 @@ public:
     HandOverProtocols protocols;
     Contracts contracts;
     AirConditioners conditioners;
+    VisitSchedule schedule;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.
