@@ -1,5 +1,7 @@
 #include "DeskFixtures.h"
 #include "desk/VisitSchedule.h"
+#include "orders/Reception.h"
+#include "store/SettingsStore.h"
 #include "staff/Session.h"
 #include "TestMain.h"
 
@@ -131,6 +133,34 @@ private Q_SLOTS:
         QCOMPARE(s.schedule.report(2).error().text, refused);
         QCOMPARE(s.schedule.newOrderFor(6).error().text, refused);
         QVERIFY(s.schedule.report(1).ok()); // a contract's visit is no order's report
+    }
+
+    // A new order from the schedule links its visit in the same event, once.
+    void aReceptionForAVisitLinksIt()
+    {
+        Schedule s;
+        QVERIFY(s.schedule.newOrderFor(6).ok());
+        store::SettingsStore settings(s.t.db(), s.clock);
+        orders::Reception reception(s.t.db(), s.clock, settings, s.session);
+        orders::ReceptionForm form;
+        form.clientName = QStringLiteral("К");
+        form.brand = QStringLiteral("NOKIA");
+        form.model = QStringLiteral("3310");
+        form.serial = QStringLiteral("351234567890123");
+        form.defectMore = QStringLiteral("не включва");
+        form.promised = kDeskToday;
+        form.visitId = 6;
+        core::Answers yes;
+        for (const auto entry : {orders::CatalogueEntry::Brand, orders::CatalogueEntry::Model})
+            yes.insert(reception.catalogueQuestion(form, entry)->confirm);
+        const auto saved = reception.save(form, yes);
+        QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.error().text));
+        QCOMPARE(*saved, qint64(101));
+        QCOMPARE(scalar(s.t.db(), QStringLiteral("select count(*) from HomeVisit where id = 6 and field1 = '101'")),
+                 qint64(1));
+        QCOMPARE(s.schedule.newOrderFor(6).error().text, QStringLiteral("Заявката за посещение вече има поръчка!"));
+        QVERIFY(!reception.save(form, yes).ok());
+        QCOMPARE(scalar(s.t.db(), QStringLiteral("select count(*) from porychka")), qint64(2));
     }
 
     void deletingAsksAndKeepsDoneVisits()

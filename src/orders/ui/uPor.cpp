@@ -397,6 +397,13 @@ std::optional<qint64> askStartNumber(QWidget *parent, common::ui::ScreenKit &kit
     }
 }
 
+void TsrPor::forVisit(qint64 visitId, const QString &client, const QString &address)
+{
+    m_visit = visitId;
+    eClientName->setText(client);
+    eClientAdres->setText(address);
+}
+
 ReceptionForm TsrPor::form() const
 {
     ReceptionForm f;
@@ -428,6 +435,7 @@ ReceptionForm TsrPor::form() const
     f.codeGet = cmbWarClient->currentText();
     f.lookUpByImei = chkImei->isChecked();
     f.sendOut = chkExt->isChecked();
+    f.visitId = m_visit;
     return f;
 }
 

@@ -36,6 +36,10 @@ public:
     // Proposes the number (asking for the first one); false when the screen cannot open.
     bool prepare();
 
+    // The order is made for a planned visit at the client's: it starts with the visit's
+    // client, and saving links the visit to it.
+    void forVisit(qint64 visitId, const QString &client, const QString &address);
+
     // The order saved by this screen (0 before).
     qint64 savedNumber() const { return m_saved; }
     ReceptionForm form() const;
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<devices::BarcodeScanner> m_scanner;
     core::Answers m_answers; // the questions the clerk has said yes to
     qint64 m_saved = 0;
+    qint64 m_visit = 0;
     PickFirm m_pickFirm;
     QPushButton *btnFirms = nullptr;
     bool m_syncingAccessories = false;
