@@ -259,7 +259,7 @@ std::optional<ClimaCard> AirConditioners::card(qint64 number)
                                      "(select min(v.DateVisit) from HomeVisit v where v.field1 = :text) "
                                      "from porychka p left join clerks k on k.id = p.idClerk where p.idPor = :n"));
         q.bind(QStringLiteral(":text"), QString::number(number)).bind(QStringLiteral(":n"), number).exec();
-        if (!q.next())
+        if (!q.next() || (q.text(9) != kInstallation && q.text(9) != kMaintenance))
             return std::nullopt;
         c.number = QString::number(q.integer(0));
         c.date = core::dateText(q.date(1));

@@ -78,7 +78,8 @@ public:
     // free one when it was taken meanwhile.
     core::Result<qint64> save(const ClimaForm &form, const core::Answers &answers = {});
 
-    // The work card of a stored air-conditioner order; empty when there is no such order.
+    // The work card of a stored air-conditioner order; empty when there is no such order,
+    // or it is not an air conditioner's.
     std::optional<ClimaCard> card(qint64 number);
     // The card as the form has just stored it.
     ClimaCard card(const ClimaForm &form, qint64 number);

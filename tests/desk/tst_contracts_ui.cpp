@@ -4,6 +4,8 @@
 #include "desk/ui/uAbonament.h"
 #include "desk/ui/uClima.h"
 #include "desk/ui/uNewDog.h"
+#include "desk/ui/uShedule.h"
+#include "common/ui/OptionalDate.h"
 #include "OrdersDesk.h"
 #include "printing/Templates.h"
 #include "TestMain.h"
@@ -14,6 +16,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 using namespace desk;
@@ -109,6 +112,54 @@ private Q_SLOTS:
         QCOMPARE(f.k.dialogs.previews, QStringList{"Сервизна карта 500"});
         // The installation and the two maintenance visits ticked at first.
         QCOMPARE(scalar(f.t.db(), QStringLiteral("select count(*) from HomeVisit")), qint64(3));
+    }
+
+    // A planned maintenance visit becomes an order from the schedule's work card: the
+    // short form opens on the installation's device, and the visit carries the new number.
+    void aMaintenanceVisitBecomesAnOrderFromTheSchedule()
+    {
+        Fixture f;
+        f.services.devices.addBrand(QStringLiteral("DAIKIN"));
+        desk::ClimaForm installation;
+        installation.number = 300;
+        installation.brand = QStringLiteral("DAIKIN");
+        installation.model = QStringLiteral("FTXM");
+        installation.serial = QStringLiteral("K-1");
+        installation.clientName = QStringLiteral("Петър");
+        installation.clientAddress = QStringLiteral("Варна");
+        installation.clientPhone = QStringLiteral("0888");
+        installation.technicianId = 2;
+        installation.visitDay = QDate(2026, 12, 14);
+        installation.maintenance = {QDate(2026, 12, 18)};
+        QVERIFY(f.desk.conditioners.save(installation).ok());
+
+        desk::SheduleHooks hooks;
+        hooks.climaForm = [&f](const desk::ClimaForm &start) {
+            TfrmClima form(f.desk, f.k.kit, start, {});
+            QVERIFY(form.prepare());
+            QVERIFY(!child<QGroupBox>(form, "pnMaintenance")->isVisibleTo(&form)); // the short form
+            QCOMPARE(child<QComboBox>(form, "eMarka")->currentText(), QStringLiteral("DAIKIN"));
+            whenModalOpens<TfrmClima>([](TfrmClima &shown) {
+                testing::keepShot(shown, "TfrmClima-short");
+                click(shown, "BitBtn1");
+            });
+            form.exec();
+            QCOMPARE(form.savedNumber(), qint64(301));
+        };
+        TfrmShedule schedule(f.desk, f.k.kit, std::move(hooks));
+        schedule.show();
+        child<QRadioButton>(schedule, "rb4")->setChecked(true); // next week: 14 to 20 December
+        click(schedule, "btnSpr");
+        auto *grid = child<QTableView>(schedule, "grid");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        testing::keepShot(schedule, "TfrmShedule");
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        click(schedule, "mnWorkCard");
+        QVERIFY2(f.k.prompt.shown().isEmpty(), qPrintable(f.k.prompt.shown().value(0).text));
+        QCOMPARE(scalar(f.t.db(), QStringLiteral("select count(*) from HomeVisit where field1 = '301' and field2 = '300'")),
+                 qint64(1));
+        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral("301"));
+        QCOMPARE(f.k.dialogs.previews, QStringList{"Сервизна карта 301"});
     }
 };
 
