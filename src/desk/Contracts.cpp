@@ -40,6 +40,10 @@ core::DomainError changedElsewhere()
     return warning(QStringLiteral("Договорът е променен от друго работно място. Заредете го отново."));
 }
 
+const QString kChangePaid =
+    QStringLiteral("Не можете да променяте условия по договор, \nпо който има направени бъдещи плащания!");
+const QString kAnnulPaid = QStringLiteral("Не можете да анулирате договор, по който\nима направени бъдещи плащания!");
+
 core::DomainError ended()
 {
     return warning(QStringLiteral("Договорът е изтекъл!"));
@@ -331,23 +335,24 @@ core::Result<qint64> Contracts::create(const ContractForm &form)
     }
 }
 
-core::Result<void> Contracts::mayChange(const Contract &c) const
-{
-    if (!(c.end > m_clock.today()))
-        return ended();
-    return {};
-}
-
-core::Result<ContractForm> Contracts::changeForm(qint64 number)
+core::Result<Contract> Contracts::alterable(qint64 number, const QString &paidText)
 {
     const auto c = contract(number);
     if (!c)
         return changedElsewhere();
-    if (auto may = mayChange(*c); !may)
-        return may.error();
+    if (!(c->end > m_clock.today()))
+        return ended();
+    if (paidAfter(m_db, number, m_clock.today()))
+        return warning(paidText);
+    return *c;
+}
+
+core::Result<ContractForm> Contracts::changeForm(qint64 number)
+{
+    const auto c = alterable(number, kChangePaid);
+    if (!c)
+        return c.error();
     const QDate today = m_clock.today();
-    if (paidAfter(m_db, number, today))
-        return warning(QStringLiteral("Не можете да променяте условия по договор, \nпо който има направени бъдещи плащания!"));
     ContractForm form;
     form.number = QString::number(c->number);
     form.client = c->client;
@@ -392,28 +397,24 @@ core::Result<void> Contracts::change(qint64 number, const ContractForm &form)
     const QDate today = m_clock.today();
     return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
         store::Transaction t(m_db);
-        auto c = contract(number);
+        auto c = alterable(number, kChangePaid);
         if (!c)
-            return changedElsewhere();
-        if (auto may = mayChange(*c); !may)
-            return may.error();
-        if (paidAfter(m_db, number, today))
-            return warning(
-                QStringLiteral("Не можете да променяте условия по договор, \nпо който има направени бъдещи плащания!"));
-        c->devices = form.devices;
-        c->frequency = form.frequency;
-        c->end = std::max(form.end, earliestEnd(c->signedOn));
-        c->fee = *form.fee;
+            return c.error();
+        Contract changed = *c;
+        changed.devices = form.devices;
+        changed.frequency = form.frequency;
+        changed.end = std::max(form.end, earliestEnd(changed.signedOn));
+        changed.fee = *form.fee;
         Query(m_db, QStringLiteral("update contracts set OpisUredi = :devices, FreqVisit = :frequency, endDate = :end, "
                                    "Taksa = :fee where DogNo = :n"))
-            .bind(QStringLiteral(":devices"), c->devices)
-            .bind(QStringLiteral(":frequency"), qint64(c->frequency))
-            .bind(QStringLiteral(":end"), c->end)
-            .bind(QStringLiteral(":fee"), c->fee)
+            .bind(QStringLiteral(":devices"), changed.devices)
+            .bind(QStringLiteral(":frequency"), qint64(changed.frequency))
+            .bind(QStringLiteral(":end"), changed.end)
+            .bind(QStringLiteral(":fee"), changed.fee)
             .bind(QStringLiteral(":n"), number)
             .exec();
         dropPlanFrom(m_db, number, today);
-        writePlan(*c, form, addressOf(m_db, c->clientId));
+        writePlan(changed, form, addressOf(m_db, changed.clientId));
         t.commit();
         return {};
     });
@@ -426,15 +427,9 @@ QString Contracts::annulKey()
 
 core::Result<void> Contracts::annul(qint64 number, const core::Answers &answers)
 {
-    const auto c = contract(number);
-    if (!c)
-        return changedElsewhere();
-    if (auto may = mayChange(*c); !may)
-        return may.error();
+    if (const auto c = alterable(number, kAnnulPaid); !c)
+        return c.error();
     const QDate today = m_clock.today();
-    const QString paidText = QStringLiteral("Не можете да анулирате договор, по който\nима направени бъдещи плащания!");
-    if (paidAfter(m_db, number, today))
-        return warning(paidText);
     if (!answers.contains(annulKey()))
         return core::DomainError{QStringLiteral("При анулиране на договора ще бъдат изтрити\n"
                                                 "всички дати за посещения след днешна дата и\n"
@@ -444,8 +439,8 @@ core::Result<void> Contracts::annul(qint64 number, const core::Answers &answers)
                                  core::DefaultAnswer::No};
     return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
         store::Transaction t(m_db);
-        if (paidAfter(m_db, number, today))
-            return warning(paidText);
+        if (const auto c = alterable(number, kAnnulPaid); !c)
+            return c.error();
         Query(m_db, QStringLiteral("update contracts set endDate = :today where DogNo = :n"))
             .bind(QStringLiteral(":today"), today)
             .bind(QStringLiteral(":n"), number)

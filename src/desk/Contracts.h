@@ -134,7 +134,9 @@ public:
     static QString period(const QDate &day);
 
 private:
-    core::Result<void> mayChange(const Contract &c) const;
+    // The contract while it may be changed or annulled: not ended, and no instalment after
+    // today paid (refused with `paidText`).
+    core::Result<Contract> alterable(qint64 number, const QString &paidText);
     void writePlan(const Contract &c, const ContractForm &form, const QString &address);
 
     store::Database &m_db;
