@@ -163,8 +163,12 @@ core::Result<VisitReport> VisitSchedule::report(qint64 visitId)
     const auto v = visit(visitId);
     if (!v || v->done)
         return reportedAlready();
-    if (v->contract != 0)
+    if (v->contract != 0) {
+        if (v->day > m_clock.today().addDays(7))
+            return message(QStringLiteral("Не можете да отчетете посещение, което е за\n"
+                                          "толкова отдалечена дата от днешната!"));
         return VisitReport{RecordVisit{visitId}};
+    }
     const auto order = orderOf(*v);
     if (!order)
         return message(QStringLiteral("Не можете да направите отчет на заявка, за която няма пусната поръчка!"));

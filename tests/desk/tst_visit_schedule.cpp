@@ -119,6 +119,9 @@ private Q_SLOTS:
         QCOMPARE(std::get<ReportOrder>(*s.schedule.report(2)).order, qint64(100));
         QCOMPARE(std::get<RecordVisit>(*s.schedule.report(1)).visit, qint64(1));
         QCOMPARE(s.schedule.report(4).error().text, QStringLiteral("Тази заявка вече е отчетена"));
+        s.add(7, "2026-12-21", 7, false, {}, {}, {}); // eight days ahead
+        QCOMPARE(s.schedule.report(7).error().text,
+                 QStringLiteral("Не можете да отчетете посещение, което е за\nтолкова отдалечена дата от днешната!"));
         const QString noOrder = QStringLiteral("Не можете да направите отчет на заявка, за която няма пусната поръчка!");
         QCOMPARE(s.schedule.report(3).error().text, noOrder);
         QCOMPARE(s.schedule.report(5).error().text, noOrder); // text that is no number is never an order's
