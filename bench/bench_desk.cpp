@@ -5,6 +5,13 @@
 #include "core/Clock.h"
 #include "desk/OutsideRepairModel.h"
 #include "desk/OutsideRepairs.h"
+#include "desk/BatchReception.h"
+#include "desk/HandOverProtocols.h"
+#include "desk/RefusalProtocols.h"
+#include "orders/DeviceCatalogue.h"
+#include "orders/OrderRow.h"
+#include "orders/Reception.h"
+#include "store/SettingsStore.h"
 #include "staff/Session.h"
 #include "store/Database.h"
 #include "store/Query.h"
@@ -202,6 +209,245 @@ const std::vector<std::pair<const char *, Case>> kCases{{"NotBack", Case::NotBac
                                                         {"ReturnedAll", Case::ReturnedAll},
                                                         {"OneOrder", Case::OneOrder}};
 
+// ---- refused warranties and batch reception ------------------------------------------
+//
+// Every order refused its warranty has its protocol (reject_war is seeded from them):
+// the register searched by a fragment of the client's name, as the screen asks it, next
+// to the same statement through the bare engine; and a batch of 100 devices recorded,
+// each its own order, next to 100 bare numbered inserts.
+
+const QString kRefusalFragment = QStringLiteral("желев");
+constexpr int kBatch = 100;
+
+void seedRefusals(const QString &location)
+{
+    auto db = store::Database::open(location);
+    store::Query(*db, QStringLiteral("delete from reject_war")).exec();
+    store::Query(*db, QStringLiteral("insert into reject_war (idPor, Reasons) select idPor, 'Следи от удар' from porychka "
+                                     "where porState = 8"))
+        .exec();
+}
+
+void Store_RefusalSearch(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    desk::RefusalProtocols refusals(*db, kClock, kSession);
+    const desk::RefusalRequest request{desk::RefusalCriterion::Client, kRefusalFragment};
+    for (auto _ : state) {
+        const auto found = refusals.search(request);
+        if (!found.ok() || found->rows.isEmpty())
+            state.SkipWithError("nothing found");
+        benchmark::DoNotOptimize(found->rows.size());
+    }
+}
+
+std::string refusalSql(bool sqlite)
+{
+    const std::string fold = sqlite ? "vedrina_fold" : "lower";
+    return orders::selectOrderRows(QStringLiteral("p.NoProt, p.TypeWarr")).toStdString()
+        + " where p.idPor in (select idPor from reject_war) and " + fold + "(p.clientNames) like " + fold
+        + (sqlite ? "(?1)" : "($1)") + " escape '\\' order by p.idPor";
+}
+
+const std::string kRefusalPattern = "%" + kRefusalFragment.toStdString() + "%";
+
+void Sqlite_RefusalSearch_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
+    const std::string sql = refusalSql(true);
+    sqlite3_stmt *q = nullptr;
+    bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
+    for (auto _ : state) {
+        sqlite3_bind_text(q, 1, kRefusalPattern.c_str(), -1, SQLITE_STATIC);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            for (int col = 0; col < orders::kOrderRowColumns + 2; ++col)
+                benchmark::DoNotOptimize(sqlite3_column_text(q, col));
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+void Postgres_RefusalSearch_Bare(benchmark::State &state)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    const std::string sql = refusalSql(false);
+    PQclear(PQprepare(conn, "refusals", sql.c_str(), 1, nullptr));
+    const char *values[1] = {kRefusalPattern.c_str()};
+    for (auto _ : state) {
+        PGresult *r = PQexecPrepared(conn, "refusals", 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            state.SkipWithError(PQresultErrorMessage(r));
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int col = 0; col < PQnfields(r); ++col)
+                benchmark::DoNotOptimize(PQgetvalue(r, row, col));
+        PQclear(r);
+    }
+    PQfinish(conn);
+}
+
+// An iteration records a batch of 100 devices of one firm.
+void Store_RecordBatch(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    store::SettingsStore settings(*db, kClock);
+    orders::Reception reception(*db, kClock, settings, kSession);
+    orders::DeviceCatalogue catalogue(*db);
+    if (!catalogue.hasArticle(QStringLiteral("GSM")))
+        catalogue.addArticle(QStringLiteral("GSM"));
+    if (!catalogue.hasModel(QStringLiteral("NOKIA"), QStringLiteral("3310")))
+        catalogue.addModel(QStringLiteral("NOKIA"), QStringLiteral("3310"));
+    desk::BatchReception batch(reception, kSession);
+    const desk::BatchClient client{QStringLiteral("Луна ООД"), QStringLiteral("София"), QStringLiteral("02 123")};
+    QList<desk::BatchDevice> devices;
+    for (int i = 0; i < kBatch; ++i) {
+        orders::ReceptionForm form;
+        form.brand = QStringLiteral("NOKIA");
+        form.model = QStringLiteral("3310");
+        form.serial = QStringLiteral("35123456789%1").arg(i, 4, 10, QLatin1Char('0'));
+        form.symptomLines = {QStringLiteral("Не включва;")};
+        form.promised = kClock.today().addDays(2);
+        const auto added = batch.add(client, form, devices);
+        if (!added.ok()) {
+            state.SkipWithError("a device not added");
+            return;
+        }
+        devices.append(*added);
+    }
+    for (auto _ : state) {
+        QList<desk::BatchDevice> inventory = devices;
+        if (!batch.record(client, inventory).ok())
+            state.SkipWithError("not recorded");
+    }
+}
+
+const char *kBareOrder = "insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, Aks, Defect, ready, payed, "
+                         "Fiscal, idClerk, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, porState, "
+                         "Priority, idPriel) values (%1, '2026-12-13', 'GSM', 'NOKIA', '3310', '351234567890123', "
+                         "'Батерия; ', 'Не включва;', false, false, '', 0, 'Луна ООД', 'София', '02 123', 0, "
+                         "'2026-12-15', 1, 0, 2)";
+
+void Sqlite_RecordBatch_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath);
+    const std::string insertSql = QString::fromUtf8(kBareOrder).arg(QStringLiteral("?1")).toStdString();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            bench::sqliteExec(db, "begin immediate");
+            sqlite3_stmt *max = nullptr;
+            sqlite3_prepare_v2(db, "select max(idPor) from porychka", -1, &max, nullptr);
+            bench::sqliteCheck(db, sqlite3_step(max));
+            const sqlite3_int64 next = sqlite3_column_int64(max, 0) + 1;
+            sqlite3_finalize(max);
+            sqlite3_stmt *insert = nullptr;
+            sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr);
+            sqlite3_bind_int64(insert, 1, next);
+            bench::sqliteCheck(db, sqlite3_step(insert));
+            sqlite3_finalize(insert);
+            bench::sqliteExec(db, "commit");
+        }
+    }
+    sqlite3_close(db);
+}
+
+void Postgres_RecordBatch_Bare(benchmark::State &state)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    const std::string insertSql = QString::fromUtf8(kBareOrder).arg(QStringLiteral("$1")).toStdString();
+    PQclear(PQprepare(conn, "order", insertSql.c_str(), 1, nullptr));
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            bench::postgresCheck(conn, PQexec(conn, "begin"));
+            PGresult *max = PQexec(conn, "select max(idPor) from porychka");
+            const std::string next = std::to_string(std::stoll(PQgetvalue(max, 0, 0)) + 1);
+            PQclear(max);
+            const char *values[1] = {next.c_str()};
+            bench::postgresCheck(conn, PQexecPrepared(conn, "order", 1, values, nullptr, nullptr, 0));
+            bench::postgresCheck(conn, PQexec(conn, "commit"));
+        }
+    }
+    PQfinish(conn);
+}
+
+// ---- hand-over protocols ----------------------------------------------------------------
+//
+// Every twentieth paid order stands in the protocol register for one of the firms, a
+// third of them still unnumbered: a firm's unnumbered rows, as the register gathers them,
+// next to the same statement through the bare engine.
+
+constexpr qint64 kProtocolClient = 17;
+
+void seedProtocols(const QString &location)
+{
+    auto db = store::Database::open(location);
+    store::Query(*db, QStringLiteral("delete from Protocols")).exec();
+    store::Query(*db, QStringLiteral(
+                          "insert into Protocols (ProtNo, protDate, idPor, idClient, Ured, oldSN, newSN, porDate, readyDate, "
+                          "payDate, porState, suma, warName) select case when idPor % 3 = 0 then 0 else idPor / 60 end, "
+                          "case when idPor % 3 = 0 then null else payDate end, idPor, 1 + (idPor / 20) % 500, "
+                          "Art || ' ' || Marka || ' ' || Model, Serial, newSN, PorDate, readyDate, payDate, porState, sumAll, "
+                          "WarName from porychka where payed = :yes and idPor % 20 = 0"))
+        .bind(QStringLiteral(":yes"), true)
+        .exec();
+}
+
+void Store_ProtocolSearch(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    desk::HandOverProtocols protocols(*db, kClock);
+    const desk::ProtocolRequest request{.number = std::nullopt, .unnumberedOnly = true, .clientId = kProtocolClient};
+    for (auto _ : state) {
+        const auto rows = protocols.search(request);
+        if (rows.isEmpty())
+            state.SkipWithError("nothing found");
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+std::string protocolSql(bool sqlite)
+{
+    return std::string("select r.id, r.ProtNo, r.protDate, r.idPor, r.idClient, f.Name, r.Ured, r.oldSN, r.newSN, "
+                       "r.porDate, r.readyDate, r.payDate, r.porState, r.suma, r.warName "
+                       "from Protocols r left join firms f on f.ID = r.idClient where r.ProtNo = 0 and r.idClient = ")
+        + (sqlite ? "?1" : "$1") + " order by r.idClient, r.ProtNo, r.idPor, r.id";
+}
+
+void Sqlite_ProtocolSearch_Bare(benchmark::State &state)
+{
+    sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
+    const std::string sql = protocolSql(true);
+    sqlite3_stmt *q = nullptr;
+    bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
+    for (auto _ : state) {
+        sqlite3_bind_int64(q, 1, kProtocolClient);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            for (int col = 0; col < 15; ++col)
+                benchmark::DoNotOptimize(sqlite3_column_text(q, col));
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+void Postgres_ProtocolSearch_Bare(benchmark::State &state)
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    const std::string sql = protocolSql(false);
+    PQclear(PQprepare(conn, "protocols", sql.c_str(), 1, nullptr));
+    const std::string client = std::to_string(kProtocolClient);
+    const char *values[1] = {client.c_str()};
+    for (auto _ : state) {
+        PGresult *r = PQexecPrepared(conn, "protocols", 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            state.SkipWithError(PQresultErrorMessage(r));
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int col = 0; col < PQnfields(r); ++col)
+                benchmark::DoNotOptimize(PQgetvalue(r, row, col));
+        PQclear(r);
+    }
+    PQfinish(conn);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -229,5 +475,24 @@ int main(int argc, char **argv)
     add("Sqlite", &g_sqlitePath, Sqlite_List_Bare, Sqlite_TwoRowCommit_Bare);
     if (postgres)
         add("Postgres", &g_pgUrl, Postgres_List_Bare, Postgres_TwoRowCommit_Bare);
+
+    // Refused warranties, hand-over protocols and batch reception.
+    const auto addDesk = [&](const std::string &e, const QString *location, void (*searchBare)(benchmark::State &),
+                             void (*batchBare)(benchmark::State &), void (*protocolBare)(benchmark::State &)) {
+        seedRefusals(*location);
+        seedProtocols(*location);
+        benchmark::RegisterBenchmark((e + "_ProtocolSearch_Ours").c_str(), Store_ProtocolSearch, location);
+        benchmark::RegisterBenchmark((e + "_ProtocolSearch_Bare").c_str(), protocolBare);
+        pairs.push_back({e + "_ProtocolSearch_Ours", e + "_ProtocolSearch_Bare"});
+        benchmark::RegisterBenchmark((e + "_RefusalSearch_Ours").c_str(), Store_RefusalSearch, location);
+        benchmark::RegisterBenchmark((e + "_RefusalSearch_Bare").c_str(), searchBare);
+        pairs.push_back({e + "_RefusalSearch_Ours", e + "_RefusalSearch_Bare"});
+        benchmark::RegisterBenchmark((e + "_RecordBatch_Ours").c_str(), Store_RecordBatch, location)->Iterations(3);
+        benchmark::RegisterBenchmark((e + "_RecordBatch_Bare").c_str(), batchBare)->Iterations(3);
+        pairs.push_back({e + "_RecordBatch_Ours", e + "_RecordBatch_Bare"});
+    };
+    addDesk("Sqlite", &g_sqlitePath, Sqlite_RefusalSearch_Bare, Sqlite_RecordBatch_Bare, Sqlite_ProtocolSearch_Bare);
+    if (postgres)
+        addDesk("Postgres", &g_pgUrl, Postgres_RefusalSearch_Bare, Postgres_RecordBatch_Bare, Postgres_ProtocolSearch_Bare);
     return program.run(pairs);
 }

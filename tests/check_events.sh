@@ -12,11 +12,12 @@ status=0
 
 # The services whose public calls are business events (money, stock, orders, wiping).
 events="orders/OrderNumbers.cpp orders/OrderWorksheet.cpp orders/OrderClosing.cpp orders/SendOut.cpp
-        desk/OrderActions.cpp desk/OutsideRepairs.cpp desk/QuickServices.cpp desk/WarrantySettlements.cpp desk/HandOverProtocols.cpp desk/Contracts.cpp desk/AirConditioners.cpp desk/VisitSchedule.cpp
+        desk/OrderActions.cpp desk/OutsideRepairs.cpp desk/QuickServices.cpp desk/WarrantySettlements.cpp desk/HandOverProtocols.cpp desk/RefusalProtocols.cpp desk/Contracts.cpp desk/AirConditioners.cpp desk/VisitSchedule.cpp
         stock/Delivery.cpp stock/CounterSale.cpp stock/SalesRegister.cpp stock/SupplierReturn.cpp
         stock/StockCorrection.cpp stock/PackageSale.cpp stock/Clients.cpp
         finance/CashBook.cpp finance/AccountBook.cpp finance/TypedLedger.cpp
-        staff/Payroll.cpp admin/Wipe.cpp"
+        staff/Payroll.cpp admin/Wipe.cpp
+        invoicing/Invoices.cpp invoicing/BankAccounts.cpp invoicing/UninvoicedPayments.cpp"
 for file in $events; do
   [ -f "$file" ] || { echo "$file: no such service"; status=1; continue; }
   # A transaction must sit in a function that calls retryOnConflict with it (a function

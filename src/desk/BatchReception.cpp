@@ -1,5 +1,8 @@
 #include "desk/BatchReception.h"
 
+#include "company/CompanyInfo.h"
+#include "core/Clock.h"
+#include "core/DateText.h"
 #include "orders/ServiceOrderFile.h"
 #include "staff/Session.h"
 
@@ -18,6 +21,38 @@ BatchReception::BatchReception(orders::Reception &reception, const staff::Sessio
     : m_reception(reception)
     , m_session(session)
 {
+}
+
+BatchReception::BatchReception(orders::Reception &reception, const staff::Session &session, store::Database &db,
+                               const core::Clock &clock)
+    : m_reception(reception)
+    , m_session(session)
+    , m_db(&db)
+    , m_clock(&clock)
+{
+}
+
+bool BatchReception::allStored(const QList<BatchDevice> &inventory)
+{
+    for (const BatchDevice &d : inventory)
+        if (!d.stored())
+            return false;
+    return true;
+}
+
+InventoryHeading BatchReception::inventoryHeading(const BatchClient &client)
+{
+    const company::CompanyData company =
+        m_db ? company::CompanyInfo(*m_db).load().value_or(company::CompanyData{}) : company::CompanyData{};
+    const QString blank = QStringLiteral(" ");
+    const QString today = m_clock ? core::dateText(m_clock->today()) : QString();
+    return {{blank, blank, blank, blank,
+             QStringLiteral("Клиент: ") + client.name + QStringLiteral("; ") + client.address + QStringLiteral("; ")
+                 + client.phones},
+            {QStringLiteral("Опис на приети за ремонт апарати"), today,
+             company.serviceName + QStringLiteral("; ") + company.serviceAddress + QStringLiteral("; ")
+                 + company.servicePhones,
+             blank, blank}};
 }
 
 bool BatchReception::allowed() const

@@ -5,8 +5,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+namespace core { class Clock; }
 namespace staff { struct Session; }
+namespace store { class Database; }
 
 namespace desk {
 
@@ -29,6 +32,14 @@ struct BatchDevice
     bool stored() const { return order != 0; }
 };
 
+// The heading of the printed inventory: the client at the left, the title, the day and
+// the service centre in the middle; a line of one blank keeps its place in the heading.
+struct InventoryHeading
+{
+    QStringList left;
+    QStringList centre;
+};
+
 // Receiving several devices of one client firm at once: an inventory kept in memory,
 // each device checked as reception checks it when it is added, then recorded as one
 // order per device, each in its own transaction. A device counts as stored only once its
@@ -37,6 +48,9 @@ class BatchReception
 {
 public:
     BatchReception(orders::Reception &reception, const staff::Session &session);
+    // With the company's data and the day for the printed inventory.
+    BatchReception(orders::Reception &reception, const staff::Session &session, store::Database &db,
+                   const core::Clock &clock);
 
     // Only a clerk who may take new orders receives a batch.
     bool allowed() const;
@@ -58,12 +72,19 @@ public:
     // failure stops there: the devices before it stay stored and marked.
     core::Result<void> record(const BatchClient &client, QList<BatchDevice> &inventory);
 
+    // Whether every device of the inventory is stored (an empty one has nothing to store).
+    static bool allStored(const QList<BatchDevice> &inventory);
+
+    InventoryHeading inventoryHeading(const BatchClient &client);
+
 private:
     bool referenceTaken(const QString &fiscal, const QList<BatchDevice> &inventory);
     static orders::ReceptionForm ofClient(const BatchClient &client, orders::ReceptionForm form);
 
     orders::Reception &m_reception;
     const staff::Session &m_session;
+    store::Database *m_db = nullptr;
+    const core::Clock *m_clock = nullptr;
 };
 
 } // namespace desk

@@ -1,5 +1,7 @@
 #include "desk/OrderListModel.h"
 
+#include "desk/OrderStateLook.h"
+
 #include "core/DateText.h"
 #include "report/Grid.h"
 
@@ -12,26 +14,6 @@ namespace {
 QVariant dayValue(const QDate &day) { return day.isValid() ? QVariant(day) : QVariant(); }
 
 QString yesNo(bool value) { return value ? QStringLiteral("Да") : QStringLiteral("Не"); }
-
-// A colour per state beside its text: in the workshop, waiting, out, done, given up, annulled.
-QColor stateColour(std::optional<orders::OrderState> state)
-{
-    using orders::OrderState;
-    if (!state)
-        return {};
-    switch (*state) {
-    case OrderState::Registered: return QColor(0x1f, 0x77, 0xb4);
-    case OrderState::WaitingForParts: return QColor(0xff, 0x9f, 0x1c);
-    case OrderState::SentOut: return QColor(0x94, 0x67, 0xbd);
-    case OrderState::Repaired:
-    case OrderState::RepairedByReplacement: return QColor(0x2c, 0xa0, 0x2c);
-    case OrderState::RepairRefused:
-    case OrderState::BeyondRepair:
-    case OrderState::WarrantyRefused: return QColor(0x7f, 0x7f, 0x7f);
-    case OrderState::Annulled: return QColor(0xd6, 0x27, 0x28);
-    }
-    return {};
-}
 
 bool isMoney(int column)
 {
@@ -131,9 +113,7 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const
         case WarrantyColumn: return o.warranty ? orders::warrantyListText(*o.warranty) : QString();
         case GuarantorColumn: return o.guarantor;
         case StateColumn:
-            if (o.state == orders::OrderState::Annulled)
-                return QStringLiteral("Анулирана");
-            return o.state ? orders::orderStateText(*o.state) : QString();
+            return orderStateListText(o.state);
         case ReceivedByColumn: return o.receivedBy.value_or(QString());
         case NewSerialColumn: return f.newSerial;
         case HandedOutByColumn: return f.handedOutBy;
@@ -156,7 +136,7 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const
         return {};
     }
     if (role == Qt::DecorationRole && column == StateColumn)
-        return stateColour(o.state);
+        return orderStateColour(o.state);
     if (role == Qt::TextAlignmentRole && (isMoney(column) || column == NumberColumn))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

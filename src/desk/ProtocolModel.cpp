@@ -1,36 +1,20 @@
 #include "desk/ProtocolModel.h"
 
 #include "core/DateText.h"
+#include "desk/OrderStateLook.h"
 #include "report/Grid.h"
 
 namespace desk {
 
-void ProtocolModel::setRows(QList<ProtocolRow> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-const ProtocolRow *ProtocolModel::rowAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
-}
-
-int ProtocolModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int ProtocolModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant ProtocolModel::data(const QModelIndex &index, int role) const
 {
     const ProtocolRow *r = rowAt(index.row());
-    if (!r || (role != Qt::DisplayRole && role != report::ValueRole))
+    if (!r)
+        return {};
+    const auto state = orders::orderStateFromCode(r->state);
+    if (role == Qt::DecorationRole && index.column() == StateColumn)
+        return orderStateColour(state);
+    if (role != Qt::DisplayRole && role != report::ValueRole)
         return {};
     const bool value = role == report::ValueRole;
     const auto day = [value](const QDate &d) {
@@ -53,6 +37,7 @@ QVariant ProtocolModel::data(const QModelIndex &index, int role) const
     case SumColumn:
         return value ? QVariant::fromValue(r->sum) : QVariant(report::amountText(r->sum));
     case GuarantorColumn: return text(r->guarantor);
+    case StateColumn: return text(orderStateListText(state));
     default: return {};
     }
 }
@@ -62,7 +47,8 @@ QVariant ProtocolModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const char *const captions[] = {"Протокол №", "Дата", "Клиент", "Поръчка №", "Уред", "Стар сериен №",
-                                           "Нов сериен №", "Приета", "Готова", "Платена", "Сума", "Гаранция"};
+                                           "Нов сериен №", "Приета", "Готова", "Платена", "Сума", "Гаранция",
+                                           "Състояние"};
     return section >= 0 && section < ColumnCount ? QVariant(QString::fromUtf8(captions[section])) : QVariant();
 }
 

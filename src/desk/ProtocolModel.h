@@ -2,12 +2,12 @@
 
 #include "desk/HandOverProtocols.h"
 
-#include <QAbstractTableModel>
+#include "desk/RowListModel.h"
 
 namespace desk {
 
 // The rows of the protocol register's list.
-class ProtocolModel : public QAbstractTableModel
+class ProtocolModel : public RowListModel<ProtocolRow>
 {
     Q_OBJECT
 
@@ -25,21 +25,17 @@ public:
         PaidColumn,
         SumColumn,
         GuarantorColumn,
+        StateColumn,
         ColumnCount
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ProtocolModel(QObject *parent = nullptr)
+        : RowListModel(ColumnCount, parent)
+    {
+    }
 
-    void setRows(QList<ProtocolRow> rows);
-    const ProtocolRow *rowAt(int row) const;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<ProtocolRow> m_rows;
 };
 
 } // namespace desk

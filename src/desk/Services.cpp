@@ -1,5 +1,6 @@
 #include "desk/Services.h"
 
+#include "orders/Services.h"
 #include "store/WorkstationSettings.h"
 
 namespace desk {
@@ -16,6 +17,8 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     , quick(db, clock, session)
     , warranties(db, clock, session)
     , protocols(db, clock)
+    , refusals(db, clock, session)
+    , batch(orders.reception, session, db, clock)
     , contracts(db, clock, session)
     , conditioners(db, clock, session)
     , schedule(db, clock, session, conditioners)

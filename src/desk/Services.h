@@ -1,12 +1,14 @@
 #pragma once
 
 #include "desk/AirConditioners.h"
+#include "desk/BatchReception.h"
 #include "desk/Contracts.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/QuickServices.h"
+#include "desk/RefusalProtocols.h"
 #include "desk/VisitSchedule.h"
 #include "desk/WarrantySettlements.h"
 
@@ -41,6 +43,8 @@ public:
     QuickServices quick;
     WarrantySettlements warranties;
     HandOverProtocols protocols;
+    RefusalProtocols refusals;
+    BatchReception batch;
     Contracts contracts;
     AirConditioners conditioners;
     VisitSchedule schedule;

@@ -11,6 +11,7 @@
 #include "core/DateText.h"
 #include "desk/Services.h"
 #include "finance/Services.h"
+#include "invoicing/Services.h"
 #include "orders/Services.h"
 #include "stock/Services.h"
 #include "printing/Templates.h"
@@ -239,6 +240,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     stock::Services stockServices(db, workstation);
     admin::Services adminServices(db, *opened->settings, workstation, templatesFolder, QApplication::applicationDirPath(),
                                   locationOverride ? *locationOverride : workstation.baseFile());
+    invoicing::Services invoicingServices(db, clock, workstation, stockServices);
     ShellContext context{.window = window,
                          .kit = kit,
                          .company = companyInfo,
@@ -250,7 +252,8 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
                          .workstation = workstation,
                          .staff = staffServices,
                          .session = session,
-                         .admin = adminServices};
+                         .admin = adminServices,
+                         .invoicing = invoicingServices};
     // The automatic archive when the program ends, after the user's yes.
     window.setOnClosing([&] {
         if (!workstation.autoArchive())

@@ -559,6 +559,20 @@ std::vector<Migration> schemaMigrations()
                                    QStringLiteral("create unique index short_service_name on short_service "
                                                   "({fold}(Service))")});
          }},
+        {16, QStringLiteral("what an invoice prints beyond its buyer and sums"),
+         [](Database &db) {
+             // A reprint shows what was issued: the VAT flag (1/0), the buyer's kind (0 a
+             // firm, 1 a person), who received it and with which card, who answers for it
+             // on each side, the place, the day of receipt, who compiled it and the bank
+             // account printed. Older invoices leave them null.
+             QStringList columns;
+             for (const char *column : {"DDS {int}", "Lice {int}", "Receiver {text}", "LKarta {text}",
+                                        "OtgClient {text}", "OtgIzdal {text}", "Place {text}", "DatePol {date}",
+                                        "Systavil {text}", "Banka {text}", "Kod {text}", "Smetka {text}",
+                                        "ddsSmetka {text}"})
+                 columns << QStringLiteral("alter table FactData add column ") + QString::fromLatin1(column);
+             Migrator::runDdl(db, columns);
+         }},
         {17, QStringLiteral("index of the planned maintenance visits by their installation order"),
          [](Database &db) {
              // An air-conditioner card lists the maintenance visits planned with the

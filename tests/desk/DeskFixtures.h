@@ -38,7 +38,7 @@ struct OrderFixture
     bool paid = false;
     QDate paidDay = {};
     int state = 1;
-    core::Money fee, labour, parts, total, profit;
+    core::Money fee = {}, labour = {}, parts = {}, total = {}, profit = {};
     QString note = {};
 };
 

@@ -3,6 +3,7 @@
 #include "admin/Services.h"
 #include "desk/Services.h"
 #include "finance/Services.h"
+#include "invoicing/Services.h"
 #include "shell/CommandMap.h"
 #include "shell/HourClock.h"
 #include "shell/commands/Commands.h"
@@ -25,6 +26,7 @@ struct ShellDesk
     stock::Services stock{d.t.db(), d.workstation};
     staff::Services staff{d.t.db(), d.k.clock, session};
     admin::Services admin{d.t.db(), d.settings, d.workstation, d.folder.path(), d.folder.path(), d.t.location()};
+    invoicing::Services invoicing{d.t.db(), d.k.clock, d.workstation, stock};
     shell::CommandMap map{session};
     shell::HourClock hourClock{d.k.clock};
     shell::TsrMain window;
@@ -39,7 +41,8 @@ struct ShellDesk
                                 .workstation = d.workstation,
                                 .staff = staff,
                                 .session = session,
-                                .admin = admin};
+                                .admin = admin,
+                                .invoicing = invoicing};
 
     explicit ShellDesk(OrdersDesk &orders) : ShellDesk(orders, orders.k.session) {}
     ShellDesk(OrdersDesk &orders, staff::Session &who)

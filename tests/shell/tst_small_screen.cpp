@@ -59,6 +59,10 @@ private Q_SLOTS:
         store::Query(d.t.db(), QStringLiteral("insert into delivers (Name) values ('Доставчик')")).exec();
         // And the client debts when there is a client firm.
         store::Query(d.t.db(), QStringLiteral("insert into firms (Name) values ('Фирма')")).exec();
+        // The invoice's header asks nothing when the workstation's VAT registration is
+        // known and an invoice gives the next number.
+        d.workstation.setDdsRegistration(true);
+        store::Query(d.t.db(), QStringLiteral("insert into FactData (FactNo, EndSum) values ('0000000001', 0)")).exec();
         testing::ShellDesk program(d);
         shell::TsrMain &window = program.window;
         shell::CommandMap &map = program.map;

@@ -95,7 +95,8 @@ void SchemaTest::everyTableHasItsColumns_data()
     row("HomeVisit", "id DateVisit TimeVisit Notes ClientName ClientAdres idContract visited idClerk field1 field2");
     row("short_service", "Service id pr1 pr2");
     row("spr_shorts", "Service id idClerk servDate");
-    row("FactData", "id FactNo ClientName ClientAdres ClientMOL ClientNDR ClientBul data EndSum sumBank sumBroy Deleted");
+    row("FactData", "id FactNo ClientName ClientAdres ClientMOL ClientNDR ClientBul data EndSum sumBank sumBroy Deleted "
+                    "DDS Lice Receiver LKarta OtgClient OtgIzdal Place DatePol Systavil Banka Kod Smetka ddsSmetka");
     row("opisFact", "id FactNo Stooka Amnt EUPrice Merka");
     row("banks", "id Name Kod Smetka ddsSmetka");
     row("payNoFact", "id idClient data opis suma");

@@ -18,10 +18,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace devices { class BarcodeScanner; }
-
 namespace orders {
 
+class DeviceFields;
 class Services;
 
 // The reception of a device for repair: one new order.
@@ -54,10 +53,7 @@ public:
 public Q_SLOTS:
     void btnRecClick();
     void btnCancelClick();
-    void btnCheckClick();
-    void BitBtn1Click();
     void BitBtn2Click();
-    void addDefectClick();
     void bRecExpClick();
     void bCancelClick();
     void scannerCode(const QString &code);
@@ -65,41 +61,23 @@ public Q_SLOTS:
 
 private:
     void buildForm();
-    void fillLists();
-    void refillModels();
-    void confirmCatalogueName(QComboBox *field);
-    void articleChanged();
-    void brandChanged();
-    void warrantyChanged();
-    void priorityChanged();
-    void serialChanged(const QString &text);
     void clientNameLeft();
-    void accessoryToggled(int row);
-    void syncAccessoryTicks();
     void openSendOut();
     void printCard();
 
     Services &m_services;
     Reception &m_reception;
-    std::unique_ptr<devices::BarcodeScanner> m_scanner;
-    core::Answers m_answers; // the questions the clerk has said yes to
+    DeviceFields *m_device = nullptr;
     qint64 m_saved = 0;
     qint64 m_visit = 0;
     PickFirm m_pickFirm;
     QPushButton *btnFirms = nullptr;
-    bool m_syncingAccessories = false;
 
-    QLineEdit *eNomer, *eDate, *eClientName, *eClientAdres, *eClientPhone, *eSerial, *eMaden, *eSaveCode, *eHardID,
-        *eSoftVer, *eHardVer, *eAksPop, *eDefectMore, *eFiscal, *eNote, *eServAdres;
-    QComboBox *eArt, *eMarka, *eModels, *cmbClerk, *cmbWarr, *cmbGarant, *cmbType, *cmbDlv, *cmbWarClient, *eServName;
-    QLabel *lbDlv, *lbWarClient, *lbImeiHint;
-    QDateEdit *backDate;
-    QListWidget *chkAcc;
-    QPlainTextEdit *eDefect;
-    QCheckBox *chkImei, *chkPrn, *chkExt;
-    QPushButton *btnRec, *btnCancel, *btnCheck, *BitBtn1, *BitBtn2, *addDefect, *bRecExp, *bCancel;
+    QLineEdit *eNomer, *eDate, *eClientName, *eClientAdres, *eClientPhone, *eNote, *eServAdres;
+    QComboBox *eServName;
+    QCheckBox *chkPrn, *chkExt;
+    QPushButton *btnRec, *btnCancel, *BitBtn2, *bRecExp, *bCancel;
     QGroupBox *pExport;
-    QList<Technician> m_technicians;
 };
 
 // The first order number, asked for while there is no order at all (reception and the

@@ -16,6 +16,7 @@ void addCommands(CommandMap &map, ShellContext &c)
     addDeskCommands(map, c);
     addStockCommands(map, c);
     addFinanceCommands(map, c);
+    addInvoicingCommands(map, c);
     addStaffCommands(map, c);
     addAdminCommands(map, c);
     addHelpCommands(map, c);

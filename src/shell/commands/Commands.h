@@ -10,6 +10,7 @@ namespace admin { class Services; }
 namespace company { class CompanyInfo; }
 namespace desk { class Services; }
 namespace finance { class Services; }
+namespace invoicing { class Services; }
 namespace orders {
 class Services;
 enum class SheetMode;
@@ -44,6 +45,7 @@ struct ShellContext
     staff::Services &staff;
     staff::Session &session; // who is working: the staff register may rename him
     admin::Services &admin; // archives, restore, wipe
+    invoicing::Services &invoicing;
 };
 
 // Opens a screen made the one way (its services, the kit, the main window as parent)
@@ -90,6 +92,7 @@ void addStaffCommands(CommandMap &map, ShellContext &c);
 void addStockCommands(CommandMap &map, ShellContext &c);
 void addHelpCommands(CommandMap &map, ShellContext &c);
 void addAdminCommands(CommandMap &map, ShellContext &c);
+void addInvoicingCommands(CommandMap &map, ShellContext &c);
 
 // The order screen on an order, in the mode of its command (issuing parts, report,
 // payment): the clerk's right and the command's checks first. The number comes from the
@@ -99,6 +102,10 @@ void openOrderWorksheet(ShellContext &c, const CommandMap &map, orders::SheetMod
 // The order list; on one order when `order` is given (from the register of replaced
 // serial numbers), over the screen it is opened from.
 void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64> order = {});
+
+// The register of refused warranties; writing the protocol of `order` when it is given
+// (an order just reported with its warranty refused), over the screen it is opened from.
+void openRefusalProtocols(ShellContext &c, std::optional<qint64> order = {});
 
 // The settings screen; a database chosen there, or wiped, opens once it has closed.
 void openSettings(ShellContext &c);

@@ -1,10 +1,12 @@
 #include "desk/Services.h"
 #include "desk/ui/uAbonament.h"
 #include "desk/ui/uClima.h"
-#include "desk/ui/uShedule.h"
 #include "desk/ui/uOtchWarr.h"
 #include "desk/ui/uOtherServ.h"
+#include "desk/ui/uPorMany.h"
 #include "desk/ui/uProt.h"
+#include "desk/ui/uRejectWars.h"
+#include "desk/ui/uShedule.h"
 #include "desk/ui/uShort.h"
 #include "desk/ui/uShortServ.h"
 #include "desk/ui/uSprExternals.h"
@@ -16,6 +18,7 @@
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
 #include "staff/Session.h"
+#include "stock/Services.h"
 
 #include <QApplication>
 
@@ -110,6 +113,43 @@ void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64>
     });
 }
 
+namespace {
+
+// A firm of the register as a batch's client; an address or phones it lacks read "-".
+std::optional<desk::BatchClient> chooseBatchClient(ShellContext &c)
+{
+    const auto id = chooseClientFirm(c);
+    if (!id)
+        return std::nullopt;
+    const auto firm = c.kit.attempt([&] { return c.stock.clients.byId(*id); });
+    if (!firm || !*firm)
+        return std::nullopt;
+    const auto given = [](const QString &text) { return text.trimmed().isEmpty() ? QStringLiteral("-") : text; };
+    return desk::BatchClient{(*firm)->name, given((*firm)->address), given((*firm)->phones)};
+}
+
+void openBatchReception(ShellContext &c)
+{
+    c.kit.guard([&c] {
+        const auto client = chooseBatchClient(c);
+        if (!client)
+            return;
+        desk::TsrPorMany screen(c.desk, c.kit, *client, [&c] { return chooseBatchClient(c); }, &c.window);
+        screen.exec();
+    });
+}
+
+} // namespace
+
+void openRefusalProtocols(ShellContext &c, std::optional<qint64> order)
+{
+    c.kit.guard([&] {
+        QWidget *over = QApplication::activeModalWidget();
+        desk::TfrmRejectWars screen(c.desk, c.kit, order, over ? over : &c.window);
+        screen.exec();
+    });
+}
+
 void addDeskCommands(CommandMap &map, ShellContext &c)
 {
     map.add({.handler = QStringLiteral("mnPorClick"),
@@ -138,6 +178,11 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .caption = QStringLiteral("Услуги"),
              .right = staff::Right::NewOrders,
              .open = [&c] { openScreen<desk::TfrmShort>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("bPackClick"),
+             .caption = QStringLiteral("Приемане по опис"),
+             .menu = QStringLiteral("mnPor"),
+             .right = staff::Right::NewOrders,
+             .open = [&c] { openBatchReception(c); }});
     map.add({.handler = QStringLiteral("mnShortsClick"),
              .caption = QStringLiteral("Номенклатура услуги"),
              .menu = QStringLiteral("mnNom"),
@@ -151,6 +196,11 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::SupplierTransactions,
              .open = [&c] { openScreen<desk::TfrmOtchWarr>(c, c.desk); }});
+    map.add({.handler = QStringLiteral("TBItem22Click"),
+             .caption = QStringLiteral("Отказани гаранции"),
+             .menu = QStringLiteral("mnSpr"),
+             .right = staff::Right::ReportOrder,
+             .open = [&c] { openRefusalProtocols(c); }});
     map.add({.handler = QStringLiteral("TBItem16Click"),
              .caption = QStringLiteral("Абонаментни договори"),
              .menu = QStringLiteral("mnPor"),

@@ -63,6 +63,7 @@ void openOrderWorksheet(ShellContext &c, const CommandMap &map, orders::SheetMod
         }
         orders::ReportHooks hooks;
         hooks.ratesOfDay = [&c] { return finance::TsrCurrency::ratesOfDay(c.finance, c.kit, c.kit.clock.today(), &c.window); };
+        hooks.refusalProtocol = [&c](qint64 order) { openRefusalProtocols(c, order); };
         orders::TfrmOtchet screen(c.orders, c.kit, *number, mode, std::move(hooks), &c.window);
         if (screen.prepare())
             screen.exec();
