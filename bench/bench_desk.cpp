@@ -7,6 +7,7 @@
 #include "desk/OutsideRepairModel.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/VisitSchedule.h"
+#include "desk/VisitScheduleModel.h"
 #include "desk/BatchReception.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/RefusalProtocols.h"
@@ -209,8 +210,8 @@ void Postgres_TwoRowCommit_Bare(benchmark::State &state)
 //
 // The reference data set has no visits: each run adds 200,000 to its copy (ten years of
 // contract and air-conditioner visits, a third of them done) and a contract with an
-// instalment for each payment measured. The schedule's lists are read whole, as the
-// screen shows them, next to the same statement through the bare engine; an instalment
+// instalment for each payment measured. The first page of each of the schedule's lists,
+// as the screen reads it, next to the same statement through the bare engine; an instalment
 // (the payment marked paid, income, cash, profit and the payment not invoiced, after the
 // question) next to a bare commit of two rows.
 
@@ -291,10 +292,11 @@ void Store_Schedule(benchmark::State &state, const QString *location, Visits v)
     auto db = store::Database::open(*location);
     desk::AirConditioners conditioners(*db, kClock, kSession);
     desk::VisitSchedule schedule(*db, kClock, kSession, conditioners);
+    desk::VisitScheduleModel list(schedule);
     const desk::ScheduleQuery q = scheduleQuery(v);
     for (auto _ : state) {
-        const QList<desk::Visit> visits = schedule.list(q);
-        benchmark::DoNotOptimize(visits.size());
+        list.run(q);
+        benchmark::DoNotOptimize(list.rowCount());
     }
 }
 
@@ -324,7 +326,8 @@ void Sqlite_Schedule_Bare(benchmark::State &state, Visits v)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
     const BareCase bare = bareSchedule(v, true);
-    const std::string sql = kVisitHead + bare.where + " order by v.DateVisit, v.id";
+    const std::string sql = kVisitHead + bare.where + " order by v.DateVisit, v.id limit "
+        + std::to_string(desk::VisitScheduleModel::kPageSize);
     sqlite3_stmt *q = nullptr;
     bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
     for (auto _ : state) {
@@ -343,7 +346,8 @@ void Postgres_Schedule_Bare(benchmark::State &state, Visits v)
 {
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
     const BareCase bare = bareSchedule(v, false);
-    const std::string sql = kVisitHead + bare.where + " order by v.DateVisit, v.id";
+    const std::string sql = kVisitHead + bare.where + " order by v.DateVisit, v.id limit "
+        + std::to_string(desk::VisitScheduleModel::kPageSize);
     const int n = int(bare.values.size());
     PQclear(PQprepare(conn, "visits", sql.c_str(), n, nullptr));
     std::vector<const char *> values;

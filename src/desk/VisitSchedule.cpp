@@ -68,6 +68,11 @@ std::pair<QDate, QDate> VisitSchedule::week(ScheduleList list) const
 
 QList<Visit> VisitSchedule::list(const ScheduleQuery &query)
 {
+    return page(query, nullptr, -1);
+}
+
+QList<Visit> VisitSchedule::page(const ScheduleQuery &query, const Visit *after, int count)
+{
     QDate from = query.from, until = query.until;
     bool openOnly = false;
     switch (query.list) {
@@ -90,15 +95,24 @@ QList<Visit> VisitSchedule::list(const ScheduleQuery &query)
         conditions << QStringLiteral("v.DateVisit <= :until");
     if (openOnly)
         conditions << QStringLiteral("v.visited = :no");
+    if (after)
+        conditions << QStringLiteral("(v.DateVisit > :afterDay or (v.DateVisit = :afterDay2 and v.id > :afterId))");
     Query q(m_db, visitrows::select()
                       + (conditions.isEmpty() ? QString() : QStringLiteral("where ") + conditions.join(QStringLiteral(" and ")))
-                      + QStringLiteral(" order by v.DateVisit, v.id"));
+                      + QStringLiteral(" order by v.DateVisit, v.id")
+                      + (count >= 0 ? QStringLiteral(" limit :count") : QString()));
     if (from.isValid())
         q.bind(QStringLiteral(":from"), from);
     if (until.isValid())
         q.bind(QStringLiteral(":until"), until);
     if (openOnly)
         q.bind(QStringLiteral(":no"), false);
+    if (after)
+        q.bind(QStringLiteral(":afterDay"), after->day)
+            .bind(QStringLiteral(":afterDay2"), after->day)
+            .bind(QStringLiteral(":afterId"), after->id);
+    if (count >= 0)
+        q.bind(QStringLiteral(":count"), count);
     q.exec();
     QList<Visit> out;
     while (q.next())

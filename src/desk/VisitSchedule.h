@@ -55,6 +55,8 @@ public:
 
     // The visits of the list, by day. The week lists ignore the dates given.
     QList<Visit> list(const ScheduleQuery &query);
+    // Up to `count` of them that come after `after` (from the first when null).
+    QList<Visit> page(const ScheduleQuery &query, const Visit *after, int count);
     // The days a week list covers; Monday to Sunday.
     std::pair<QDate, QDate> week(ScheduleList list) const;
     // The line under the caption of a printed list: the list's own caption with its days.

@@ -104,6 +104,26 @@ private Q_SLOTS:
         QCOMPARE(VisitSchedule::title(query, caption), title);
     }
 
+    // Pages follow each other by day, then by visit, also across visits of one day.
+    void pagesFollowEachOther()
+    {
+        Schedule s;
+        s.add(8, "2026-12-13", 7, false, {}, {}, {}); // a second visit on the day of visit 2
+        const ScheduleQuery all{ScheduleList::Period, {}, {}, {}};
+        QList<qint64> paged;
+        std::optional<Visit> last;
+        for (int i = 0; i < 10; ++i) {
+            const QList<Visit> page = s.schedule.page(all, last ? &*last : nullptr, 2);
+            for (const Visit &v : page)
+                paged << v.id;
+            if (page.size() < 2)
+                break;
+            last = page.last();
+        }
+        QCOMPARE(paged, (QList<qint64>{1, 2, 8, 3, 4, 5, 6}));
+        QCOMPARE(s.ids(all), paged);
+    }
+
     void whatTheWorkCardAndTheReportDo()
     {
         Schedule s;

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "desk/Services.h"
+#include "desk/VisitScheduleModel.h"
 #include "desk/ui/uRTFclima.h"
 #include "desk/ui/uVisit.h"
 #include "orders/Services.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,15 +38,12 @@ TfrmShedule::TfrmShedule(Services &services, common::ui::ScreenKit &kit, Shedule
     , date2(new common::ui::OptionalDate("date2"))
     , btnSpr(common::ui::commandButton("btnSpr", QStringLiteral("&Покажи")))
     , Label1(named(new QLabel, "Label1"))
-    , m_rows(new QStandardItemModel(this))
+    , m_rows(new VisitScheduleModel(services.schedule, this))
     , grid(named(new QTableView, "grid"))
 {
     setObjectName(QStringLiteral("frmShedule"));
     setWindowTitle(QStringLiteral("График на посещенията"));
     setSizeGripEnabled(true);
-    m_rows->setHorizontalHeaderLabels({QStringLiteral("Дата"), QStringLiteral("Вид"), QStringLiteral("Клиент"),
-                                       QStringLiteral("Адрес"), QStringLiteral("Бележка"), QStringLiteral("Поръчка"),
-                                       QStringLiteral("Техник"), QStringLiteral("Отчетено на")});
     grid->setModel(m_rows);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -181,22 +178,12 @@ void TfrmShedule::btnSprClick()
         date0->setFocus();
         return;
     }
-    const auto visits = attempt([&] { return m_services.schedule.list(q); });
-    if (!visits)
+    if (!attempt([&] { m_rows->run(q); }))
         return;
-    m_visits = *visits;
     // The lists of a period are named after the second one's caption.
     Label1->setText(VisitSchedule::title(q, q.list == ScheduleList::DueBy ? rb1->text() : rb2->text()));
-    m_rows->removeRows(0, m_rows->rowCount());
-    for (const Visit &v : m_visits) {
-        QList<QStandardItem *> row;
-        for (const QString &text : {core::dateText(v.day), VisitSchedule::kindOf(v), v.clientName, v.clientAddress,
-                                    v.notes, v.order, v.technician, v.done ? v.recorded : QString()})
-            row << new QStandardItem(text);
-        m_rows->appendRow(row);
-    }
     grid->resizeColumnsToContents();
-    if (!m_visits.isEmpty()) {
+    if (m_rows->rowCount() > 0) {
         grid->setCurrentIndex(m_rows->index(0, 0));
         grid->setFocus();
     }
@@ -213,8 +200,7 @@ void TfrmShedule::refresh()
 
 const Visit *TfrmShedule::current() const
 {
-    const int row = grid->currentIndex().row();
-    return row >= 0 && row < m_visits.size() ? &m_visits.at(row) : nullptr;
+    return m_rows->visitAt(grid->currentIndex().row());
 }
 
 void TfrmShedule::mnWorkCardClick()

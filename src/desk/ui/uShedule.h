@@ -8,7 +8,6 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 
 namespace common::ui { class OptionalDate; }
@@ -16,6 +15,7 @@ namespace common::ui { class OptionalDate; }
 namespace desk {
 
 class Services;
+class VisitScheduleModel;
 
 // What the schedule starts outside its area.
 struct SheduleHooks
@@ -52,12 +52,11 @@ private:
 
     Services &m_services;
     SheduleHooks m_hooks;
-    QList<Visit> m_visits;
     QRadioButton *rb1, *rb2, *rb3, *rb4, *rb5;
     common::ui::OptionalDate *date0, *date1, *date2;
     QPushButton *btnSpr;
     QLabel *Label1;
-    QStandardItemModel *m_rows;
+    VisitScheduleModel *m_rows;
     QTableView *grid;
 };
 
