@@ -127,18 +127,18 @@ std::string pageSql(const BareCase &bare)
     return kHead + bare.where + " order by e.id limit " + std::to_string(kPage);
 }
 
-void Sqlite_List_Bare(benchmark::State &state, Case c)
+// A statement with its values through the bare engine, every cell of every row read.
+void sqliteRead(benchmark::State &state, const std::string &sql, const std::vector<std::string> &values)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
-    const BareCase bare = bareCase(c, true);
-    const std::string sql = pageSql(bare);
     sqlite3_stmt *q = nullptr;
     bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
+    const int columns = sqlite3_column_count(q);
     for (auto _ : state) {
-        for (size_t i = 0; i < bare.values.size(); ++i)
-            sqlite3_bind_text(q, int(i + 1), bare.values[i].c_str(), -1, SQLITE_STATIC);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(q, int(i + 1), values[i].c_str(), -1, SQLITE_STATIC);
         while (sqlite3_step(q) == SQLITE_ROW)
-            for (int col = 0; col < 18; ++col)
+            for (int col = 0; col < columns; ++col)
                 benchmark::DoNotOptimize(sqlite3_column_text(q, col));
         sqlite3_reset(q);
     }
@@ -146,15 +146,13 @@ void Sqlite_List_Bare(benchmark::State &state, Case c)
     sqlite3_close(db);
 }
 
-void Postgres_List_Bare(benchmark::State &state, Case c)
+void postgresRead(benchmark::State &state, const std::string &sql, const std::vector<std::string> &texts)
 {
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
-    const BareCase bare = bareCase(c, false);
-    const std::string sql = pageSql(bare);
-    const int n = int(bare.values.size());
+    const int n = int(texts.size());
     PQclear(PQprepare(conn, "page", sql.c_str(), n, nullptr));
     std::vector<const char *> values;
-    for (const std::string &v : bare.values)
+    for (const std::string &v : texts)
         values.push_back(v.c_str());
     for (auto _ : state) {
         PGresult *r = PQexecPrepared(conn, "page", n, values.data(), nullptr, nullptr, 0);
@@ -166,6 +164,18 @@ void Postgres_List_Bare(benchmark::State &state, Case c)
         PQclear(r);
     }
     PQfinish(conn);
+}
+
+void Sqlite_List_Bare(benchmark::State &state, Case c)
+{
+    const BareCase bare = bareCase(c, true);
+    sqliteRead(state, pageSql(bare), bare.values);
+}
+
+void Postgres_List_Bare(benchmark::State &state, Case c)
+{
+    const BareCase bare = bareCase(c, false);
+    postgresRead(state, pageSql(bare), bare.values);
 }
 
 // A commit of two rows: the cash row and the expense of a payment.
@@ -322,47 +332,22 @@ BareCase bareSchedule(Visits v, bool sqlite)
     return {};
 }
 
+std::string schedulePageSql(const BareCase &bare)
+{
+    return kVisitHead + bare.where + " order by v.DateVisit, v.id limit "
+        + std::to_string(desk::VisitScheduleModel::kPageSize);
+}
+
 void Sqlite_Schedule_Bare(benchmark::State &state, Visits v)
 {
-    sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
     const BareCase bare = bareSchedule(v, true);
-    const std::string sql = kVisitHead + bare.where + " order by v.DateVisit, v.id limit "
-        + std::to_string(desk::VisitScheduleModel::kPageSize);
-    sqlite3_stmt *q = nullptr;
-    bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
-    for (auto _ : state) {
-        for (size_t i = 0; i < bare.values.size(); ++i)
-            sqlite3_bind_text(q, int(i + 1), bare.values[i].c_str(), -1, SQLITE_STATIC);
-        while (sqlite3_step(q) == SQLITE_ROW)
-            for (int col = 0; col < 11; ++col)
-                benchmark::DoNotOptimize(sqlite3_column_text(q, col));
-        sqlite3_reset(q);
-    }
-    sqlite3_finalize(q);
-    sqlite3_close(db);
+    sqliteRead(state, schedulePageSql(bare), bare.values);
 }
 
 void Postgres_Schedule_Bare(benchmark::State &state, Visits v)
 {
-    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
     const BareCase bare = bareSchedule(v, false);
-    const std::string sql = kVisitHead + bare.where + " order by v.DateVisit, v.id limit "
-        + std::to_string(desk::VisitScheduleModel::kPageSize);
-    const int n = int(bare.values.size());
-    PQclear(PQprepare(conn, "visits", sql.c_str(), n, nullptr));
-    std::vector<const char *> values;
-    for (const std::string &value : bare.values)
-        values.push_back(value.c_str());
-    for (auto _ : state) {
-        PGresult *r = PQexecPrepared(conn, "visits", n, values.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK)
-            state.SkipWithError(PQresultErrorMessage(r));
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int col = 0; col < PQnfields(r); ++col)
-                benchmark::DoNotOptimize(PQgetvalue(r, row, col));
-        PQclear(r);
-    }
-    PQfinish(conn);
+    postgresRead(state, schedulePageSql(bare), bare.values);
 }
 
 // The next instalment, one an iteration, as the desk pays it: the question, then the event.
