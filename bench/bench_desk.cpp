@@ -3,8 +3,11 @@
 #include "ReferenceData.h"
 
 #include "core/Clock.h"
+#include "desk/Contracts.h"
 #include "desk/OutsideRepairModel.h"
 #include "desk/OutsideRepairs.h"
+#include "desk/VisitSchedule.h"
+#include "desk/VisitScheduleModel.h"
 #include "desk/BatchReception.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/RefusalProtocols.h"
@@ -124,18 +127,18 @@ std::string pageSql(const BareCase &bare)
     return kHead + bare.where + " order by e.id limit " + std::to_string(kPage);
 }
 
-void Sqlite_List_Bare(benchmark::State &state, Case c)
+// A statement with its values through the bare engine, every cell of every row read.
+void sqliteRead(benchmark::State &state, const std::string &sql, const std::vector<std::string> &values)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
-    const BareCase bare = bareCase(c, true);
-    const std::string sql = pageSql(bare);
     sqlite3_stmt *q = nullptr;
     bench::sqliteCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr));
+    const int columns = sqlite3_column_count(q);
     for (auto _ : state) {
-        for (size_t i = 0; i < bare.values.size(); ++i)
-            sqlite3_bind_text(q, int(i + 1), bare.values[i].c_str(), -1, SQLITE_STATIC);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(q, int(i + 1), values[i].c_str(), -1, SQLITE_STATIC);
         while (sqlite3_step(q) == SQLITE_ROW)
-            for (int col = 0; col < 18; ++col)
+            for (int col = 0; col < columns; ++col)
                 benchmark::DoNotOptimize(sqlite3_column_text(q, col));
         sqlite3_reset(q);
     }
@@ -143,15 +146,13 @@ void Sqlite_List_Bare(benchmark::State &state, Case c)
     sqlite3_close(db);
 }
 
-void Postgres_List_Bare(benchmark::State &state, Case c)
+void postgresRead(benchmark::State &state, const std::string &sql, const std::vector<std::string> &texts)
 {
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
-    const BareCase bare = bareCase(c, false);
-    const std::string sql = pageSql(bare);
-    const int n = int(bare.values.size());
+    const int n = int(texts.size());
     PQclear(PQprepare(conn, "page", sql.c_str(), n, nullptr));
     std::vector<const char *> values;
-    for (const std::string &v : bare.values)
+    for (const std::string &v : texts)
         values.push_back(v.c_str());
     for (auto _ : state) {
         PGresult *r = PQexecPrepared(conn, "page", n, values.data(), nullptr, nullptr, 0);
@@ -163,6 +164,18 @@ void Postgres_List_Bare(benchmark::State &state, Case c)
         PQclear(r);
     }
     PQfinish(conn);
+}
+
+void Sqlite_List_Bare(benchmark::State &state, Case c)
+{
+    const BareCase bare = bareCase(c, true);
+    sqliteRead(state, pageSql(bare), bare.values);
+}
+
+void Postgres_List_Bare(benchmark::State &state, Case c)
+{
+    const BareCase bare = bareCase(c, false);
+    postgresRead(state, pageSql(bare), bare.values);
 }
 
 // A commit of two rows: the cash row and the expense of a payment.
@@ -202,6 +215,160 @@ void Postgres_TwoRowCommit_Bare(benchmark::State &state)
     }
     PQfinish(conn);
 }
+
+// ---- the visit schedule and the contracts' instalments --------------------------------
+//
+// The reference data set has no visits: each run adds 200,000 to its copy (ten years of
+// contract and air-conditioner visits, a third of them done) and a contract with an
+// instalment for each payment measured. The first page of each of the schedule's lists,
+// as the screen reads it, next to the same statement through the bare engine; an instalment
+// (the payment marked paid, income, cash, profit and the payment not invoiced, after the
+// question) next to a bare commit of two rows.
+
+constexpr int kVisits = 200'000;
+constexpr qint64 kContract = 900'001;
+
+std::string visitRowsSql(bool sqlite)
+{
+    const std::string day = sqlite ? "date('" + bench::reference::lastDay().addDays(-3650).toString(Qt::ISODate).toStdString()
+                                         + "', '+' || (i % 3700) || ' days')"
+                                   : "date '" + bench::reference::lastDay().addDays(-3650).toString(Qt::ISODate).toStdString()
+                                         + "' + (i % 3700)";
+    const std::string numbers = sqlite ? "with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                                             + std::to_string(kVisits) + ") "
+                                       : "";
+    const std::string from = sqlite ? " from n" : " from generate_series(1, " + std::to_string(kVisits) + ") as n(i)";
+    return numbers + "insert into HomeVisit (DateVisit, Notes, ClientName, ClientAdres, idContract, visited, idClerk, "
+                     "field1, field2) select " + day + ", 'Профилактика', 'Фирма ' || (i % 900), 'Адрес', "
+                     "case when i % 4 = 0 then 0 else i % 700 + 1 end, (i % 3 = 0), case when i % 3 = 0 then 2 end, "
+                     "case when i % 4 = 0 then cast(i as text) end, case when i % 3 = 0 then '01.01.2020' end" + from;
+}
+
+std::string contractSql(bool sqlite)
+{
+    const std::string numbers = sqlite ? "with recursive n(i) as (select 0 union all select i + 1 from n where i < "
+                                             + std::to_string(kPays + 50) + ") "
+                                       : "";
+    const std::string from = sqlite ? " from n" : " from generate_series(0, " + std::to_string(kPays + 50) + ") as n(i)";
+    const std::string day = sqlite ? "date('2020-01-05', '+' || i || ' months')" : "date '2020-01-05' + i * interval '1 month'";
+    return numbers + "insert into payDog (DogNo, data, suma, payed) select " + std::to_string(kContract) + ", " + day
+        + ", 1200000, false" + from;
+}
+
+void addVisitsSqlite(const QString &path)
+{
+    sqlite3 *db = bench::openBareSqlite(path);
+    bench::sqliteExec(db, "begin immediate");
+    bench::sqliteExec(db, visitRowsSql(true).c_str());
+    bench::sqliteExec(db, ("insert into contracts (DogNo, DateDog, idClient, FreqVisit, endDate, Taksa) values ("
+                           + std::to_string(kContract) + ", '2020-01-01', 1, 1, '2050-01-01', 1200000)").c_str());
+    bench::sqliteExec(db, contractSql(true).c_str());
+    bench::sqliteExec(db, "commit");
+    bench::sqliteExec(db, "analyze");
+    sqlite3_close(db);
+}
+
+void addVisitsPostgres(const QString &url)
+{
+    PGconn *conn = bench::connectBarePostgres(url);
+    bench::postgresCheck(conn, PQexec(conn, "begin"));
+    bench::postgresCheck(conn, PQexec(conn, visitRowsSql(false).c_str()));
+    bench::postgresCheck(conn, PQexec(conn, ("insert into contracts (DogNo, DateDog, idClient, FreqVisit, endDate, Taksa) "
+                                             "values (" + std::to_string(kContract)
+                                             + ", '2020-01-01', 1, 1, '2050-01-01', 1200000)").c_str()));
+    bench::postgresCheck(conn, PQexec(conn, contractSql(false).c_str()));
+    bench::postgresCheck(conn, PQexec(conn, "commit"));
+    bench::postgresCheck(conn, PQexec(conn, "analyze HomeVisit"));
+    PQfinish(conn);
+}
+
+enum class Visits { NextWeek, ThisMonthNotDone, DueToday };
+
+desk::ScheduleQuery scheduleQuery(Visits v)
+{
+    const QDate today = kClock.today();
+    switch (v) {
+    case Visits::NextWeek: return {desk::ScheduleList::NextWeek};
+    case Visits::ThisMonthNotDone:
+        return {desk::ScheduleList::NotDone, {}, QDate(today.year(), today.month(), 1),
+                QDate(today.year(), today.month(), today.daysInMonth())};
+    case Visits::DueToday: return {desk::ScheduleList::DueBy, today};
+    }
+    return {};
+}
+
+void Store_Schedule(benchmark::State &state, const QString *location, Visits v)
+{
+    auto db = store::Database::open(*location);
+    desk::AirConditioners conditioners(*db, kClock, kSession);
+    desk::VisitSchedule schedule(*db, kClock, kSession, conditioners);
+    desk::VisitScheduleModel list(schedule);
+    const desk::ScheduleQuery q = scheduleQuery(v);
+    for (auto _ : state) {
+        list.run(q);
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
+const char *kVisitHead = "select v.id, v.DateVisit, coalesce(v.Notes, ''), coalesce(v.ClientName, ''), "
+                         "coalesce(v.ClientAdres, ''), v.idContract, v.visited, coalesce(v.idClerk, 0), "
+                         "coalesce(k.Name, ''), coalesce(v.field1, ''), coalesce(v.field2, '') "
+                         "from HomeVisit v left join clerks k on k.id = v.idClerk ";
+
+BareCase bareSchedule(Visits v, bool sqlite)
+{
+    const auto p = [sqlite](int n) { return (sqlite ? "?" : "$") + std::to_string(n); };
+    const auto iso = [](const QDate &d) { return d.toString(Qt::ISODate).toStdString(); };
+    const QDate today = kClock.today();
+    const QDate monday = today.addDays(8 - today.dayOfWeek());
+    switch (v) {
+    case Visits::NextWeek:
+        return {"where v.DateVisit >= " + p(1) + " and v.DateVisit <= " + p(2), {iso(monday), iso(monday.addDays(6))}};
+    case Visits::ThisMonthNotDone:
+        return {"where v.DateVisit >= " + p(1) + " and v.DateVisit <= " + p(2) + " and v.visited = false",
+                {iso(QDate(today.year(), today.month(), 1)), iso(QDate(today.year(), today.month(), today.daysInMonth()))}};
+    case Visits::DueToday: return {"where v.DateVisit <= " + p(1) + " and v.visited = false", {iso(today)}};
+    }
+    return {};
+}
+
+std::string schedulePageSql(const BareCase &bare)
+{
+    return kVisitHead + bare.where + " order by v.DateVisit, v.id limit "
+        + std::to_string(desk::VisitScheduleModel::kPageSize);
+}
+
+void Sqlite_Schedule_Bare(benchmark::State &state, Visits v)
+{
+    const BareCase bare = bareSchedule(v, true);
+    sqliteRead(state, schedulePageSql(bare), bare.values);
+}
+
+void Postgres_Schedule_Bare(benchmark::State &state, Visits v)
+{
+    const BareCase bare = bareSchedule(v, false);
+    postgresRead(state, schedulePageSql(bare), bare.values);
+}
+
+// The next instalment, one an iteration, as the desk pays it: the question, then the event.
+void Store_Instalment(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    desk::Contracts contracts(*db, kClock, kSession);
+    for (auto _ : state) {
+        const auto asked = contracts.payNext(kContract);
+        if (asked.ok() || asked.error().confirm.isEmpty()) {
+            state.SkipWithError("no instalment left to pay");
+            break;
+        }
+        if (!contracts.payNext(kContract, {asked.error().confirm}).ok())
+            state.SkipWithError("not paid");
+    }
+}
+
+const std::vector<std::pair<const char *, Visits>> kScheduleCases{{"NextWeek", Visits::NextWeek},
+                                                                  {"ThisMonthNotDone", Visits::ThisMonthNotDone},
+                                                                  {"DueToday", Visits::DueToday}};
 
 const std::vector<std::pair<const char *, Case>> kCases{{"NotBack", Case::NotBack},
                                                         {"RepairedUnpaid", Case::RepairedUnpaid},
@@ -456,8 +623,11 @@ int main(int argc, char **argv)
     // The payments write: a copy of the reference file.
     g_sqlitePath = bench::reference::sqliteCopy(program.file("reference.sv"));
     const auto postgres = bench::PostgresDatabase::onNamedServer();
-    if (postgres)
+    addVisitsSqlite(g_sqlitePath);
+    if (postgres) {
         g_pgUrl = postgres->url();
+        addVisitsPostgres(g_pgUrl);
+    }
 
     bench::Pairs pairs;
     const auto add = [&](const std::string &e, const QString *location, void (*listBare)(benchmark::State &, Case),
@@ -472,9 +642,23 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((e + "_TwoRowCommit_Bare").c_str(), commitBare)->Iterations(kPays);
         pairs.push_back({e + "_Pay_Ours", e + "_TwoRowCommit_Bare"});
     };
+    const auto addContracts = [&](const std::string &e, const QString *location,
+                                  void (*scheduleBare)(benchmark::State &, Visits)) {
+        for (const auto &[name, v] : kScheduleCases) {
+            const std::string n = e + "_Schedule_" + name;
+            benchmark::RegisterBenchmark((n + "_Ours").c_str(), Store_Schedule, location, v);
+            benchmark::RegisterBenchmark((n + "_Bare").c_str(), scheduleBare, v);
+            pairs.push_back({n + "_Ours", n + "_Bare"});
+        }
+        benchmark::RegisterBenchmark((e + "_Instalment_Ours").c_str(), Store_Instalment, location)->Iterations(kPays);
+        pairs.push_back({e + "_Instalment_Ours", e + "_TwoRowCommit_Bare"});
+    };
     add("Sqlite", &g_sqlitePath, Sqlite_List_Bare, Sqlite_TwoRowCommit_Bare);
-    if (postgres)
+    addContracts("Sqlite", &g_sqlitePath, Sqlite_Schedule_Bare);
+    if (postgres) {
         add("Postgres", &g_pgUrl, Postgres_List_Bare, Postgres_TwoRowCommit_Bare);
+        addContracts("Postgres", &g_pgUrl, Postgres_Schedule_Bare);
+    }
 
     // Refused warranties, hand-over protocols and batch reception.
     const auto addDesk = [&](const std::string &e, const QString *location, void (*searchBare)(benchmark::State &),

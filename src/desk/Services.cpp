@@ -19,6 +19,9 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     , protocols(db, clock)
     , refusals(db, clock, session)
     , batch(orders.reception, session, db, clock)
+    , contracts(db, clock, session)
+    , conditioners(db, clock, session)
+    , schedule(db, clock, session, conditioners)
     , orders(orders)
     , m_workstation(workstation)
 {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "desk/AirConditioners.h"
 #include "desk/BatchReception.h"
+#include "desk/Contracts.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
 #include "desk/OutsideRepairs.h"
 #include "desk/QuickServices.h"
 #include "desk/RefusalProtocols.h"
+#include "desk/VisitSchedule.h"
 #include "desk/WarrantySettlements.h"
 
 #include <QByteArray>
@@ -42,6 +45,9 @@ public:
     HandOverProtocols protocols;
     RefusalProtocols refusals;
     BatchReception batch;
+    Contracts contracts;
+    AirConditioners conditioners;
+    VisitSchedule schedule;
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

@@ -253,7 +253,9 @@ core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answ
     if (!checked)
         return checked.error();
     const QList<CatalogueEntry> newEntries = *checked;
-    return OrderNumbers(m_db).store(form.number, [&](qint64 number) {
+    // The visit was given its order at another workstation meanwhile: nothing is stored.
+    struct VisitTaken {};
+    const auto write = [&](qint64 number) {
         DeviceCatalogue catalogue(m_db);
         for (CatalogueEntry entry : newEntries) {
             if (entry == CatalogueEntry::Article)
@@ -264,7 +266,19 @@ core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answ
                 catalogue.addModel(form.brand.trimmed(), form.model.trimmed());
         }
         insertOrder(form, number);
-    });
+        if (form.visitId > 0) {
+            store::Query link(m_db, QStringLiteral("update HomeVisit set field1 = :order where id = :id and field1 is null"));
+            link.bind(QStringLiteral(":order"), QString::number(number)).bind(QStringLiteral(":id"), form.visitId).exec();
+            if (link.rowsAffected() != 1)
+                throw VisitTaken{};
+        }
+    };
+    try {
+        return OrderNumbers(m_db).store(form.number, write);
+    } catch (const VisitTaken &) {
+        return core::DomainError{QStringLiteral("Заявката за посещение вече има поръчка!"), QStringLiteral("Съобщение"),
+                                 QString(), core::PromptIcon::Warning};
+    }
 }
 
 void Reception::learnImeiPrefix(const ReceptionForm &form)

@@ -49,6 +49,7 @@ struct ReceptionForm
     QString codeGet;
     bool lookUpByImei = false; // the clerk keeps the look-up by serial on
     bool sendOut = false;      // the device goes straight to an outside workshop
+    qint64 visitId = 0;        // a planned visit at the client's the order is made for
 };
 
 struct Technician

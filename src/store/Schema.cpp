@@ -573,6 +573,12 @@ std::vector<Migration> schemaMigrations()
                  columns << QStringLiteral("alter table FactData add column ") + QString::fromLatin1(column);
              Migrator::runDdl(db, columns);
          }},
+        {17, QStringLiteral("index of the planned maintenance visits by their installation order"),
+         [](Database &db) {
+             // An air-conditioner card lists the maintenance visits planned with the
+             // installation, found by the installation's number.
+             Migrator::runDdl(db, {QStringLiteral("create index homevisit_installation on HomeVisit (field2)")});
+         }},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "desk/Services.h"
 #include "desk/ui/uSprP.h"
 #include "orders/ui/uPorNo.h"
+#include "printing/Templates.h"
 #include "OrdersDesk.h"
 #include "TestMain.h"
 #include "Widgets.h"
@@ -228,6 +229,27 @@ private Q_SLOTS:
         s->popPrnCardClick();
         QCOMPARE(f.k.dialogs.previews.size(), 2);
         QVERIFY(f.k.prompt.shown().isEmpty());
+    }
+
+    // An air conditioner's order prints the work card of its own template.
+    void anAirConditionerPrintsItsOwnCard()
+    {
+        Fixture f;
+        QTemporaryDir templates;
+        QVERIFY(printing::installMissingTemplates(QStringLiteral(SHIPPED_TEMPLATES), templates.path()).ok());
+        f.k.kit.print.templatesFolder = templates.path();
+        OrderFixture clima;
+        clima.number = 3;
+        clima.article = QStringLiteral("КЛИМАТИК");
+        clima.note = QStringLiteral("Монтаж на климатик");
+        testing::addOrder(f.t.db(), clima);
+        auto s = f.screen();
+        child<QLineEdit>(*s, "ePorNo")->setText(QStringLiteral("3"));
+        s->BitBtn2Click();
+        QVERIFY(command(*s, "prnPor")->isEnabled());
+        s->prnPorClick();
+        QVERIFY2(f.k.prompt.shown().isEmpty(), qPrintable(f.k.prompt.shown().value(0).text));
+        QCOMPARE(f.k.dialogs.previews, QStringList{"Сервизна карта 3"});
     }
 
     void theOrderNumberPromptTakesDigitsOnly()

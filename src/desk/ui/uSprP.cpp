@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "desk/OrderListModel.h"
 #include "desk/Services.h"
+#include "desk/ui/uRTFclima.h"
 #include "orders/Services.h"
 #include "orders/ui/uLoadRTF.h"
 #include "orders/ui/uPrnCard.h"
@@ -661,8 +662,7 @@ void TfrmSprPor::setCommands()
     mnWaitPart->setEnabled(c.waitForParts);
     btnExport->setEnabled(c.sendOut);
     mnCancel->setEnabled(c.annul);
-    // The air-conditioner card has no printer yet.
-    prnPor->setEnabled(c.printCard && !order->airConditioner());
+    prnPor->setEnabled(c.printCard);
     popPrnCard->setEnabled(c.reprintCard);
     mnCopyImei->setEnabled(order && !order->order.serial.isEmpty());
     memoNote->setReadOnly(!c.editNote);
@@ -836,6 +836,13 @@ void TfrmSprPor::prnPorClick()
         return;
     }
     const qint64 number = order->number();
+    // An air conditioner has a work card of its own.
+    if (order->airConditioner()) {
+        const auto card = attempt([&] { return m_services.conditioners.card(number); });
+        if (card && *card)
+            TfrmRTFclima::print(this, kit(), **card);
+        return;
+    }
     const auto values = attempt([&] { return m_services.orders.cardOfOrder(number); });
     if (values && *values)
         orders::printServiceCard(this, kit(), **values);

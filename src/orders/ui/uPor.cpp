@@ -185,19 +185,33 @@ bool TsrPor::prepare()
         markInputSaved();
         return true;
     }
+    const auto number = askStartNumber(this, kit());
+    if (!number)
+        return false;
+    eNomer->setText(QString::number(*number));
+    markInputSaved();
+    return true;
+}
+
+std::optional<qint64> askStartNumber(QWidget *parent, common::ui::ScreenKit &kit)
+{
     for (;;) {
-        const auto typed = kit().dialogs.text(this, QStringLiteral("Първа поръчка"),
-                                              QStringLiteral("Въведете стартов номер на поръчка"));
+        const auto typed = kit.dialogs.text(parent, QStringLiteral("Първа поръчка"),
+                                            QStringLiteral("Въведете стартов номер на поръчка"));
         if (!typed)
-            return false;
+            return std::nullopt;
         const auto number = Reception::parseStartNumber(*typed);
-        if (number) {
-            eNomer->setText(QString::number(*number));
-            markInputSaved();
-            return true;
-        }
-        refuse(number.error());
+        if (number)
+            return *number;
+        kit.refuse(number.error());
     }
+}
+
+void TsrPor::forVisit(qint64 visitId, const QString &client, const QString &address)
+{
+    m_visit = visitId;
+    eClientName->setText(client);
+    eClientAdres->setText(address);
 }
 
 ReceptionForm TsrPor::form() const
@@ -210,6 +224,7 @@ ReceptionForm TsrPor::form() const
     m_device->fill(f);
     f.note = eNote->text();
     f.sendOut = chkExt->isChecked();
+    f.visitId = m_visit;
     return f;
 }
 

@@ -35,6 +35,10 @@ public:
     // Proposes the number (asking for the first one); false when the screen cannot open.
     bool prepare();
 
+    // The order is made for a planned visit at the client's: it starts with the visit's
+    // client, and saving links the visit to it.
+    void forVisit(qint64 visitId, const QString &client, const QString &address);
+
     // The order saved by this screen (0 before).
     qint64 savedNumber() const { return m_saved; }
     ReceptionForm form() const;
@@ -65,6 +69,7 @@ private:
     Reception &m_reception;
     DeviceFields *m_device = nullptr;
     qint64 m_saved = 0;
+    qint64 m_visit = 0;
     PickFirm m_pickFirm;
     QPushButton *btnFirms = nullptr;
 
@@ -74,5 +79,9 @@ private:
     QPushButton *btnRec, *btnCancel, *BitBtn2, *bRecExp, *bCancel;
     QGroupBox *pExport;
 };
+
+// The first order number, asked for while there is no order at all (reception and the
+// air-conditioner form alike); empty when the user gives none.
+std::optional<qint64> askStartNumber(QWidget *parent, common::ui::ScreenKit &kit);
 
 } // namespace orders

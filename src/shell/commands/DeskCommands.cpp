@@ -1,9 +1,12 @@
 #include "desk/Services.h"
+#include "desk/ui/uAbonament.h"
+#include "desk/ui/uClima.h"
 #include "desk/ui/uOtchWarr.h"
-#include "desk/ui/uPorMany.h"
 #include "desk/ui/uOtherServ.h"
+#include "desk/ui/uPorMany.h"
 #include "desk/ui/uProt.h"
 #include "desk/ui/uRejectWars.h"
+#include "desk/ui/uShedule.h"
 #include "desk/ui/uShort.h"
 #include "desk/ui/uShortServ.h"
 #include "desk/ui/uSprExternals.h"
@@ -11,6 +14,7 @@
 #include "desk/ui/uSprShorts.h"
 #include "finance/ui/uCurrency.h"
 #include "orders/OrderWorksheet.h"
+#include "orders/ui/uPor.h"
 #include "shell/CommandMap.h"
 #include "shell/commands/Commands.h"
 #include "staff/Session.h"
@@ -40,6 +44,51 @@ QList<qint64> openOutsideRepairs(ShellContext &c, std::optional<qint64> order)
         returned = screen.returnedOrders();
     });
     return returned;
+}
+
+void openSchedule(ShellContext &c, const CommandMap &map);
+
+// The air-conditioner form: an installation, or the maintenance order of a planned visit.
+// From the schedule it has no schedule button of its own.
+void openClimaForm(ShellContext &c, const CommandMap &map, const desk::ClimaForm &start, bool fromSchedule)
+{
+    c.kit.guard([&] {
+        desk::ClimaHooks hooks;
+        hooks.pickFirm = [&c](const QString &typed) { return firmName(c, chooseClientFirm(c, typed)); };
+        if (!fromSchedule)
+            hooks.openSchedule = [&c, &map] { openSchedule(c, map); };
+        QWidget *over = QApplication::activeModalWidget();
+        desk::TfrmClima screen(c.desk, c.kit, start, std::move(hooks), over ? over : &c.window);
+        if (screen.prepare())
+            screen.exec();
+    });
+}
+
+// Reception for a planned visit: the order it takes is linked to the visit.
+void openReceptionForVisit(ShellContext &c, const desk::Visit &visit)
+{
+    c.kit.guard([&] {
+        QWidget *over = QApplication::activeModalWidget();
+        orders::TsrPor screen(c.orders, c.kit, over ? over : &c.window);
+        screen.setFirmChooser([&c](const QString &typed) { return firmName(c, chooseClientFirm(c, typed)); });
+        if (!screen.prepare())
+            return;
+        screen.forVisit(visit.id, visit.clientName, visit.clientAddress);
+        screen.exec();
+    });
+}
+
+void openSchedule(ShellContext &c, const CommandMap &map)
+{
+    c.kit.guard([&] {
+        desk::SheduleHooks hooks;
+        hooks.reportOrder = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Report, n); };
+        hooks.newOrder = [&c](const desk::Visit &visit) { openReceptionForVisit(c, visit); };
+        hooks.climaForm = [&c, &map](const desk::ClimaForm &start) { openClimaForm(c, map, start, true); };
+        QWidget *over = QApplication::activeModalWidget();
+        desk::TfrmShedule screen(c.desk, c.kit, std::move(hooks), over ? over : &c.window);
+        screen.exec();
+    });
 }
 
 } // namespace
@@ -152,6 +201,16 @@ void addDeskCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSpr"),
              .right = staff::Right::ReportOrder,
              .open = [&c] { openRefusalProtocols(c); }});
+    map.add({.handler = QStringLiteral("TBItem16Click"),
+             .caption = QStringLiteral("Абонаментни договори"),
+             .menu = QStringLiteral("mnPor"),
+             .open = [&c] {
+                 openScreen<desk::TfrmAbonament>(c, c.desk, [&c] { return firmName(c, openClientRegister(c)); });
+             }});
+    map.add({.handler = QStringLiteral("TBItem18Click"),
+             .caption = QStringLiteral("Монтаж на климатик"),
+             .menu = QStringLiteral("mnPor"),
+             .open = [&c, &map] { openClimaForm(c, map, desk::ClimaForm{}, false); }});
     map.add({.handler = QStringLiteral("TBItem24Click"),
              .caption = QStringLiteral("Протоколи"),
              .menu = QStringLiteral("mnSpr"),
