@@ -11,6 +11,9 @@
 #include "desk/BatchReception.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/RefusalProtocols.h"
+#include "desk/QuickServiceModel.h"
+#include "desk/QuickServices.h"
+#include "desk/WarrantySettlements.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OrderRow.h"
 #include "orders/Reception.h"
@@ -615,6 +618,110 @@ void Postgres_ProtocolSearch_Bare(benchmark::State &state)
     PQfinish(conn);
 }
 
+// ---- warranty settlements and quick services -----------------------------------------
+//
+// A guarantor's claim settled, one an iteration, and a sale of two quick services, each
+// next to a bare commit of two rows; and the quick-service log of a month (500,000 rows
+// over the ten years) as its list reads its first page, next to the same statement by
+// hand.
+
+constexpr int kQuickLogRows = 500'000;
+constexpr qint64 kTechnician = 2;
+
+void seedClaimsAndLog(const QString &location)
+{
+    auto db = store::Database::open(location);
+    const bool sqlite = db->engine() == store::Engine::SQLite;
+    store::Query(*db, QStringLiteral("delete from otchet_warranties")).exec();
+    store::Query(*db, QStringLiteral("insert into otchet_warranties (idDost, sumParts, sumTrud, ready, idPor) "
+                                     "select 1, 200000, 150000, false, idPor from porychka where idPor <= :n"))
+        .bind(QStringLiteral(":n"), kPays)
+        .exec();
+    store::Query(*db, QStringLiteral("delete from spr_shorts")).exec();
+    store::Query(*db, sqlite ? QStringLiteral("with recursive n(k) as (select 0 union all select k + 1 from n where k < :last) "
+                                              "insert into spr_shorts (Service, idClerk, servDate) "
+                                              "select 'Смяна на стъкло', :clerk, date(:day, '-' || (k % 3652) || ' days') from n")
+                             : QStringLiteral("insert into spr_shorts (Service, idClerk, servDate) "
+                                              "select 'Смяна на стъкло', :clerk, cast(:day as date) - (k % 3652) "
+                                              "from generate_series(0, :last) k"))
+        .bind(QStringLiteral(":last"), kQuickLogRows - 1)
+        .bind(QStringLiteral(":clerk"), kTechnician)
+        .bind(QStringLiteral(":day"), kClock.today())
+        .exec();
+}
+
+void Store_Settle(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    desk::WarrantySettlements settlements(*db, kClock, kSession);
+    std::vector<qint64> claims;
+    store::Query q(*db, QStringLiteral("select id from otchet_warranties where ready = false order by id"));
+    q.exec();
+    while (q.next())
+        claims.push_back(q.integer(0));
+    size_t next = 0;
+    for (auto _ : state) {
+        if (next == claims.size()) {
+            state.SkipWithError("no claim left to settle");
+            break;
+        }
+        const desk::Settlement settlement{claims[next++], core::Money::fromWhole(20), core::Money::fromWhole(15)};
+        if (!settlements.settle(settlement).ok())
+            state.SkipWithError("not settled");
+    }
+}
+
+void Store_QuickSale(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    desk::QuickServices quick(*db, kClock, kSession);
+    const desk::QuickLine glass{kTechnician, QStringLiteral("Техник"), QStringLiteral("Смяна на стъкло"),
+                                core::Money::fromWhole(30), core::Money::fromWhole(10)};
+    const desk::QuickLine cleaning{kTechnician, QStringLiteral("Техник"), QStringLiteral("Почистване"),
+                                   core::Money::fromWhole(15), core::Money()};
+    const desk::QuickSale sale{{glass, cleaning}, core::Money::fromWhole(45)};
+    for (auto _ : state)
+        if (!quick.record(sale).ok())
+            state.SkipWithError("not recorded");
+}
+
+QDate quickMonthStart() { return kClock.today().addMonths(-1); }
+
+void Store_QuickMonth(benchmark::State &state, const QString *location)
+{
+    auto db = store::Database::open(*location);
+    desk::QuickServices quick(*db, kClock, kSession);
+    desk::QuickServiceModel list(quick);
+    for (auto _ : state) {
+        list.run(quickMonthStart(), kClock.today());
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
+BareCase bareQuickMonth(bool sqlite)
+{
+    return {sqlite ? " where s.servDate >= ?1 and s.servDate <= ?2" : " where s.servDate >= $1 and s.servDate <= $2",
+            {quickMonthStart().toString(Qt::ISODate).toStdString(), kClock.today().toString(Qt::ISODate).toStdString()}};
+}
+
+std::string quickMonthSql(const BareCase &bare)
+{
+    return "select s.id, s.Service, s.servDate, c.Name from spr_shorts s left join clerks c on c.id = s.idClerk"
+        + bare.where + " order by s.servDate, s.id limit " + std::to_string(desk::QuickServiceModel::kPageSize);
+}
+
+void Sqlite_QuickMonth_Bare(benchmark::State &state)
+{
+    const BareCase bare = bareQuickMonth(true);
+    sqliteRead(state, quickMonthSql(bare), bare.values);
+}
+
+void Postgres_QuickMonth_Bare(benchmark::State &state)
+{
+    const BareCase bare = bareQuickMonth(false);
+    postgresRead(state, quickMonthSql(bare), bare.values);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -678,5 +785,21 @@ int main(int argc, char **argv)
     addDesk("Sqlite", &g_sqlitePath, Sqlite_RefusalSearch_Bare, Sqlite_RecordBatch_Bare, Sqlite_ProtocolSearch_Bare);
     if (postgres)
         addDesk("Postgres", &g_pgUrl, Postgres_RefusalSearch_Bare, Postgres_RecordBatch_Bare, Postgres_ProtocolSearch_Bare);
+
+    // Warranty settlements and quick services.
+    const auto addCounter = [&](const std::string &e, const QString *location, void (*commitBare)(benchmark::State &),
+                                void (*monthBare)(benchmark::State &)) {
+        seedClaimsAndLog(*location);
+        benchmark::RegisterBenchmark((e + "_Settle_Ours").c_str(), Store_Settle, location)->Iterations(kPays);
+        pairs.push_back({e + "_Settle_Ours", e + "_TwoRowCommit_Bare"});
+        benchmark::RegisterBenchmark((e + "_QuickSale_Ours").c_str(), Store_QuickSale, location)->Iterations(kPays);
+        pairs.push_back({e + "_QuickSale_Ours", e + "_TwoRowCommit_Bare"});
+        benchmark::RegisterBenchmark((e + "_QuickMonth_Ours").c_str(), Store_QuickMonth, location);
+        benchmark::RegisterBenchmark((e + "_QuickMonth_Bare").c_str(), monthBare);
+        pairs.push_back({e + "_QuickMonth_Ours", e + "_QuickMonth_Bare"});
+    };
+    addCounter("Sqlite", &g_sqlitePath, Sqlite_TwoRowCommit_Bare, Sqlite_QuickMonth_Bare);
+    if (postgres)
+        addCounter("Postgres", &g_pgUrl, Postgres_TwoRowCommit_Bare, Postgres_QuickMonth_Bare);
     return program.run(pairs);
 }

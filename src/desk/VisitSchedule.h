@@ -28,9 +28,9 @@ enum class ScheduleList {
 struct ScheduleQuery
 {
     ScheduleList list = ScheduleList::DueBy;
-    QDate day;  // DueBy
-    QDate from; // NotDone, Period
-    QDate until;
+    QDate day = {};  // DueBy
+    QDate from = {}; // NotDone, Period
+    QDate until = {};
 };
 
 // What the schedule's work card does for a visit: print the card of its order, or make

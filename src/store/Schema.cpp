@@ -579,6 +579,13 @@ std::vector<Migration> schemaMigrations()
              // installation, found by the installation's number.
              Migrator::runDdl(db, {QStringLiteral("create index homevisit_installation on HomeVisit (field2)")});
          }},
+        {18, QStringLiteral("index of a supplier's entries by their ground"),
+         [](Database &db) {
+             // A warranty settlement reads what an order's completion charged its
+             // guarantor: the guarantor's entries of that order's ground, among the
+             // thousands a guarantor gathers over the years.
+             Migrator::runDdl(db, {QStringLiteral("create index payments_ground on payments (idDost, idVal, Notes)")});
+         }},
     };
 }
 

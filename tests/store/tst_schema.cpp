@@ -294,3 +294,32 @@ void SchemaTest::orderLookUpsByNumberUseAnIndex()
     for (const QString &step : steps)
         QVERIFY2(!step.contains(scan), qPrintable(steps.join(u'\n')));
 }
+
+// Look-ups of a ledger's rows by the order they belong to go straight to those rows
+// through the index named, not through every row of the supplier or client.
+void SchemaTest::ledgerLookUpsByGroundUseTheirIndex_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("a guarantor's entries of an order")
+        << "select coalesce(sum(Suma), 0) from payments where idDost = 1 and Notes = 'Поръчка № 5' and idVal = 1"
+        << "payments_ground";
+    QTest::newRow("the account an order was paid on")
+        << "select idName from payClient where Notes = 'Поръчка № 5' order by id desc limit 1" << "payclient_notes";
+}
+
+void SchemaTest::ledgerLookUpsByGroundUseTheirIndex()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, index);
+    testing::MigratedDatabase t;
+    const bool sqlite = t->engine() == store::Engine::SQLite;
+    if (!sqlite)
+        exec(t.db(), QStringLiteral("set enable_seqscan = off"));
+    Query plan(t.db(), (sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + statement);
+    plan.exec();
+    QStringList steps;
+    while (plan.next())
+        steps << plan.text(sqlite ? 3 : 0);
+    QVERIFY2(steps.join(u'\n').contains(index), qPrintable(steps.join(u'\n')));
+}

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void aNewDatabaseHasCurrenciesAndTheAdministrator();
     void orderLookUpsByNumberUseAnIndex_data();
     void orderLookUpsByNumberUseAnIndex();
+    void ledgerLookUpsByGroundUseTheirIndex_data();
+    void ledgerLookUpsByGroundUseTheirIndex();
 };
 
 // What opening a database checks before the program works on it.
