@@ -277,9 +277,12 @@ void SchemaTest::orderLookUpsByNumberUseAnIndex_data()
     QTest::newRow("an order's change") << "update porychka set porState = 5 where idPor = 5";
 }
 
-void SchemaTest::orderLookUpsByNumberUseAnIndex()
+namespace {
+
+// The steps of a statement's plan on a new database, sequential scans priced out on
+// PostgreSQL (where a small table is otherwise scanned by choice).
+QStringList planOf(const QString &statement)
 {
-    QFETCH(QString, statement);
     testing::MigratedDatabase t;
     const bool sqlite = t->engine() == store::Engine::SQLite;
     if (!sqlite)
@@ -289,7 +292,17 @@ void SchemaTest::orderLookUpsByNumberUseAnIndex()
     QStringList steps;
     while (plan.next())
         steps << plan.text(sqlite ? 3 : 0);
+    return steps;
+}
+
+} // namespace
+
+void SchemaTest::orderLookUpsByNumberUseAnIndex()
+{
+    QFETCH(QString, statement);
+    const QStringList steps = planOf(statement);
     QVERIFY(!steps.isEmpty());
+    const bool sqlite = testing::engineUnderTest() == store::Engine::SQLite;
     const QString scan = sqlite ? QStringLiteral("SCAN porychka") : QStringLiteral("Seq Scan on porychka");
     for (const QString &step : steps)
         QVERIFY2(!step.contains(scan), qPrintable(steps.join(u'\n')));
@@ -312,14 +325,6 @@ void SchemaTest::ledgerLookUpsByGroundUseTheirIndex()
 {
     QFETCH(QString, statement);
     QFETCH(QString, index);
-    testing::MigratedDatabase t;
-    const bool sqlite = t->engine() == store::Engine::SQLite;
-    if (!sqlite)
-        exec(t.db(), QStringLiteral("set enable_seqscan = off"));
-    Query plan(t.db(), (sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + statement);
-    plan.exec();
-    QStringList steps;
-    while (plan.next())
-        steps << plan.text(sqlite ? 3 : 0);
+    const QStringList steps = planOf(statement);
     QVERIFY2(steps.join(u'\n').contains(index), qPrintable(steps.join(u'\n')));
 }
