@@ -126,6 +126,7 @@ private Q_SLOTS:
         auto s = f.screen();
         QVERIFY(s->prepare());
         fill(*s);
+        testing::keepShot(*s, "TsrPor");
         // Another workstation takes the proposed number meanwhile.
         store::Query(f.t.db(), QStringLiteral("insert into porychka (idPor) values (100)")).exec();
         click(*s, "btnRec");
