@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,7 +46,9 @@ QComboBox *comboBox(const char *name, bool editable)
     return box;
 }
 
-// Runs a handler when a field loses the focus.
+// Runs a handler when the focus leaves a field for another place of its window; not
+// when the window itself loses the focus (another window comes up, or it is closing
+// and being destroyed, its handlers' owner already gone) nor for a popup of its own.
 class LeaveFilter : public QObject
 {
 public:
@@ -58,8 +61,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut)
-            m_onLeave();
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_onLeave();
+        }
         return QObject::eventFilter(watched, event);
     }
 
