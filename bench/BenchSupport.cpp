@@ -40,22 +40,25 @@ std::unique_ptr<store::Database> openMigrated(const QString &location)
     return db;
 }
 
-std::unique_ptr<PostgresDatabase> PostgresDatabase::onNamedServer()
+std::unique_ptr<PostgresDatabase> PostgresDatabase::onNamedServer(Holds holds)
 {
     const QString server = qEnvironmentVariable("VEDRINA_BENCH_PG");
     if (server.isEmpty())
         return nullptr;
     const QString name = QStringLiteral("vedrina_bench_%1").arg(QCoreApplication::applicationPid());
-    return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(server, name));
+    return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(server, name, holds));
 }
 
-PostgresDatabase::PostgresDatabase(const QString &server, const QString &name)
+PostgresDatabase::PostgresDatabase(const QString &server, const QString &name, Holds holds)
     : m_server(server)
     , m_name(name)
     , m_url(databaseUrl(server, name))
 {
     runOnServer(m_server, QStringLiteral("drop database if exists ") + m_name);
-    reference::copyToPostgres(m_server, m_name);
+    if (holds == Holds::Reference)
+        reference::copyToPostgres(m_server, m_name);
+    else
+        runOnServer(m_server, QStringLiteral("create database ") + m_name);
 }
 
 PostgresDatabase::~PostgresDatabase()

@@ -28,8 +28,11 @@ void runOnServer(const QString &server, const QString &sql);
 class PostgresDatabase
 {
 public:
+    // What the run's database starts with: the reference data set, or nothing at all (for
+    // a benchmark that seeds rows of its own).
+    enum class Holds { Reference, Nothing };
     // Empty when no server is named: the run is SQLite only.
-    static std::unique_ptr<PostgresDatabase> onNamedServer();
+    static std::unique_ptr<PostgresDatabase> onNamedServer(Holds holds = Holds::Reference);
     ~PostgresDatabase();
     PostgresDatabase(const PostgresDatabase &) = delete;
     PostgresDatabase &operator=(const PostgresDatabase &) = delete;
@@ -37,7 +40,7 @@ public:
     const QString &url() const { return m_url; }
 
 private:
-    PostgresDatabase(const QString &server, const QString &name);
+    PostgresDatabase(const QString &server, const QString &name, Holds holds);
 
     QString m_server;
     QString m_name;

@@ -193,18 +193,6 @@ void Postgres_TwoRowCommit_Bare(benchmark::State &state)
     PQfinish(conn);
 }
 
-// A database of the run's own on the server, dropped at the end.
-struct ServerDatabase
-{
-    QString server;
-    QString name;
-    ~ServerDatabase()
-    {
-        if (!server.isEmpty())
-            bench::runOnServer(server, QStringLiteral("drop database if exists ") + name + QStringLiteral(" with (force)"));
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -226,11 +214,9 @@ int main(int argc, char **argv)
     void (*sqliteBare[2])(benchmark::State &) = {Sqlite_Month_Bare, Sqlite_TwoRowCommit_Bare};
     add("Sqlite", &g_sqlitePath, sqliteBare);
 
-    ServerDatabase server{qEnvironmentVariable("VEDRINA_BENCH_PG"),
-                          QStringLiteral("vedrina_bench_invoicing_%1").arg(QCoreApplication::applicationPid())};
-    if (!server.server.isEmpty()) {
-        bench::runOnServer(server.server, QStringLiteral("create database ") + server.name);
-        g_pgUrl = bench::databaseUrl(server.server, server.name);
+    const auto server = bench::PostgresDatabase::onNamedServer(bench::PostgresDatabase::Holds::Nothing);
+    if (server) {
+        g_pgUrl = server->url();
         seed(*bench::openMigrated(g_pgUrl));
         void (*pgBare[2])(benchmark::State &) = {Postgres_Month_Bare, Postgres_TwoRowCommit_Bare};
         add("Postgres", &g_pgUrl, pgBare);

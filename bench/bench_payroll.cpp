@@ -284,18 +284,6 @@ void Postgres_TwoRowCommit_Bare(benchmark::State &state)
     PQfinish(conn);
 }
 
-// A database of the run's own on the server, dropped at the end.
-struct ServerDatabase
-{
-    QString server;
-    QString name;
-    ~ServerDatabase()
-    {
-        if (!server.isEmpty())
-            bench::runOnServer(server, QStringLiteral("drop database if exists ") + name + QStringLiteral(" with (force)"));
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -323,11 +311,9 @@ int main(int argc, char **argv)
                                                  Sqlite_PaidSalaries_Bare, Sqlite_TwoRowCommit_Bare};
     add("Sqlite", &g_sqlitePath, sqliteBare);
 
-    ServerDatabase server{qEnvironmentVariable("VEDRINA_BENCH_PG"),
-                          QStringLiteral("vedrina_bench_payroll_%1").arg(QCoreApplication::applicationPid())};
-    if (!server.server.isEmpty()) {
-        bench::runOnServer(server.server, QStringLiteral("create database ") + server.name);
-        g_pgUrl = bench::databaseUrl(server.server, server.name);
+    const auto server = bench::PostgresDatabase::onNamedServer(bench::PostgresDatabase::Holds::Nothing);
+    if (server) {
+        g_pgUrl = server->url();
         seed(*bench::openMigrated(g_pgUrl));
         void (*pgBare[4])(benchmark::State &) = {Postgres_ClerkMonth_Bare, Postgres_EveryoneMonth_Bare,
                                                  Postgres_PaidSalaries_Bare, Postgres_TwoRowCommit_Bare};
