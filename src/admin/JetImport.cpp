@@ -658,8 +658,10 @@ JetImport importJet(jet::Source &source, const QString &target, const store::Sta
     }
     made.complete();
     done.report = reportText(done, {});
-    if (!reportPath.isEmpty())
+    if (!reportPath.isEmpty()) {
         saveReport(reportPath, done.report);
+        done.reportFile = reportPath;
+    }
     return done;
 }
 

@@ -76,6 +76,7 @@ struct JetImport
     JetFigures figures;
     QList<FigureCheck> checks;
     QString report; // what the import did and its verification, as saved
+    QString reportFile; // where it was saved; empty when it was not
 };
 
 // Imports the Jet file's tables into `target`, a SQLite file that does not exist yet (or

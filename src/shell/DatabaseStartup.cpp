@@ -69,7 +69,7 @@ bool DatabaseStartup::importJetFile(const QString &path)
                              QStringLiteral("Данните са внесени и проверени (%1 таблици).\n"
                                             "Отчетът от проверката е запазен в %2.")
                                  .arg(done.tables.size())
-                                 .arg(QDir::toNativeSeparators(path + QStringLiteral(".import.txt"))));
+                                 .arg(QDir::toNativeSeparators(done.reportFile)));
         if (done.adoption && done.adoption->rightsCreated)
             m_prompt.warning(QStringLiteral("Съобщение"), staff::rightsCreatedMessage());
         return true;
