@@ -165,7 +165,7 @@ core::Result<QString> Settings::checkDatabase(const QString &chosen)
     return location;
 }
 
-core::Result<QString> Settings::copyToServer(const QString &typed)
+core::Result<QString> Settings::copyToServer(const QString &typed, const ProgressFunction &progress)
 {
     const auto refused = [](const QString &text) {
         return core::DomainError{text, QStringLiteral("Грешка"), QStringLiteral("database")};
@@ -180,7 +180,7 @@ core::Result<QString> Settings::copyToServer(const QString &typed)
                        + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
     const QString file = m_db.location().filePath;
     try {
-        copyDatabase(file, location, file + QStringLiteral(".copy.txt"));
+        copyDatabase(file, location, file + QStringLiteral(".copy.txt"), progress);
     } catch (const store::DbError &e) {
         return refused(QStringLiteral("Базата данни не е копирана; сървърът е оставен празен.\n\n")
                        + (e.userText().isEmpty() ? e.summary() : e.userText()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/JetImport.h"
 #include "core/Money.h"
 #include "core/Result.h"
 #include "devices/BarcodeScanner.h"
@@ -72,8 +73,8 @@ public:
     // The shop adds workstations: the database file at hand copied, as it stands now, into
     // an empty database on a server and verified (the report kept beside the file). Gives
     // the server's location, to switch to; the file stays as it was.
-    core::Result<QString> copyToServer(const QString &typed);
-    static QString copyingText(); // while it copies
+    core::Result<QString> copyToServer(const QString &typed, const ProgressFunction &progress = {});
+    static QString copyingText(); // the title of its progress
     // Where the file dialog opens: "Velmora.sv" in the folder of the database at hand.
     QString proposedDatabaseFile() const;
 

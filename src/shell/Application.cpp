@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "admin/Services.h"
+#include "admin/ui/CopyProgressWindow.h"
 #include "admin/ui/uArhiv.h"
 #include "common/ui/FailureLog.h"
 #include "common/ui/ScreenKit.h"
@@ -158,6 +159,10 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
         splash.show();
         return picked;
     }, [&failureLog](const QString &detail) { failureLog.record(detail); });
+    databaseStartup.setShowProgress([](const QString &title, const auto &work) {
+        admin::CopyProgressWindow window(title);
+        work(window.progress());
+    });
     databaseStartup.setArchiveRestore([&](const QString &location) {
         splash.hide();
         restoreAtFailedStart(prompt, dialogs, location, templatesFolderFor(location),

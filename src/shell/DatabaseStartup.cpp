@@ -62,7 +62,14 @@ bool DatabaseStartup::importJetFile(const QString &path)
                                .arg(QDir::toNativeSeparators(path), QFileInfo(kept).fileName())))
         return false;
     try {
-        const admin::JetImport done = admin::importJetInPlace(path, staff::olderDatabaseRules());
+        admin::JetImport done;
+        const auto work = [&](const admin::ProgressFunction &progress) {
+            done = admin::importJetInPlace(path, staff::olderDatabaseRules(), progress);
+        };
+        if (m_showProgress)
+            m_showProgress(QStringLiteral("Внасяне на данните от %1").arg(QFileInfo(path).fileName()), work);
+        else
+            work({});
         if (m_log)
             m_log(QStringLiteral("Imported the Jet file %1:\n").arg(path) + done.report);
         m_prompt.information(QStringLiteral("Съобщение"),

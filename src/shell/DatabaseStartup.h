@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/JetImport.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -53,6 +54,11 @@ public:
     // What the start-up failure's restore question runs on Yes, with the location that
     // failed.
     void setArchiveRestore(std::function<void(const QString &location)> restore) { m_restore = std::move(restore); }
+    // Runs long work (a Jet file's import) with where it stands shown under `title`;
+    // without it the work runs unseen.
+    using ShowProgress =
+        std::function<void(const QString &title, const std::function<void(const admin::ProgressFunction &)> &work)>;
+    void setShowProgress(ShowProgress show) { m_showProgress = std::move(show); }
 
     // `remember`: the override becomes this workstation's database once it opened (one
     // chosen in the settings); a failure leaves the stored one as it was.
@@ -72,6 +78,7 @@ private:
     FilePicker m_pickFile;
     Log m_log;
     std::function<void(const QString &location)> m_restore;
+    ShowProgress m_showProgress;
     QString m_location; // being opened
 };
 

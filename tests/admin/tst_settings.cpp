@@ -218,8 +218,14 @@ private Q_SLOTS:
         stored.load();
         Settings onFile{*db, stored, d.workstation};
         testing::ServerDatabase server;
-        const auto copied = onFile.copyToServer(server.location());
+        QStringList heard; // the tables, in the order the copy went through them
+        const auto copied = onFile.copyToServer(server.location(), [&heard](const admin::CopyProgress &p) {
+            if (heard.isEmpty() || heard.last() != p.table)
+                heard << p.table;
+        });
         QVERIFY2(copied.ok(), qPrintable(copied.ok() ? QString() : copied.error().text));
+        QVERIFY(heard.contains(QStringLiteral("parts")));
+        QCOMPARE(heard.size(), db->tableNames().size());
         QCOMPARE(copied.value(), server.location());
         QVERIFY(QFile::exists(file + QStringLiteral(".copy.txt")));
         {

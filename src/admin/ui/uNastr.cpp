@@ -1,6 +1,7 @@
 #include "admin/ui/uNastr.h"
 
 #include "admin/Services.h"
+#include "admin/ui/CopyProgressWindow.h"
 #include "admin/ui/uArhiv.h"
 #include "admin/ui/uComPort.h"
 #include "common/ui/DialogHost.h"
@@ -443,11 +444,9 @@ void TsrNastr::btnCopyToServerClick()
     if (!typed || typed->trimmed().isEmpty())
         return;
     setEnabled(false);
-    common::TfmMess wait(Settings::copyingText(), this);
-    wait.show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const auto location = attempt([&] { return m_settings.copyToServer(*typed); });
-    wait.close();
+    auto progress = std::make_unique<CopyProgressWindow>(Settings::copyingText(), this);
+    const auto location = attempt([&] { return m_settings.copyToServer(*typed, progress->progress()); });
+    progress.reset();
     setEnabled(true);
     if (!location)
         return;
