@@ -1,5 +1,7 @@
 #include "admin/JetImport.h"
 
+#include "admin/Tables.h"
+
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Ddl.h"
@@ -333,68 +335,128 @@ void createTable(Database &db, const TablePlan &table)
         .exec();
 }
 
+// Rows of a Jet table as they go into the database: many a statement into a file,
+// streamed with COPY into a server, where each statement would cost a round trip.
+class RowWriter
+{
+public:
+    RowWriter(Database &db, const TablePlan &table)
+        : m_db(db)
+        , m_table(table)
+        , m_width(int(table.columns.size()))
+    {
+        QStringList names;
+        for (const ColumnPlan &column : table.columns)
+            names << column.name;
+        if (db.engine() == Engine::PostgreSQL) {
+            m_server.emplace(db, table.name, names);
+            return;
+        }
+        for (QString &name : names)
+            name = store::quotedName(name);
+        m_batch = std::max(1, std::min(200, 30000 / std::max(1, m_width)));
+        m_head = QStringLiteral("insert into ") + store::quotedName(table.name) + QStringLiteral(" (") + names.join(u',')
+            + QStringLiteral(") values ");
+        prepare(m_full, m_batch);
+        m_pending.reserve(m_batch * m_width);
+    }
+
+    void add(const QVariantList &row, qint64 number)
+    {
+        m_row = number;
+        if (m_server) {
+            m_server->add(row);
+            return;
+        }
+        m_pending << row;
+        if (m_pending.size() == m_batch * m_width)
+            insert(m_full);
+    }
+
+    void finish()
+    {
+        if (m_server) {
+            try {
+                m_server->finish();
+            } catch (const DbError &e) {
+                // The server names the line of its COPY: the row of the Jet table.
+                throw DbError(QStringLiteral("Cannot copy rows of the Jet file"), e.statement(),
+                              QStringLiteral("table %1: %2").arg(m_table.jet.name, e.driverText()), e.kind());
+            }
+            return;
+        }
+        if (m_pending.isEmpty())
+            return;
+        QSqlQuery rest(m_db.connection());
+        prepare(rest, int(m_pending.size() / m_width));
+        insert(rest);
+    }
+
+private:
+    void prepare(QSqlQuery &q, int rows)
+    {
+        const QString oneRow = u'(' + QStringList(m_width, QStringLiteral("?")).join(u',') + u')';
+        if (!q.prepare(m_head + QStringList(rows, oneRow).join(u',')))
+            throw DbError(QStringLiteral("Cannot copy a table of the Jet file"), m_head, q.lastError().text(),
+                          m_db.failureKind(q.lastError()));
+    }
+
+    void insert(QSqlQuery &q)
+    {
+        for (int i = 0; i < m_pending.size(); ++i)
+            q.bindValue(i, m_pending[i]);
+        const qint64 first = m_row - m_pending.size() / m_width + 1;
+        if (!q.exec())
+            throw DbError(QStringLiteral("Cannot copy rows of the Jet file"), m_head,
+                          QStringLiteral("table %1, rows %2 to %3: %4")
+                              .arg(m_table.jet.name)
+                              .arg(first)
+                              .arg(m_row)
+                              .arg(q.lastError().text()),
+                          m_db.failureKind(q.lastError()));
+        m_pending.clear();
+    }
+
+    Database &m_db;
+    const TablePlan &m_table;
+    int m_width;
+    qint64 m_row = 0;
+    std::optional<admin::tables::ServerRows> m_server;
+    int m_batch = 0;
+    QString m_head;
+    QSqlQuery m_full{m_db.connection()};
+    QVariantList m_pending;
+};
+
 void copyTable(jet::Source &source, Database &db, const TablePlan &table, JetFigures::Table &figures,
                const std::function<void(qint64)> &rowsDone)
 {
-    QStringList names;
-    for (const ColumnPlan &column : table.columns)
-        names << store::quotedName(column.name);
-    const int width = int(names.size());
-    // Many rows a statement: on a server each statement costs a round trip.
-    const int batch = std::max(1, std::min(200, 30000 / std::max(1, width)));
-    const QString head = QStringLiteral("insert into ") + store::quotedName(table.name) + QStringLiteral(" (")
-        + names.join(u',') + QStringLiteral(") values ");
-    const QString oneRow = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
-    const auto statementOf = [&](int rows) -> QString { return head + QStringList(rows, oneRow).join(u','); };
+    const int width = int(table.columns.size());
     for (const ColumnPlan &column : table.columns)
         if (column.sum)
             figures.sums.insert(column.name, *column.sum);
 
     store::Transaction t(db);
-    const auto prepared = [&](QSqlQuery &q, int rows) {
-        if (!q.prepare(statementOf(rows)))
-            throw DbError(QStringLiteral("Cannot copy a table of the Jet file"), head, q.lastError().text(),
-                          db.failureKind(q.lastError()));
-    };
-    QSqlQuery full(db.connection());
-    prepared(full, batch);
-    QVariantList pending;
-    pending.reserve(batch * width);
+    RowWriter writer(db, table);
     qint64 row = 0;
-    const auto insert = [&](QSqlQuery &q) {
-        for (int i = 0; i < pending.size(); ++i)
-            q.bindValue(i, pending[i]);
-        const qint64 first = row - pending.size() / width + 1;
-        if (!q.exec())
-            throw DbError(QStringLiteral("Cannot copy rows of the Jet file"), head,
-                          QStringLiteral("table %1, rows %2 to %3: %4")
-                              .arg(table.jet.name)
-                              .arg(first)
-                              .arg(row)
-                              .arg(q.lastError().text()),
-                          db.failureKind(q.lastError()));
-        pending.clear();
-    };
-    source.read(table.jet.name, [&](const jet::Row &values) {
+    QVariantList values;
+    values.reserve(width);
+    source.read(table.jet.name, [&](const jet::Row &read) {
         ++row;
-        if (values.size() != width)
+        if (read.size() != width)
             throw DbError(QStringLiteral("A row of the Jet file has other columns than its table"), {},
                           QStringLiteral("table %1, row %2").arg(table.jet.name).arg(row));
+        values.clear();
         for (int i = 0; i < width; ++i) {
             const ColumnPlan &column = table.columns[i];
             JetFigures::Sum *sum = column.sum ? &figures.sums[column.name] : nullptr;
-            pending << keptValue(db.engine(), table, row, column, values[i], sum);
+            values << keptValue(db.engine(), table, row, column, read[i], sum);
         }
-        if (pending.size() == batch * width)
-            insert(full);
+        writer.add(values, row);
         if (row % 1000 == 0)
             rowsDone(row);
     });
-    if (!pending.isEmpty()) {
-        QSqlQuery rest(db.connection());
-        prepared(rest, int(pending.size() / width));
-        insert(rest);
-    }
+    writer.finish();
     figures.rows = row;
     rowsDone(row);
     t.commit();

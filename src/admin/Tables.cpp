@@ -258,6 +258,47 @@ private:
     bool m_open = true;
 };
 
+// Rows of COPY text gathered into chunks, each sent to the server as it fills: a round
+// trip a megabyte of rows.
+class ChunkedCopyIn
+{
+public:
+    ChunkedCopyIn(Database &server, const QString &sql)
+        : m_writing(server, started(server, sql), sql)
+    {
+        m_chunk.reserve(kChunk + 4096);
+    }
+
+    // Where the fields of the row being written go, each but the first after a tab.
+    std::string &row() { return m_chunk; }
+    void rowEnded()
+    {
+        m_chunk += '\n';
+        if (m_chunk.size() >= kChunk) {
+            m_writing.put(m_chunk);
+            m_chunk.clear();
+        }
+    }
+    void finish()
+    {
+        m_writing.put(m_chunk);
+        m_chunk.clear();
+        m_writing.finish();
+    }
+
+private:
+    static PGconn *started(Database &server, const QString &sql)
+    {
+        PGconn *connection = idleConnection(server);
+        startCopy(server, connection, sql, PGRES_COPY_IN);
+        return connection;
+    }
+
+    static constexpr std::size_t kChunk = 1 << 20;
+    CopyIn m_writing;
+    std::string m_chunk;
+};
+
 // --- the values in between ---------------------------------------------------------
 
 [[noreturn]] void unreadable(const QString &table, std::string_view field)
@@ -449,28 +490,19 @@ void copyIntoServer(Database &file, Database &server, const QString &table)
 
     const QString sql = QStringLiteral("copy ") + store::quotedName(table) + QStringLiteral(" (") + layout.list
         + QStringLiteral(") from stdin");
-    PGconn *connection = idleConnection(server);
-    startCopy(server, connection, sql, PGRES_COPY_IN);
-    CopyIn writing(server, connection, sql);
-    constexpr std::size_t kChunk = 1 << 20;
-    std::string chunk;
-    chunk.reserve(kChunk + 4096);
+    ChunkedCopyIn writing(server, sql);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+        std::string &out = writing.row();
         for (int column = 0; column < width; ++column) {
             if (column > 0)
-                chunk += '\t';
-            appendValue(chunk, read, column, layout.columns[column].kind);
+                out += '\t';
+            appendValue(out, read, column, layout.columns[column].kind);
         }
-        chunk += '\n';
-        if (chunk.size() >= kChunk) {
-            writing.put(chunk);
-            chunk.clear();
-        }
+        writing.rowEnded();
     }
     if (rc != SQLITE_DONE)
         sqliteFailed(file, QStringLiteral("Cannot read a table to copy"), readSql);
-    writing.put(chunk);
     writing.finish();
 }
 
@@ -572,6 +604,52 @@ void copy(Database &from, Database &to, const QStringList &names,
     }
     setAside.makeAgain();
 }
+
+struct ServerRows::Copy
+{
+    ChunkedCopyIn writing;
+    int width;
+};
+
+ServerRows::ServerRows(Database &server, const QString &table, const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << store::quotedName(column);
+    const QString sql = QStringLiteral("copy ") + store::quotedName(table) + QStringLiteral(" (") + quoted.join(u',')
+        + QStringLiteral(") from stdin");
+    m_copy.reset(new Copy{ChunkedCopyIn(server, sql), int(columns.size())});
+}
+
+ServerRows::~ServerRows() = default;
+
+void ServerRows::add(const QVariantList &row)
+{
+    std::string &out = m_copy->writing.row();
+    for (int i = 0; i < m_copy->width; ++i) {
+        if (i > 0)
+            out += '\t';
+        const QVariant &value = row.at(i);
+        if (value.isNull()) {
+            out += "\\N";
+            continue;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool: out += value.toBool() ? 't' : 'f'; break;
+        case QMetaType::Int:
+        case QMetaType::LongLong: appendNumber(out, value.toLongLong()); break;
+        case QMetaType::QByteArray:
+            // bytea's hex form, its backslash doubled for COPY
+            out += "\\\\x";
+            out += value.toByteArray().toHex().toStdString();
+            break;
+        default: appendText(out, value);
+        }
+    }
+    m_copy->writing.rowEnded();
+}
+
+void ServerRows::finish() { m_copy->writing.finish(); }
 
 void empty(Database &db, const QStringList &names)
 {
