@@ -5,6 +5,7 @@
 #include "store/JetSource.h"
 #include "store/Schema.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -15,7 +16,8 @@
 
 // A shop's Jet file imported (read through the in-memory reader, so that only the import
 // is measured) next to the bare engine inserting the same rows into the same tables in
-// one transaction. The file holds the orders and three ledger rows an order; every
+// one transaction (on a server: the same rows streamed with COPY into the same tables).
+// The file holds the orders and three ledger rows an order; every
 // other table of the program is there, empty. VEDRINA_BENCH_ORDERS sets how many orders
 // (1,000,000 when not set).
 namespace {
@@ -24,6 +26,7 @@ namespace jet = store::jet;
 
 qint64 g_orders = 1000000;
 QString g_folder;
+QString g_pgUrl;
 
 jet::Type jetType(const QString &word)
 {
@@ -168,6 +171,83 @@ void Sqlite_ImportJet_Bare(benchmark::State &state)
     }
 }
 
+// The server's database emptied to nothing, as the import wants it.
+void emptyServer()
+{
+    PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+    bench::postgresCheck(conn, PQexec(conn, "drop schema public cascade; create schema public"));
+    PQfinish(conn);
+}
+
+void Postgres_ImportJet(benchmark::State &state)
+{
+    jet::MemorySource file = shopFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyServer();
+        state.ResumeTiming();
+        admin::importJet(file, g_pgUrl, rules());
+    }
+}
+
+void Postgres_ImportJet_Bare(benchmark::State &state)
+{
+    const QList<Shape> all = shapes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyServer();
+        state.ResumeTiming();
+        PGconn *conn = bench::connectBarePostgres(g_pgUrl);
+        bench::postgresCheck(conn, PQexec(conn, "begin"));
+        for (const Shape &shape : all) {
+            QStringList columns;
+            for (int i = 0; i < shape.words.size(); ++i) {
+                const jet::Type type = jetType(shape.words[i]);
+                columns << u'"' + shape.table.columns[i].name + QStringLiteral("\" ")
+                        + (type == jet::Type::Double    ? QStringLiteral("double precision")
+                           : type == jet::Type::Long    ? QStringLiteral("bigint")
+                           : type == jet::Type::Boolean ? QStringLiteral("boolean")
+                           : type == jet::Type::DateTime ? QStringLiteral("timestamp")
+                                                         : QStringLiteral("text"));
+            }
+            const std::string table = '"' + shape.table.name.toStdString() + '"';
+            bench::postgresCheck(conn, PQexec(conn, ("create table " + table + " (" + columns.join(u',').toStdString() + ")").c_str()));
+            const qint64 rows = rowsOf(shape.table.name.toLower());
+            if (rows == 0)
+                continue;
+            PGresult *started = PQexec(conn, ("copy " + table + " from stdin").c_str());
+            if (PQresultStatus(started) != PGRES_COPY_IN)
+                throw std::runtime_error(PQerrorMessage(conn));
+            PQclear(started);
+            std::string chunk;
+            for (qint64 row = 0; row < rows; ++row) {
+                for (int i = 0; i < shape.words.size(); ++i) {
+                    if (i)
+                        chunk += '\t';
+                    const QVariant value = valueFor(shape.words[i], row);
+                    switch (jetType(shape.words[i])) {
+                    case jet::Type::Double: chunk += std::to_string(value.toDouble()); break;
+                    case jet::Type::Long: chunk += std::to_string(value.toLongLong()); break;
+                    case jet::Type::Boolean: chunk += value.toBool() ? 't' : 'f'; break;
+                    case jet::Type::DateTime: chunk += value.toDateTime().toString(Qt::ISODate).toStdString(); break;
+                    default: chunk += value.toString().toStdString();
+                    }
+                }
+                chunk += '\n';
+                if (chunk.size() >= (1 << 20)) {
+                    PQputCopyData(conn, chunk.data(), int(chunk.size()));
+                    chunk.clear();
+                }
+            }
+            PQputCopyData(conn, chunk.data(), int(chunk.size()));
+            PQputCopyEnd(conn, nullptr);
+            bench::postgresCheck(conn, PQgetResult(conn));
+        }
+        bench::postgresCheck(conn, PQexec(conn, "commit"));
+        PQfinish(conn);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -178,5 +258,16 @@ int main(int argc, char **argv)
     g_folder = QFileInfo(program.file("x")).absolutePath();
     benchmark::RegisterBenchmark("Sqlite_ImportJet", Sqlite_ImportJet)->Unit(benchmark::kSecond)->Iterations(1);
     benchmark::RegisterBenchmark("Sqlite_ImportJet_Bare", Sqlite_ImportJet_Bare)->Unit(benchmark::kSecond)->Iterations(1);
-    return program.run({{"Sqlite_ImportJet", "Sqlite_ImportJet_Bare"}});
+    bench::Pairs pairs{{"Sqlite_ImportJet", "Sqlite_ImportJet_Bare"}};
+    const auto postgres = bench::PostgresDatabase::onNamedServer(bench::PostgresDatabase::Holds::Nothing);
+    if (postgres) {
+        g_pgUrl = postgres->url();
+        benchmark::RegisterBenchmark("Postgres_ImportJet", Postgres_ImportJet)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+        benchmark::RegisterBenchmark("Postgres_ImportJet_Bare", Postgres_ImportJet_Bare)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->UseRealTime();
+        pairs.emplace_back("Postgres_ImportJet", "Postgres_ImportJet_Bare");
+    }
+    return program.run(pairs);
 }
