@@ -52,9 +52,9 @@ QVariant valueFor(const QString &word, qint64 row)
     if (word == u"{bool}")
         return row % 2 == 0;
     if (word == u"{date}")
-        return QDateTime(QDate(2015, 1, 1).addDays(row % 3650), QTime(0, 0));
+        return QDateTime(QDate(2015, 1, 1).addDays(row % 3650), QTime(0, 0), Qt::UTC);
     if (word == u"{time}")
-        return QDateTime(QDate(1899, 12, 30), QTime(0, 0).addSecs(int(row % 86400)));
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0).addSecs(int(row % 86400)), Qt::UTC);
     if (word == u"{text}")
         return QStringLiteral("Иван Петров %1").arg(row);
     return qlonglong(row + 1);

@@ -218,21 +218,33 @@ QList<TablePlan> plan(const QList<jet::Table> &tables)
                       .arg(column.jet.name, value.toString().left(80), why));
 }
 
+QTime parsedTime(const QString &text)
+{
+    for (const char *format : {"HH:mm:ss", "H:mm:ss", "H:mm"}) {
+        const QTime time = QTime::fromString(text, QString::fromLatin1(format));
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+// A day, a day and a time, or a time of day written as text, read as the wall clock
+// shows it (in UTC, as the reader gives the file's own days and times).
 QDateTime parsedDateTime(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    for (const char *format : {"dd.MM.yyyy", "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy H:mm", "yyyy-MM-dd",
-                               "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
-        const QDateTime parsed = QDateTime::fromString(trimmed, QString::fromLatin1(format));
-        if (parsed.isValid())
-            return parsed;
+    const qsizetype split = trimmed.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    const QString dayPart = split < 0 ? trimmed : trimmed.left(split);
+    const QString timePart = split < 0 ? QString() : trimmed.mid(split + 1).trimmed();
+    for (const char *format : {"dd.MM.yyyy", "yyyy-MM-dd"}) {
+        const QDate day = QDate::fromString(dayPart, QString::fromLatin1(format));
+        if (!day.isValid())
+            continue;
+        const QTime time = timePart.isEmpty() ? QTime(0, 0) : parsedTime(timePart);
+        return time.isValid() ? QDateTime(day, time, Qt::UTC) : QDateTime();
     }
-    for (const char *format : {"HH:mm:ss", "H:mm:ss", "H:mm"}) {
-        const QTime time = QTime::fromString(trimmed, QString::fromLatin1(format));
-        if (time.isValid())
-            return QDateTime(QDate(1899, 12, 30), time);
-    }
-    return {};
+    const QTime time = parsedTime(trimmed);
+    return time.isValid() ? QDateTime(QDate(1899, 12, 30), time, Qt::UTC) : QDateTime();
 }
 
 // The value as the created column takes it, and its part of the column's sum.

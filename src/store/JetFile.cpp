@@ -65,7 +65,9 @@ QDateTime dateTimeOf(double value)
         seconds -= 86400;
         days += value < 0 ? -1 : 1;
     }
-    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0).addSecs(int(seconds)));
+    // The wall clock as the file holds it, in UTC, where no hour is skipped or repeated:
+    // as local time, an hour the clocks skip in spring would be no time at all.
+    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0).addSecs(int(seconds)), Qt::UTC);
 }
 
 QString currencyText(qint64 units)

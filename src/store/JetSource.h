@@ -50,7 +50,8 @@ struct Table
 // One row: a value per column, in the table's column order, null for a null. Values are
 // of these kinds: bool (Yes/No), qlonglong (Byte, Integer, Long), QString (Text, Memo,
 // Guid, and Currency and Numeric as their exact decimal text), float (Single), double
-// (Double), QDateTime (DateTime), QByteArray (Binary).
+// (Double), QDateTime (DateTime: the wall clock in UTC, so that no hour the clocks skip
+// is lost), QByteArray (Binary).
 using Row = QVariantList;
 
 // A source of such tables. Reading gives each row in the file's order; `row` may throw

@@ -11,10 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <ctime>
 
 namespace jet = store::jet;
 using store::Query;
@@ -92,9 +95,9 @@ QVariant valueFor(const QString &table, const QString &word, int row)
     if (word == u"{bool}")
         return row == 0;
     if (word == u"{date}")
-        return QDateTime(QDate(2015, 3, 7 + row), QTime(0, 0));
+        return QDateTime(QDate(2015, 3, 7 + row), QTime(0, 0), Qt::UTC);
     if (word == u"{time}")
-        return QDateTime(QDate(1899, 12, 30), QTime(10, 30, row));
+        return QDateTime(QDate(1899, 12, 30), QTime(10, 30, row), Qt::UTC);
     if (word == u"{text}")
         return QStringLiteral("Иван Петров %1 %2").arg(table).arg(row);
     return row + 1;
@@ -138,6 +141,27 @@ jet::MemorySource oldShopFile()
                     {QStringLiteral("Цена"), jet::Type::Single, 4}}},
                   {{QStringLiteral("Дисплей"), 3LL, 2.5f}, {QVariant(), 4LL, QVariant()}});
     return file;
+}
+
+// The file with one column of a table kept as text, as some shops' files have it: the
+// first row as the column's own values written out, the second `second`.
+void keptAsText(jet::MemorySource &file, const QString &table, const QString &column, const QVariant &second)
+{
+    for (jet::Table t : file.tables()) {
+        if (t.name != table)
+            continue;
+        QList<jet::Row> rows;
+        file.read(table, [&](const jet::Row &row) { rows << row; });
+        for (int i = 0; i < t.columns.size(); ++i)
+            if (t.columns[i].name == column) {
+                t.columns[i].type = jet::Type::Text;
+                const QVariant first = rows[0][i];
+                rows[0][i] = first.typeId() == QMetaType::QDateTime ? first.toDateTime().toString(QStringLiteral("dd.MM.yyyy"))
+                                                                     : first.toString();
+                rows[1][i] = second;
+            }
+        file.addTable(t, rows);
+    }
 }
 
 // Every row of every table, as text, in a stable order.
@@ -260,22 +284,7 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(QString, named);
         jet::MemorySource file = oldShopFile();
-        for (jet::Table t : file.tables()) {
-            if (t.name != table)
-                continue;
-            QList<jet::Row> rows;
-            file.read(table, [&](const jet::Row &row) { rows << row; });
-            const QString column = named.section(u' ', -1);
-            for (int i = 0; i < t.columns.size(); ++i)
-                if (t.columns[i].name == column) {
-                    t.columns[i].type = jet::Type::Text;
-                    const QVariant first = rows[0][i];
-                    rows[0][i] = first.typeId() == QMetaType::QDateTime ? first.toDateTime().toString(QStringLiteral("dd.MM.yyyy"))
-                                                                         : first.toString();
-                    rows[1][i] = value;
-                }
-            file.addTable(t, rows);
-        }
+        keptAsText(file, table, named.section(u' ', -1), value);
         testing::TestDatabase target;
         try {
             admin::importJet(file, target.location(), rules());
@@ -300,6 +309,30 @@ private Q_SLOTS:
             QCOMPARE(e.kind(), store::DbError::Kind::ForeignDatabase);
         }
         QCOMPARE(testing::scalar(full.db(), QStringLiteral("select count(*) from clerks")), clerks);
+    }
+
+    // A day written with a time in the hour the clocks skip in spring is a day like any
+    // other: read as the wall clock shows it, whatever the workstation's time zone.
+    void theHourTheClocksSkipIsAnHourLikeAnyOther()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Sofia");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+            tzset();
+        });
+        jet::MemorySource file = oldShopFile();
+        keptAsText(file, QStringLiteral("porychka"), QStringLiteral("PorDate"), QStringLiteral("29.03.2015 03:30:00"));
+        testing::TestDatabase target;
+        admin::importJet(file, target.location(), rules());
+        target.reconnect();
+        Query q(target.db(), QStringLiteral("select PorDate from porychka order by idPor"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.date(0), QDate(2015, 3, 7));
+        QVERIFY(q.next());
+        QCOMPARE(q.date(0), QDate(2015, 3, 29));
     }
 
     // A shop moves to the server and a branch back to a file: every table the same.
