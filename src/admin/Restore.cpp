@@ -200,8 +200,10 @@ void Restore::refillServer(ProvenArchive &archive, const store::Location &target
     }
     store::Migrator(*server).migrate();
     auto copy = store::Database::open(archive.m_database);
-    store::Migrator(*copy).migrate();
-    const DatabaseFigures expected = DatabaseFigures::of(*copy);
+    // The figures proven are those to meet, unless an older archive was upgraded since.
+    const int version = store::Migrator(*copy).migrate();
+    const DatabaseFigures expected =
+        version == archive.m_figures.version ? archive.m_figures : DatabaseFigures::of(*copy);
     QStringList names = copy->tableNames();
     QStringList serverNames = server->tableNames();
     names.sort();
