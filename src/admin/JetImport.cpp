@@ -18,8 +18,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <charconv>
 #include <cmath>
@@ -347,110 +345,24 @@ void createTable(Database &db, const TablePlan &table)
         .exec();
 }
 
-// Rows of a Jet table as they go into the database: many a statement into a file,
-// streamed with COPY into a server, where each statement would cost a round trip.
-class RowWriter
-{
-public:
-    RowWriter(Database &db, const TablePlan &table)
-        : m_db(db)
-        , m_table(table)
-        , m_width(int(table.columns.size()))
-    {
-        QStringList names;
-        for (const ColumnPlan &column : table.columns)
-            names << column.name;
-        if (db.engine() == Engine::PostgreSQL) {
-            m_server.emplace(db, table.name, names);
-            return;
-        }
-        for (QString &name : names)
-            name = store::quotedName(name);
-        m_batch = std::max(1, std::min(200, 30000 / std::max(1, m_width)));
-        m_head = QStringLiteral("insert into ") + store::quotedName(table.name) + QStringLiteral(" (") + names.join(u',')
-            + QStringLiteral(") values ");
-        prepare(m_full, m_batch);
-        m_pending.reserve(m_batch * m_width);
-    }
-
-    void add(const QVariantList &row, qint64 number)
-    {
-        m_row = number;
-        if (m_server) {
-            m_server->add(row);
-            return;
-        }
-        m_pending << row;
-        if (m_pending.size() == m_batch * m_width)
-            insert(m_full);
-    }
-
-    void finish()
-    {
-        if (m_server) {
-            try {
-                m_server->finish();
-            } catch (const DbError &e) {
-                // The server names the line of its COPY: the row of the Jet table.
-                throw DbError(QStringLiteral("Cannot copy rows of the Jet file"), e.statement(),
-                              QStringLiteral("table %1: %2").arg(m_table.jet.name, e.driverText()), e.kind());
-            }
-            return;
-        }
-        if (m_pending.isEmpty())
-            return;
-        QSqlQuery rest(m_db.connection());
-        prepare(rest, int(m_pending.size() / m_width));
-        insert(rest);
-    }
-
-private:
-    void prepare(QSqlQuery &q, int rows)
-    {
-        const QString oneRow = u'(' + QStringList(m_width, QStringLiteral("?")).join(u',') + u')';
-        if (!q.prepare(m_head + QStringList(rows, oneRow).join(u',')))
-            throw DbError(QStringLiteral("Cannot copy a table of the Jet file"), m_head, q.lastError().text(),
-                          m_db.failureKind(q.lastError()));
-    }
-
-    void insert(QSqlQuery &q)
-    {
-        for (int i = 0; i < m_pending.size(); ++i)
-            q.bindValue(i, m_pending[i]);
-        const qint64 first = m_row - m_pending.size() / m_width + 1;
-        if (!q.exec())
-            throw DbError(QStringLiteral("Cannot copy rows of the Jet file"), m_head,
-                          QStringLiteral("table %1, rows %2 to %3: %4")
-                              .arg(m_table.jet.name)
-                              .arg(first)
-                              .arg(m_row)
-                              .arg(q.lastError().text()),
-                          m_db.failureKind(q.lastError()));
-        m_pending.clear();
-    }
-
-    Database &m_db;
-    const TablePlan &m_table;
-    int m_width;
-    qint64 m_row = 0;
-    std::optional<admin::tables::ServerRows> m_server;
-    int m_batch = 0;
-    QString m_head;
-    QSqlQuery m_full{m_db.connection()};
-    QVariantList m_pending;
-};
-
 void copyTable(jet::Source &source, Database &db, const TablePlan &table, JetFigures::Table &figures,
                const std::function<void(qint64)> &rowsDone)
 {
     const int width = int(table.columns.size());
-    for (const ColumnPlan &column : table.columns)
+    QStringList names;
+    for (const ColumnPlan &column : table.columns) {
+        names << column.name;
         if (column.sum)
             figures.sums.insert(column.name, *column.sum);
+    }
 
     store::Transaction t(db);
-    RowWriter writer(db, table);
     qint64 row = 0;
+    const auto failed = [&](const DbError &e, const QString &where) {
+        return DbError(QStringLiteral("Cannot copy rows of the Jet file"), e.statement(),
+                       QStringLiteral("table %1%2: %3").arg(table.jet.name, where, e.driverText()), e.kind());
+    };
+    const auto rows = admin::tables::TableRows::into(db, table.name, names);
     QVariantList values;
     values.reserve(width);
     source.read(table.jet.name, [&](const jet::Row &read) {
@@ -464,11 +376,19 @@ void copyTable(jet::Source &source, Database &db, const TablePlan &table, JetFig
             JetFigures::Sum *sum = column.sum ? &figures.sums[column.name] : nullptr;
             values << keptValue(db.engine(), table, row, column, read[i], sum);
         }
-        writer.add(values, row);
+        try {
+            rows->add(values);
+        } catch (const DbError &e) {
+            throw failed(e, QStringLiteral(", row %1").arg(row));
+        }
         if (row % 1000 == 0)
             rowsDone(row);
     });
-    writer.finish();
+    try {
+        rows->finish(); // a server names the line of its COPY: the row of the Jet table
+    } catch (const DbError &e) {
+        throw failed(e, QString());
+    }
     figures.rows = row;
     rowsDone(row);
     t.commit();

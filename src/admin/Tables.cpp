@@ -605,51 +605,120 @@ void copy(Database &from, Database &to, const QStringList &names,
     setAside.makeAgain();
 }
 
-struct ServerRows::Copy
-{
-    ChunkedCopyIn writing;
-    int width;
-};
+namespace {
 
-ServerRows::ServerRows(Database &server, const QString &table, const QStringList &columns)
+QString insertList(const QString &table, const QStringList &columns, const char *head, const char *tail)
 {
     QStringList quoted;
     for (const QString &column : columns)
         quoted << store::quotedName(column);
-    const QString sql = QStringLiteral("copy ") + store::quotedName(table) + QStringLiteral(" (") + quoted.join(u',')
-        + QStringLiteral(") from stdin");
-    m_copy.reset(new Copy{ChunkedCopyIn(server, sql), int(columns.size())});
+    return QString::fromLatin1(head) + store::quotedName(table) + QStringLiteral(" (") + quoted.join(u',')
+        + QString::fromLatin1(tail);
 }
 
-ServerRows::~ServerRows() = default;
-
-void ServerRows::add(const QVariantList &row)
+class ServerRows final : public TableRows
 {
-    std::string &out = m_copy->writing.row();
-    for (int i = 0; i < m_copy->width; ++i) {
-        if (i > 0)
-            out += '\t';
-        const QVariant &value = row.at(i);
-        if (value.isNull()) {
-            out += "\\N";
-            continue;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Bool: out += value.toBool() ? 't' : 'f'; break;
-        case QMetaType::Int:
-        case QMetaType::LongLong: appendNumber(out, value.toLongLong()); break;
-        case QMetaType::QByteArray:
-            // bytea's hex form, its backslash doubled for COPY
-            out += "\\\\x";
-            out += value.toByteArray().toHex().toStdString();
-            break;
-        default: appendText(out, value);
-        }
+public:
+    ServerRows(Database &server, const QString &table, const QStringList &columns)
+        : m_writing(server, insertList(table, columns, "copy ", ") from stdin"))
+        , m_width(int(columns.size()))
+    {
     }
-    m_copy->writing.rowEnded();
-}
 
-void ServerRows::finish() { m_copy->writing.finish(); }
+    void add(const QVariantList &row) override
+    {
+        std::string &out = m_writing.row();
+        for (int i = 0; i < m_width; ++i) {
+            if (i > 0)
+                out += '\t';
+            const QVariant &value = row.at(i);
+            if (value.isNull()) {
+                out += "\\N";
+                continue;
+            }
+            switch (value.typeId()) {
+            case QMetaType::Bool: out += value.toBool() ? 't' : 'f'; break;
+            case QMetaType::Int:
+            case QMetaType::LongLong: appendNumber(out, value.toLongLong()); break;
+            case QMetaType::Double: appendNumber(out, value.toDouble()); break;
+            case QMetaType::QByteArray:
+                // bytea's hex form, its backslash doubled for COPY
+                out += "\\\\x";
+                out += value.toByteArray().toHex().toStdString();
+                break;
+            default: appendText(out, value);
+            }
+        }
+        m_writing.rowEnded();
+    }
+
+    void finish() override { m_writing.finish(); }
+
+private:
+    ChunkedCopyIn m_writing;
+    int m_width;
+};
+
+class FileRows final : public TableRows
+{
+public:
+    FileRows(Database &file, const QString &table, const QStringList &columns)
+        : m_file(file)
+        , m_sql(insertList(table, columns, "insert into ", ") values (")
+                + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')')
+        , m_insert(file, m_sql)
+        , m_width(int(columns.size()))
+    {
+    }
+
+    void add(const QVariantList &row) override
+    {
+        for (int i = 0; i < m_width; ++i) {
+            const QVariant &value = row.at(i);
+            const int at = i + 1;
+            if (value.isNull()) {
+                sqlite3_bind_null(m_insert, at);
+                continue;
+            }
+            switch (value.typeId()) {
+            case QMetaType::Bool: sqlite3_bind_int(m_insert, at, value.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::LongLong: sqlite3_bind_int64(m_insert, at, value.toLongLong()); break;
+            case QMetaType::Double: sqlite3_bind_double(m_insert, at, value.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                sqlite3_bind_blob64(m_insert, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                sqlite3_bind_text64(m_insert, at, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                    SQLITE_UTF8);
+            }
+            }
+        }
+        if (sqlite3_step(m_insert) != SQLITE_DONE)
+            sqliteFailed(m_file, QStringLiteral("Cannot copy rows"), m_sql);
+        sqlite3_reset(m_insert);
+    }
+
+    void finish() override {}
+
+private:
+    Database &m_file;
+    QString m_sql;
+    Statement m_insert;
+    int m_width;
+};
+
+} // namespace
+
+std::unique_ptr<TableRows> TableRows::into(Database &db, const QString &table, const QStringList &columns)
+{
+    if (db.engine() == Engine::PostgreSQL)
+        return std::make_unique<ServerRows>(db, table, columns);
+    return std::make_unique<FileRows>(db, table, columns);
+}
 
 void empty(Database &db, const QStringList &names)
 {

@@ -25,26 +25,21 @@ QStringList integerColumns(store::Database &db, const QString &table);
 void copy(store::Database &from, store::Database &to, const QStringList &names,
           const std::function<void(const QString &table, int index)> &progress = {});
 
-// Rows streamed into one table of a server database with the server's COPY, inside the
-// transaction its connection has open: a round trip a megabyte of rows rather than one
-// a statement. Each value as a statement would bind it (text, a whole number, a boolean,
-// bytes, or null). Throws DbError; a copy not finished is stopped on the server, which
-// fails it there with its transaction.
-class ServerRows
+// Rows written into one table, each value as a statement would bind it (text, a whole
+// number, a double, a boolean, bytes, or null), inside the transaction the connection
+// has open, past the Qt driver: into a server with its COPY (a round trip a megabyte of
+// rows; the server judges the rows as they arrive, at the latest in finish()), into a
+// file through one statement prepared on the engine's own handle. Throws DbError; rows
+// not finished on a server fail there with their transaction.
+class TableRows
 {
 public:
-    ServerRows(store::Database &server, const QString &table, const QStringList &columns);
-    ~ServerRows();
-    ServerRows(const ServerRows &) = delete;
-    ServerRows &operator=(const ServerRows &) = delete;
+    static std::unique_ptr<TableRows> into(store::Database &db, const QString &table, const QStringList &columns);
+    virtual ~TableRows() = default;
 
-    void add(const QVariantList &row);
-    // Sends what is left and takes the server's word that every row went in.
-    void finish();
-
-private:
-    struct Copy;
-    std::unique_ptr<Copy> m_copy;
+    virtual void add(const QVariantList &row) = 0;
+    // Sends what is left and takes the engine's word that every row went in.
+    virtual void finish() = 0;
 };
 
 // Empties every table named, in one statement where the engine allows.
