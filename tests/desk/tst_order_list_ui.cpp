@@ -4,6 +4,7 @@
 #include "desk/ui/uSprP.h"
 #include "orders/ui/uPorNo.h"
 #include "printing/Templates.h"
+#include "store/Transaction.h"
 #include "OrdersDesk.h"
 #include "TestMain.h"
 #include "Widgets.h"
@@ -127,6 +128,27 @@ private Q_SLOTS:
         // Enter elsewhere runs nothing.
         pressEnterIn(*s, child<QTreeView>(*s, "grid"));
         QVERIFY(f.k.prompt.shown().isEmpty());
+    }
+
+    // A long list opens with its first page: the rest is read as it scrolls, never all
+    // of it at once because the search ran.
+    void aLongListIsReadAsItScrolls()
+    {
+        Fixture f;
+        store::Transaction t(f.t.db());
+        OrderFixture o;
+        o.client = QStringLiteral("Стоян Стоянов");
+        for (int number = 3; number < 3 + 3 * OrderListModel::kPageSize; ++number) {
+            o.number = number;
+            testing::addOrder(f.t.db(), o);
+        }
+        t.commit();
+        auto s = f.screen();
+        auto *names = child<QComboBox>(*s, "eNames");
+        names->setEditText(QStringLiteral("стоянов"));
+        pressEnterIn(*s, names->lineEdit());
+        QCOMPARE(child<QLabel>(*s, "lbStatus")->text(), QStringLiteral("Запис 1 от %1").arg(3 * OrderListModel::kPageSize));
+        QVERIFY2(rowsShown(*s) < 3 * OrderListModel::kPageSize, qPrintable(QString::number(rowsShown(*s))));
     }
 
     void aShortCriterionIsNoCriterion()

@@ -420,7 +420,7 @@ void TfrmSprPor::buildForm()
         // A group's caption reads across the row.
         for (int g = 0; m_rows->groupColumn() >= 0 && g < m_rows->rowCount(); ++g)
             grid->setFirstColumnSpanned(g, {}, true);
-        grid->expandAll();
+        openGroups();
         rowChanged();
     });
     connect(m_list.get(), &QAbstractItemModel::headerDataChanged, this, [this] {
@@ -611,7 +611,7 @@ void TfrmSprPor::run(const OrderQuery &query)
         setCommands();
         return;
     }
-    grid->expandAll();
+    openGroups();
     QModelIndex first = m_rows->index(0, 0);
     if (m_rows->isGroupRow(first))
         first = m_rows->index(0, 0, first);
@@ -933,12 +933,20 @@ void TfrmSprPor::showSendings()
     panExt->raise();
 }
 
+void TfrmSprPor::openGroups()
+{
+    // An ungrouped list has nothing to open, and opening it all would have the view read
+    // page after page of it at once.
+    if (m_rows->groupColumn() >= 0)
+        grid->expandAll();
+}
+
 void TfrmSprPor::groupBy(int column)
 {
     const qint64 current = currentOrder() ? currentOrder()->number() : 0;
     attempt([&] { m_rows->groupBy(column); });
     grid->setRootIsDecorated(column >= 0);
-    grid->expandAll();
+    openGroups();
     if (current)
         selectOrder(current);
 }

@@ -102,6 +102,7 @@ private:
     void showSendings();
     void placePanels();
     void groupBy(int column);
+    void openGroups();
     void chooseColumns(const QPoint &at);
     void setSendOutOpen(bool open);
     void runHook(const std::function<void(qint64)> &hook);
