@@ -29,7 +29,7 @@ void exec(PGconn *conn, const char *sql) { bench::postgresCheck(conn, PQexec(con
 void emptyServer()
 {
     PGconn *conn = bench::connectBarePostgres(g_url);
-    exec(conn, "drop schema public cascade; create schema public");
+    exec(conn, "set client_min_messages = warning; drop schema public cascade; create schema public");
     PQfinish(conn);
 }
 
@@ -89,7 +89,7 @@ void Copy_FileToServer_Bare(benchmark::State &state)
                                                         nullptr));
             std::string columns;
             for (int i = 0; i < sqlite3_column_count(read); ++i)
-                columns += (i ? ",\"" : "\"") + std::string(sqlite3_column_name(read, i)) + '"';
+                columns += (i ? ",\"" : "\"") + QString::fromUtf8(sqlite3_column_name(read, i)).toLower().toStdString() + '"';
             PGresult *started = PQexec(conn, ("copy \"" + name + "\" (" + columns + ") from stdin").c_str());
             if (PQresultStatus(started) != PGRES_COPY_IN)
                 throw std::runtime_error(PQerrorMessage(conn));

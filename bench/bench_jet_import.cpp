@@ -175,7 +175,7 @@ void Sqlite_ImportJet_Bare(benchmark::State &state)
 void emptyServer()
 {
     PGconn *conn = bench::connectBarePostgres(g_pgUrl);
-    bench::postgresCheck(conn, PQexec(conn, "drop schema public cascade; create schema public"));
+    bench::postgresCheck(conn, PQexec(conn, "set client_min_messages = warning; drop schema public cascade; create schema public"));
     PQfinish(conn);
 }
 
