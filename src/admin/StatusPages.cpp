@@ -99,15 +99,15 @@ QByteArray StatusPages::html(const StatusPage &page)
                        "<style>\n"
                        "body { font-family: sans-serif; margin: 1em auto; max-width: 32em; padding: 0 1em; "
                        "line-height: 1.4; color: #222; }\n"
-                       "h1 { font-size: 1.4em; }\n"
-                       "p.state { font-size: 1.3em; font-weight: bold; color: #0b5394; }\n"
+                       "h1 { font-size: 1.3em; margin-bottom: 0.3em; }\n"
+                       "p.state { font-size: 1.25em; font-weight: bold; color: #0b5394; }\n"
                        "table { border-collapse: collapse; width: 100%; }\n"
                        "th, td { text-align: left; padding: 0.4em 0; border-bottom: 1px solid #ddd; }\n"
-                       "th { font-weight: normal; color: #555; width: 50%; }\n"
+                       "th { font-weight: normal; color: #555; width: 50%; padding-right: 1em; }\n"
                        "</style>\n</head>\n<body>\n"
                        "<h1>Състояние на поръчката</h1>\n"
                        "<p class=\"state\">%1</p>\n"
-                       "<table>\n%2</table>\n"
+                       "<table width=\"100%\">\n%2</table>\n"
                        "</body>\n</html>\n")
             .arg(page.state.toHtmlEscaped(), rows);
     return text.toUtf8();
