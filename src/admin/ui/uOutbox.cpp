@@ -42,6 +42,7 @@ TfrmOutbox::TfrmOutbox(Services &services, common::ui::ScreenKit &kit, QWidget *
     , m_retry(common::ui::commandButton("btnRetry", QStringLiteral("&Нов опит")))
     , m_refresh(common::ui::commandButton("btnRefresh", QStringLiteral("&Обнови")))
     , m_exit(common::ui::commandButton("btnExit", QStringLiteral("Из&ход")))
+    , m_detail(named(new QLabel, "lbDetail"))
 {
     setObjectName(QStringLiteral("frmOutbox"));
     setWindowTitle(QStringLiteral("Съобщения до клиенти"));
@@ -69,6 +70,9 @@ TfrmOutbox::TfrmOutbox(Services &services, common::ui::ScreenKit &kit, QWidget *
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->setWordWrap(false);
+    // The whole state of the current message, the server's answer included.
+    m_detail->setWordWrap(true);
+    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *server = new QGroupBox(QStringLiteral("Пощенски сървър и страници за състоянието"));
     auto *grid = new QGridLayout(server);
@@ -79,17 +83,17 @@ TfrmOutbox::TfrmOutbox(Services &services, common::ui::ScreenKit &kit, QWidget *
     };
     grid->addWidget(label(QStringLiteral("&Сървър:"), m_host), 0, 0);
     grid->addWidget(m_host, 0, 1);
-    grid->addWidget(label(QStringLiteral("&Порт:"), m_port), 0, 2);
-    grid->addWidget(m_port, 0, 3);
+    grid->addWidget(label(QStringLiteral("По&рт:"), m_port), 0, 2);
+    grid->addWidget(m_port, 0, 3, Qt::AlignLeft);
     grid->addWidget(m_startTls, 0, 4);
     grid->addWidget(label(QStringLiteral("&Потребител:"), m_user), 1, 0);
     grid->addWidget(m_user, 1, 1);
-    grid->addWidget(label(QStringLiteral("&Файл с паролата:"), m_passwordFile), 1, 2);
-    grid->addWidget(m_passwordFile, 1, 3, 1, 2);
-    grid->addWidget(label(QStringLiteral("&Подател:"), m_from), 2, 0);
-    grid->addWidget(m_from, 2, 1);
-    grid->addWidget(label(QStringLiteral("&Адрес на страниците:"), m_statusAddress), 2, 2);
-    grid->addWidget(m_statusAddress, 2, 3, 1, 2);
+    grid->addWidget(label(QStringLiteral("Подате&л:"), m_from), 1, 2);
+    grid->addWidget(m_from, 1, 3, 1, 2);
+    grid->addWidget(label(QStringLiteral("&Файл с паролата:"), m_passwordFile), 2, 0);
+    grid->addWidget(m_passwordFile, 2, 1, 1, 4);
+    grid->addWidget(label(QStringLiteral("&Адрес на страниците:"), m_statusAddress), 3, 0);
+    grid->addWidget(m_statusAddress, 3, 1, 1, 3);
     grid->addWidget(m_save, 3, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -102,8 +106,9 @@ TfrmOutbox::TfrmOutbox(Services &services, common::ui::ScreenKit &kit, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(server);
     layout->addWidget(m_grid, 1);
+    layout->addWidget(m_detail);
     layout->addLayout(buttons);
-    const QList<QWidget *> tabOrder{m_host, m_port, m_startTls, m_user, m_passwordFile, m_from, m_statusAddress,
+    const QList<QWidget *> tabOrder{m_host, m_port, m_startTls, m_user, m_from, m_passwordFile, m_statusAddress,
                                     m_save, m_grid, m_retry, m_refresh, m_exit};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -124,6 +129,14 @@ TfrmOutbox::TfrmOutbox(Services &services, common::ui::ScreenKit &kit, QWidget *
     connect(m_retry, &QPushButton::clicked, this, &TfrmOutbox::btnRetryClick);
     connect(m_refresh, &QPushButton::clicked, this, &TfrmOutbox::btnRefreshClick);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { showDetail(row); });
+}
+
+void TfrmOutbox::showDetail(int row)
+{
+    m_detail->setText(row >= 0 && row < m_messages.size()
+                          ? m_messages.at(row).address + QStringLiteral(": ") + ClientNotices::stateText(m_messages.at(row))
+                          : QString());
 }
 
 void TfrmOutbox::showEvent(QShowEvent *event)
@@ -171,6 +184,7 @@ void TfrmOutbox::showMessages()
     if (!found)
         return;
     m_messages = *found;
+    m_detail->clear();
     m_grid->setRowCount(int(m_messages.size()));
     for (int row = 0; row < m_messages.size(); ++row) {
         const orders::OutboxMessage &m = m_messages.at(row);
@@ -185,6 +199,7 @@ void TfrmOutbox::showMessages()
     }
     if (!m_messages.isEmpty())
         m_grid->setCurrentCell(0, 0);
+    showDetail(m_grid->currentRow());
 }
 
 } // namespace admin

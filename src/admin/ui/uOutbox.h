@@ -4,6 +4,7 @@
 #include "common/ui/Screen.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -32,6 +33,7 @@ protected:
 private:
     NoticeSettings form() const;
     void showMessages();
+    void showDetail(int row);
 
     ClientNotices &m_notices;
     QList<orders::OutboxMessage> m_messages;
@@ -47,6 +49,7 @@ private:
     QPushButton *m_retry;
     QPushButton *m_refresh;
     QPushButton *m_exit;
+    QLabel *m_detail;
 };
 
 } // namespace admin
