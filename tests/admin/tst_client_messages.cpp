@@ -222,6 +222,17 @@ private Q_SLOTS:
         QVERIFY(Outbox(s.t.db()).recent().first().lastError.contains(QStringLiteral("STARTTLS")));
     }
 
+    // The card of an order names that order's page; without the pages' address, none.
+    void theCardNamesThePageOfItsOrder()
+    {
+        Notifying s;
+        const qint64 n = s.workedFor(QStringLiteral("ivan@example.com"));
+        QCOMPARE(s.services.cardOfOrder(n)->statusUrl,
+                 QStringLiteral("https://servis.example/status/") + s.tokenOf(n) + QStringLiteral(".html"));
+        s.settings.setStr(orders::statusAddressKey(), QString());
+        QVERIFY(s.services.cardOfOrder(n)->statusUrl.isEmpty());
+    }
+
     void theRetryDelayDoublesUpToSixHours()
     {
         QCOMPARE(Outbox::retryDelaySeconds(1), 60);
