@@ -1,9 +1,9 @@
-#include "orders/ClientMessages.h"
 #include "orders/OrderClosing.h"
 
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "core/Decimal.h"
+#include "orders/ClientMessages.h"
 #include "orders/WarrantyType.h"
 #include "staff/Earnings.h"
 #include "staff/Session.h"
