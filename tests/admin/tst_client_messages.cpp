@@ -210,6 +210,28 @@ private Q_SLOTS:
         QCOMPARE(waiting.attempts, 2);
     }
 
+    // The program's sender: its own thread and connection, the settings from the database.
+    void theBackgroundSenderDeliversOnItsOwnThread()
+    {
+        Notifying s;
+        MailServer server;
+        QVERIFY(server.start());
+        s.settings.setStr(admin::mailkeys::host(), QStringLiteral("127.0.0.1"));
+        s.settings.setInteger(admin::mailkeys::port(), server.port());
+        s.settings.setInteger(admin::mailkeys::startTls(), 0);
+        s.settings.setStr(admin::mailkeys::from(), QStringLiteral("servis@servis.example"));
+        QVERIFY(s.services.closing.report(s.reportOf(s.workedFor(QStringLiteral("ivan@example.com"))), kYes).ok());
+        // Due whatever the day the test runs on (the sender goes by the system's clock).
+        Query(s.t.db(), QStringLiteral("update outbox set nextTry = '2000-01-01T00:00:00Z'")).exec();
+        admin::BackgroundSender sender(s.t.location(), QString(), 60000);
+        sender.start();
+        sender.wake();
+        QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, 30000);
+        sender.stop();
+        QVERIFY(sender.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(Outbox(s.t.db()).recent().first().sent.has_value(), 5000);
+    }
+
     // Encryption asked for and not offered: the message is not sent in the clear.
     void aServerWithoutStartTlsIsRefusedWhenItIsAskedFor()
     {
