@@ -11,7 +11,7 @@ cd "$root/src" || exit 2
 status=0
 
 # The services whose public calls are business events (money, stock, orders, wiping).
-events="orders/OrderNumbers.cpp orders/OrderWorksheet.cpp orders/OrderClosing.cpp orders/SendOut.cpp
+events="orders/OrderNumbers.cpp orders/OrderWorksheet.cpp orders/OrderClosing.cpp orders/SendOut.cpp orders/ClientMessages.cpp
         desk/OrderActions.cpp desk/OutsideRepairs.cpp desk/QuickServices.cpp desk/WarrantySettlements.cpp desk/HandOverProtocols.cpp desk/RefusalProtocols.cpp desk/Contracts.cpp desk/AirConditioners.cpp desk/VisitSchedule.cpp
         stock/Delivery.cpp stock/CounterSale.cpp stock/SalesRegister.cpp stock/SupplierReturn.cpp
         stock/StockCorrection.cpp stock/PackageSale.cpp stock/Clients.cpp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/Archive.h"
+#include "admin/ClientNotices.h"
 #include "admin/Restore.h"
 #include "admin/Settings.h"
 #include "admin/WebExport.h"
@@ -34,6 +35,7 @@ public:
     Restore restore;
     Wipe wipe;
     WebExport webExport;
+    ClientNotices notices;
 
     const QString &location() const { return m_location; }
     const store::Location &where() const { return *m_where; }

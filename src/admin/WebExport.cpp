@@ -1,5 +1,6 @@
 #include "admin/WebExport.h"
 
+#include "core/Clock.h"
 #include "report/Grid.h"
 #include "report/GridExport.h"
 #include "store/Database.h"
@@ -65,10 +66,12 @@ QVariant ReadyOrdersModel::headerData(int section, Qt::Orientation orientation, 
 
 // ---- the export --------------------------------------------------------------------
 
-WebExport::WebExport(store::Database &db, store::WorkstationSettings &workstation, QString folder)
+WebExport::WebExport(store::Database &db, store::WorkstationSettings &workstation, QString folder,
+                     const core::Clock *clock)
     : m_db(db)
     , m_workstation(workstation)
     , m_folder(std::move(folder))
+    , m_clock(clock)
 {
 }
 
@@ -229,21 +232,47 @@ ExportWritten WebExport::exportNow()
     if (allMode() && folderExists(allOrdersFile())) {
         if (writeOrders(allOrdersFile(), std::nullopt))
             written.files.append(allOrdersFile());
-        return written;
+    } else if (clientMode()) {
+        for (const ExportClient &c : loadClients())
+            if (c.exported && folderExists(c.path) && writeOrders(c.path, c.client))
+                written.files.append(c.path);
     }
-    if (!clientMode())
-        return written;
-    for (const ExportClient &c : loadClients())
-        if (c.exported && folderExists(c.path) && writeOrders(c.path, c.client))
-            written.files.append(c.path);
+    written.statusFolder = statusFolder();
+    if (!written.statusFolder.isEmpty())
+        written.statusPages = StatusPages(m_db).write(
+            written.statusFolder, m_clock ? m_clock->today() : QDate::currentDate());
     return written;
+}
+
+QString WebExport::statusFolder() const
+{
+    QString beside;
+    if (allMode()) {
+        if (folderExists(allOrdersFile()))
+            beside = allOrdersFile().trimmed();
+    } else if (clientMode()) {
+        for (const ExportClient &c : loadClients())
+            if (c.exported && folderExists(c.path)) {
+                beside = c.path.trimmed();
+                break;
+            }
+    }
+    if (beside.isEmpty())
+        return {};
+    return QFileInfo(beside).absoluteDir().filePath(StatusPages::folderName());
 }
 
 QString WebExport::writtenText(const ExportWritten &written)
 {
-    if (written.files.isEmpty())
-        return QStringLiteral("няма записани файлове");
-    return QStringLiteral("записани файлове: %1").arg(written.files.join(QStringLiteral(", ")));
+    QString text = written.files.isEmpty()
+        ? QStringLiteral("няма записани файлове")
+        : QStringLiteral("записани файлове: %1").arg(written.files.join(QStringLiteral(", ")));
+    if (!written.statusFolder.isEmpty())
+        text += QStringLiteral("; страници за състоянието в %1: %2 нови или променени, %3 изтрити")
+                    .arg(written.statusFolder)
+                    .arg(written.statusPages.written)
+                    .arg(written.statusPages.removed);
+    return text;
 }
 
 bool WebExport::exportOnHour(int hour)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/StatusPages.h"
 #include "core/Money.h"
 #include "core/Result.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+namespace core { class Clock; }
 namespace store {
 class Database;
 class WorkstationSettings;
@@ -59,6 +61,8 @@ private:
 struct ExportWritten
 {
     QStringList files;
+    QString statusFolder; // where the status pages went; empty when none were written
+    StatusPagesWritten statusPages;
 };
 
 // Publishes the orders that are ready and not yet paid as web files (HTML or XML, by the
@@ -69,7 +73,9 @@ struct ExportWritten
 class WebExport
 {
 public:
-    WebExport(store::Database &db, store::WorkstationSettings &workstation, QString folder);
+    // `clock` gives the day the status pages are kept by; the system's when none.
+    WebExport(store::Database &db, store::WorkstationSettings &workstation, QString folder,
+              const core::Clock *clock = nullptr);
 
     static QString clientListName(); // "export_html.bin"
     // The schedule choice that exports at 12 and at 18 o'clock.
@@ -108,11 +114,16 @@ public:
     // Writes the files the choices ask for: the all-orders file when that mode is on and
     // its folder exists, else each ticked client's file whose folder exists. A file gets
     // XML for .xml, HTML for .htm or .html, nothing for any other extension; with no
-    // order to list, a file stays as it was. Throws core::DomainError when a file cannot
-    // be written (files written before it stay).
+    // order to list, a file stays as it was. Then the orders' status pages, into the
+    // "status" folder beside the export (statusFolder()). Throws core::DomainError when a
+    // file cannot be written (files written before it stay).
     ExportWritten exportNow();
     // What an export wrote, in words.
     static QString writtenText(const ExportWritten &written);
+    // The folder of the status pages: "status" beside the all-orders file in that mode,
+    // beside the first ticked client's file in the client mode; empty when there is no
+    // such file whose folder exists.
+    QString statusFolder() const;
 
     // The clock's change of hour: at 12 and at 18 o'clock, with publishing on and the
     // schedule asking for it, the export runs. Returns whether it ran. Nobody is asked
@@ -130,6 +141,7 @@ private:
     store::Database &m_db;
     store::WorkstationSettings &m_workstation;
     QString m_folder;
+    const core::Clock *m_clock;
     QString m_lastScheduled;
 };
 

@@ -43,7 +43,7 @@ const std::array<WipeGroup, WipeChoice::kGroups> &WipeChoice::groups()
         group("Продажби", {step("Изтриване на справка продажби", "delete from sprSales")}),
         group("Поръчки",
               {step(orders, "delete from porychka"), step(orders, "delete from PartsInPor"),
-               step(orders, "delete from Jobs_In_Por")}),
+               step(orders, "delete from Jobs_In_Por"), step(orders, "delete from outbox")}),
         group("Клиенти", {step("Изтриване на клиенти", "delete from clients")}, {5}),
         // The administrator stays: someone must be able to log in.
         group("Служители", {step("Изтриване на служители", "delete from clerks where id <> 1")}, {5, 12}),

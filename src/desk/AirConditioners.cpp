@@ -9,6 +9,7 @@
 #include "staff/Session.h"
 #include "store/Database.h"
 #include "store/Query.h"
+#include "store/StatusToken.h"
 
 namespace desk {
 
@@ -162,8 +163,8 @@ core::Result<qint64> AirConditioners::save(const ClimaForm &form, const core::An
             // The order has no state and no guarantor, under warranty type 0.
             Query(m_db, QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, ready, payed, "
                                        "idClerk, por_note, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, "
-                                       "WarName) values (:n, :today, :art, :brand, :model, :serial, :no, :no2, :clerk, "
-                                       ":kind, :name, :address, :phone, 0, :day, '')"))
+                                       "WarName, StatusToken) values (:n, :today, :art, :brand, :model, :serial, :no, :no2, "
+                                       ":clerk, :kind, :name, :address, :phone, 0, :day, '', :token)"))
                 .bind(QStringLiteral(":n"), number)
                 .bind(QStringLiteral(":today"), today)
                 .bind(QStringLiteral(":art"), article())
@@ -178,6 +179,7 @@ core::Result<qint64> AirConditioners::save(const ClimaForm &form, const core::An
                 .bind(QStringLiteral(":address"), form.clientAddress.trimmed())
                 .bind(QStringLiteral(":phone"), form.clientPhone.trimmed())
                 .bind(QStringLiteral(":day"), form.visitDay)
+                .bind(QStringLiteral(":token"), store::newStatusToken())
                 .exec();
             const QString orderText = QString::number(number);
             if (installation) {

@@ -3,6 +3,7 @@
 #include "core/CleanText.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "orders/ClientMessages.h"
 #include "staff/Earnings.h"
 #include "staff/Session.h"
 #include "store/Database.h"
@@ -138,7 +139,10 @@ core::Result<void> OrderActions::saveNote(const FoundOrder &order, const QString
 
 OrderEdit OrderActions::editValues(const FoundOrder &order)
 {
-    return {registeredFirm(m_db, order.order.clientName).value_or(QString()), order.order.fiscal, order.order.serial};
+    store::Query email(m_db, QStringLiteral("select ClientEmail from porychka where idPor = :n"));
+    email.bind(QStringLiteral(":n"), order.number()).exec();
+    return {registeredFirm(m_db, order.order.clientName).value_or(QString()), order.order.fiscal, order.order.serial,
+            email.next() ? email.text(0) : QString()};
 }
 
 core::Result<void> OrderActions::edit(const FoundOrder &order, const OrderEdit &changes)
@@ -155,6 +159,7 @@ core::Result<void> OrderActions::edit(const FoundOrder &order, const OrderEdit &
         {changes.firm.trimmed(), "firm", "Фирма", "clientNames"},
         {changes.external.trimmed(), "external", "Външна поръчка", "Fiscal"},
         {changes.serial.trimmed(), "serial", "Сериен номер", "Serial"},
+        {changes.email.trimmed(), "email", "E-mail", "ClientEmail"},
     };
     QStringList sets;
     QList<std::pair<QString, QString>> values;
@@ -168,6 +173,8 @@ core::Result<void> OrderActions::edit(const FoundOrder &order, const OrderEdit &
         sets << QString::fromLatin1(f.column) + QStringLiteral(" = ") + placeholder;
         values.append({placeholder, f.value});
     }
+    if (!changes.email.trimmed().isEmpty() && !orders::isEmailAddress(changes.email.trimmed()))
+        return message(QStringLiteral("Въведеният e-mail адрес на клиента е невалиден!"), QStringLiteral("email"));
     if (!changes.firm.trimmed().isEmpty()) {
         const auto firm = registeredFirm(m_db, changes.firm);
         if (!firm)

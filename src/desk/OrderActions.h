@@ -36,6 +36,7 @@ struct OrderEdit
     QString firm;     // a registered client's name, for `clientNames`
     QString external; // `Fiscal`
     QString serial;
+    QString email;    // `ClientEmail`, where the client hears that the device is ready
 };
 
 // What the clerk does to one order of the list. Each event is one transaction in which

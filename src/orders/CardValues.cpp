@@ -2,7 +2,9 @@
 
 #include "company/CompanyInfo.h"
 #include "core/DateText.h"
+#include "orders/ClientMessages.h"
 #include "orders/OrderRow.h"
+#include "store/Query.h"
 
 namespace orders {
 
@@ -21,7 +23,8 @@ void fillCompany(printing::CardValues &v, const company::CompanyData &company)
 } // namespace
 
 std::optional<printing::CardValues> cardValuesOfOrder(store::Database &db, qint64 number,
-                                                      const company::CompanyData &company)
+                                                      const company::CompanyData &company,
+                                                      const QString &statusFolderAddress)
 {
     const auto order = readOrder(db, number);
     if (!order)
@@ -47,6 +50,12 @@ std::optional<printing::CardValues> cardValuesOfOrder(store::Database &db, qint6
     // The clerk who received it may have been removed since.
     v.receivedBy = order->receivedBy.value_or(QString(28, u'.'));
     v.backDate = core::dateText(order->promised);
+    if (!statusFolderAddress.trimmed().isEmpty()) {
+        store::Query token(db, QStringLiteral("select StatusToken from porychka where idPor = :n"));
+        token.bind(QStringLiteral(":n"), number).exec();
+        if (token.next())
+            v.statusUrl = statusPageAddress(statusFolderAddress, token.text(0));
+    }
     return v;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "core/Decimal.h"
+#include "orders/ClientMessages.h"
 #include "orders/WarrantyType.h"
 #include "staff/Earnings.h"
 #include "staff/Session.h"
@@ -269,6 +270,7 @@ core::Result<void> OrderClosing::report(const ReportForm &form, const core::Answ
             .bind(QStringLiteral(":day"), core::dateText(today))
             .bind(QStringLiteral(":n"), QString::number(form.number))
             .exec();
+        ClientMessages(m_db, m_clock, m_settings).queue(form.number, MessageKind::Ready);
         tx.commit();
         return {};
     });
@@ -407,6 +409,7 @@ core::Result<void> OrderClosing::pay(const PaymentForm &form, const core::Answer
                 .bind(QStringLiteral(":guarantor"), o->guarantor.isEmpty() ? QStringLiteral(" ") : o->guarantor)
                 .exec();
         }
+        ClientMessages(m_db, m_clock, m_settings).queue(form.number, MessageKind::Paid);
         tx.commit();
         return {};
     });

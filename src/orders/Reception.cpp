@@ -3,6 +3,7 @@
 #include "core/CleanText.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "orders/ClientMessages.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OrderNumber.h"
 #include "orders/OrderNumbers.h"
@@ -14,6 +15,7 @@
 #include "staff/Session.h"
 #include "store/Query.h"
 #include "store/SettingsStore.h"
+#include "store/StatusToken.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
 
@@ -171,6 +173,8 @@ core::Result<void> Reception::checkRequired(const ReceptionForm &form) const
     for (const QString &symptom : form.symptomLines)
         if (!core::isCleanText(symptom))
             return unclean("symptomLines", "Симптоми");
+    if (!form.clientEmail.trimmed().isEmpty() && !isEmailAddress(form.clientEmail.trimmed()))
+        return warning(QStringLiteral("Въведеният e-mail адрес на клиента е невалиден!"), QStringLiteral("clientEmail"));
     return {};
 }
 
@@ -305,10 +309,10 @@ void Reception::insertOrder(const ReceptionForm &form, qint64 number)
         QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, Aks, Defect, ready, payed, "
                        "Fiscal, idClerk, por_note, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, WarName, "
                        "YearMade, SaveCode, HardwareID, SoftVersion, HardVersion, Delivery, codeGet, porState, Priority, "
-                       "idPriel) values (:idPor, :day, :art, :marka, :model, :serial, :aks, :defect, :no, :no2, "
+                       "idPriel, StatusToken, ClientEmail) values (:idPor, :day, :art, :marka, :model, :serial, :aks, :defect, :no, :no2, "
                        ":fiscal, :clerk, :note, :client, :adres, :phones, :warranty, :promised, :warName, :yearMade, "
                        ":saveCode, :hardwareId, :softVersion, :hardVersion, :delivery, :codeGet, :state, :priority, "
-                       ":priel)"));
+                       ":priel, :token, :email)"));
     insert.bind(QStringLiteral(":idPor"), number)
         .bind(QStringLiteral(":day"), today)
         .bind(QStringLiteral(":art"), form.article.trimmed())
@@ -338,7 +342,12 @@ void Reception::insertOrder(const ReceptionForm &form, qint64 number)
         .bind(QStringLiteral(":state"), code(OrderState::Registered))
         .bind(QStringLiteral(":priority"), code(form.priority))
         .bind(QStringLiteral(":priel"), m_session.clerkId)
-        .exec();
+        .bind(QStringLiteral(":token"), store::newStatusToken());
+    if (form.clientEmail.trimmed().isEmpty())
+        insert.bindNull(QStringLiteral(":email"));
+    else
+        insert.bind(QStringLiteral(":email"), form.clientEmail.trimmed());
+    insert.exec();
 }
 
 bool Reception::externalNumberExists(const QString &fiscal)

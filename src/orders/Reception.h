@@ -26,6 +26,7 @@ struct ReceptionForm
     QString clientName;
     QString clientAddress = QStringLiteral("-");
     QString clientPhones = QStringLiteral("-");
+    QString clientEmail; // optional: where the client hears that the device is ready
     QString article = QStringLiteral("GSM");
     QString brand;
     QString model;

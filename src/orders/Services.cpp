@@ -3,6 +3,8 @@
 #include "company/CompanyInfo.h"
 #include "devices/BarcodeScanner.h"
 #include "orders/CardValues.h"
+#include "orders/ClientMessages.h"
+#include "store/SettingsStore.h"
 #include "store/WorkstationSettings.h"
 
 namespace orders {
@@ -23,6 +25,7 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
     , partsInOrders(db)
     , replacedSerials(db)
     , m_db(db)
+    , m_settings(settings)
     , m_workstation(workstation)
     , m_company(company)
 {
@@ -32,7 +35,8 @@ Services::~Services() = default;
 
 std::optional<printing::CardValues> Services::cardOfOrder(qint64 number)
 {
-    return cardValuesOfOrder(m_db, number, m_company.load().value_or(company::CompanyData{}));
+    return cardValuesOfOrder(m_db, number, m_company.load().value_or(company::CompanyData{}),
+                             m_settings.str(statusAddressKey()));
 }
 
 std::optional<OrderCard> Services::orderCard(qint64 number)

@@ -72,6 +72,7 @@ public:
 
 private:
     store::Database &m_db;
+    store::SettingsStore &m_settings;
     store::WorkstationSettings &m_workstation;
     company::CompanyInfo &m_company;
 };

@@ -1,5 +1,7 @@
 #include "printing/ServiceCard.h"
 
+#include "printing/QrCode.h"
+
 namespace printing {
 
 QString cardTemplateName(PrinterKind printer)
@@ -31,6 +33,10 @@ QList<Placeholder> cardPlaceholders(const CardValues &v, PrinterKind printer)
         {QStringLiteral("%HardVersion%"), v.hardVersion},
         {QStringLiteral("%Priemchik%"), v.receivedBy},
         {QStringLiteral("%back_date%"), v.backDate},
+        {QStringLiteral("%statusurl%"), v.statusUrl},
+        // About 2.5 cm on the card: a phone's camera reads it from arm's length.
+        {QStringLiteral("%qr%"), QString(),
+         printer == PrinterKind::Matrix ? QImage() : qrCodeImage(v.statusUrl), kCardQrWidth},
     };
 }
 

@@ -33,13 +33,18 @@ struct CardValues
     QString hardVersion;    // %HardVersion%
     QString receivedBy;     // %Priemchik%
     QString backDate;       // %back_date%
+    QString statusUrl;      // %statusurl%, and as a QR code %qr%: the order's status page; empty when not published
 };
+
+// The width of the card's QR code in the document's units (96 an inch): 2.54 cm.
+inline constexpr qreal kCardQrWidth = 96;
 
 // "serv_order.txt" for the dot-matrix printer, "serv_order.rtf" otherwise.
 QString cardTemplateName(PrinterKind printer);
 
 // The card's placeholders in the order they are replaced, the service's name as
-// serviceNameText() gives it.
+// serviceNameText() gives it. "%qr%" is a picture for a printer of the system and
+// nothing for the dot-matrix printer.
 QList<Placeholder> cardPlaceholders(const CardValues &values, PrinterKind printer);
 
 // The service card of `printer`: its template, placeholders and messages. A missing

@@ -1,6 +1,8 @@
 #include "printing/TemplateFill.h"
 
 #include <QTextCursor>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <algorithm>
 
 namespace printing {
@@ -57,7 +59,20 @@ void fillPlaceholders(QTextDocument &document, const QList<Placeholder> &placeho
             const QTextCharFormat format = cursor.charFormat();
             cursor.setPosition(int(at));
             cursor.setPosition(int(at + length), QTextCursor::KeepAnchor);
-            cursor.insertText(value, format);
+            if (!placeholder.image.isNull()) {
+                // A picture of its own under a name no other placeholder gives.
+                const QUrl name(QStringLiteral("vedrina-image://%1/%2").arg(placeholder.name.mid(1).chopped(1)).arg(at));
+                document.addResource(QTextDocument::ImageResource, name, placeholder.image);
+                QTextImageFormat picture;
+                picture.setName(name.toString());
+                const qreal width = placeholder.imageWidth > 0 ? placeholder.imageWidth : placeholder.image.width();
+                picture.setWidth(width);
+                picture.setHeight(width * placeholder.image.height() / std::max(1, placeholder.image.width()));
+                cursor.removeSelectedText();
+                cursor.insertImage(picture);
+            } else {
+                cursor.insertText(value, format);
+            }
             // Line breaks in the value become paragraph marks, so read back what is there.
             const int end = cursor.position();
             text.replace(at, length, charactersAt(document, int(at), end));

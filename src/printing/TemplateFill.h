@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QTextDocument>
@@ -11,6 +12,10 @@ struct Placeholder
 {
     QString name;
     QString value;
+    // When set, the placeholder becomes this picture, `imageWidth` wide and as high (in
+    // the document's units), in place of the value.
+    QImage image = {};
+    qreal imageWidth = 0;
 };
 
 // The longest value a template takes; a longer one is cut.

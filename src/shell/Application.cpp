@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include "admin/OutboxSender.h"
 #include "admin/Services.h"
 #include "admin/ui/CopyProgressWindow.h"
 #include "admin/ui/uArhiv.h"
@@ -246,6 +247,12 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     admin::Services adminServices(db, *opened->settings, workstation, templatesFolder, QApplication::applicationDirPath(),
                                   locationOverride ? *locationOverride : workstation.baseFile());
     invoicing::Services invoicingServices(db, clock, workstation, stockServices);
+    // The messages to clients go out from a thread of their own: the counter never waits
+    // for the mail server.
+    admin::BackgroundSender mailSender(adminServices.location(), workstation.smtpPasswordFile());
+    adminServices.notices.setSendNow([&mailSender] { mailSender.wake(); });
+    adminServices.notices.setOnPasswordFile([&mailSender](const QString &path) { mailSender.setPasswordFile(path); });
+    mailSender.start();
     ShellContext context{.window = window,
                          .kit = kit,
                          .company = companyInfo,

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Query.h"
+#include "store/StatusToken.h"
 
 #include <QRegularExpression>
 
@@ -585,6 +586,43 @@ std::vector<Migration> schemaMigrations()
              // guarantor: the guarantor's entries of that order's ground, among the
              // thousands a guarantor gathers over the years.
              Migrator::runDdl(db, {QStringLiteral("create index payments_ground on payments (idDost, idVal, Notes)")});
+         }},
+        {19, QStringLiteral("the status page of each order and the client's e-mail address"),
+         [](Database &db) {
+             // Each order's status page is named by a random token given at reception;
+             // the orders received before it get theirs here. The e-mail address is where
+             // the client hears that the device is ready.
+             Migrator::runDdl(db, {QStringLiteral("alter table porychka add column StatusToken {text}"),
+                                   QStringLiteral("alter table porychka add column ClientEmail {text}")});
+             QList<qint64> orders;
+             {
+                 Query q(db, QStringLiteral("select idPor from porychka where StatusToken is null order by idPor"));
+                 q.exec();
+                 while (q.next())
+                     orders.append(q.integer(0));
+             }
+             for (const qint64 order : orders)
+                 Query(db, QStringLiteral("update porychka set StatusToken = :token where idPor = :n"))
+                     .bind(QStringLiteral(":token"), newStatusToken())
+                     .bind(QStringLiteral(":n"), order)
+                     .exec();
+             Migrator::runDdl(db, {QStringLiteral("create unique index porychka_status_token on porychka (StatusToken)")});
+         }},
+        {20, QStringLiteral("the messages to clients waiting to be sent"),
+         [](Database &db) {
+             // A message is written in the same transaction as the event it tells of and
+             // sent later by the background sender. Times are UTC as ISO text
+             // ("2026-12-13T19:55:00Z"), which sorts as it reads on both engines; `sent`
+             // stays null until the message is delivered.
+             Migrator::runDdl(db, {
+                 QStringLiteral("create table outbox (id {id}, idPor {int} not null, kind {int} not null, "
+                                "channel {int} not null default 1, address {text} not null, subject {text} not null, "
+                                "body {text} not null, created {text} not null, attempts {int} not null default 0, "
+                                "nextTry {text} not null, sent {text}, lastError {text})"),
+                 QStringLiteral("create index outbox_waiting on outbox (nextTry) where sent is null"),
+                 QStringLiteral("create index outbox_order on outbox (idPor)"),
+                 QStringLiteral("create index outbox_created on outbox (created, id)"),
+             });
          }},
     };
 }

@@ -23,6 +23,7 @@ const QString kDds = QStringLiteral("DDS registration");
 const QString kFactPlace = QStringLiteral("Fact place");
 const QString kAccessCode = QStringLiteral("Access code");
 const QString kMatrixPrinter = QStringLiteral("Matrix printer");
+const QString kSmtpPasswordFile = QStringLiteral("SMTP password file");
 const QString kMainWindow = QStringLiteral("Main window");
 
 bool asBool(const QVariant &v)
@@ -119,6 +120,9 @@ void WorkstationSettings::setSearchOption(int number, bool on)
 
 QString WorkstationSettings::matrixPrinter() const { return stored(kMatrixPrinter).value_or(QString()).toString(); }
 void WorkstationSettings::setMatrixPrinter(const QString &queueOrDevice) { m_settings.setValue(kMatrixPrinter, queueOrDevice); }
+
+QString WorkstationSettings::smtpPasswordFile() const { return stored(kSmtpPasswordFile).value_or(QString()).toString(); }
+void WorkstationSettings::setSmtpPasswordFile(const QString &path) { m_settings.setValue(kSmtpPasswordFile, path); }
 
 QByteArray WorkstationSettings::mainWindowGeometry() const { return m_settings.value(kMainWindow).toByteArray(); }
 void WorkstationSettings::setMainWindowGeometry(const QByteArray &geometry) { m_settings.setValue(kMainWindow, geometry); }

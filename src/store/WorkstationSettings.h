@@ -63,6 +63,10 @@ public:
     QString matrixPrinter() const;
     void setMatrixPrinter(const QString &queueOrDevice);
 
+    // The file holding the password of the mail server (only its path is kept here).
+    QString smtpPasswordFile() const;
+    void setSmtpPasswordFile(const QString &path);
+
     // The code that opens the maintenance panel.
     QString accessCode();
     void setAccessCode(const QString &code);

@@ -375,6 +375,11 @@ private Q_SLOTS:
         QCOMPARE(edited.order.fiscal, QStringLiteral("A-1"));
         QCOMPARE(edited.order.serial, QStringLiteral("222"));
         QCOMPARE(d.actions.editValues(edited).firm, QStringLiteral("Фирма Алфа"));
+        // The client's e-mail address: checked, stored, shown again.
+        QCOMPARE(d.actions.edit(d.shown(3), {{}, {}, {}, QStringLiteral("ivan@example")}).error().field,
+                 QStringLiteral("email"));
+        QVERIFY(d.actions.edit(d.shown(3), {{}, {}, {}, QStringLiteral(" ivan@example.com ")}).ok());
+        QCOMPARE(d.actions.editValues(d.shown(3)).email, QStringLiteral("ivan@example.com"));
 
         // A reported order is not edited, nor without the right.
         store::Query(d.t.db(), QStringLiteral("update porychka set ready = true where idPor = 3")).exec();

@@ -123,6 +123,22 @@ private Q_SLOTS:
                  qint64(orders::OrderState::Annulled));
     }
 
+    // A client who left an e-mail address: the message is written with the event, and a
+    // failure anywhere leaves neither.
+    void theClientsMessagesGoWithTheirEvents()
+    {
+        Closing s;
+        store::Database &db = s.t.db();
+        const qint64 n = s.worked(WarrantyType::NonWarranty, QStringLiteral("Иван"), 1);
+        Query(db, QStringLiteral("update porychka set ClientEmail = 'ivan@example.com' where idPor = :n"))
+            .bind(QStringLiteral(":n"), n)
+            .exec();
+        tally(failEachStatement(db, [&] { return succeeded(s.services.closing.report(s.reportOf(n), kYes)); }));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from outbox")), qint64(1));
+        tally(failEachStatement(db, [&] { return succeeded(s.services.closing.pay(s.paymentOf(n), kYes)); }));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from outbox")), qint64(2));
+    }
+
     void aWarrantySettlement()
     {
         Closing s;

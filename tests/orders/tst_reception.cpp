@@ -7,6 +7,7 @@
 #include "staff/Session.h"
 #include "store/Query.h"
 #include "store/SettingsStore.h"
+#include "store/StatusToken.h"
 #include "TestMain.h"
 
 #include <QStringEncoder>
@@ -185,6 +186,33 @@ private Q_SLOTS:
         QCOMPARE(row.value(10).toString(), QStringLiteral("Гарант \"Луна\""));
         QCOMPARE(row.value(12).toLongLong(), qint64(2));
         QCOMPARE(row.value(13).toLongLong(), qint64(2));
+    }
+
+    // The order's status token is random, never derived from its number; the client's
+    // e-mail address is kept when it is one, refused with its field when it is not.
+    void anOrderGetsItsTokenAndTheClientsAddress()
+    {
+        Desk d;
+        ReceptionForm form = validForm();
+        form.clientEmail = QStringLiteral("ivan@example");
+        QCOMPARE(d.reception.save(form).error().field, QStringLiteral("clientEmail"));
+        form.clientEmail = QStringLiteral(" ivan@example.com ");
+        QVERIFY(d.reception.save(form).ok());
+        form.number = 0;
+        form.clientEmail.clear();
+        QVERIFY(d.reception.save(form).ok());
+        store::Query q(d.t.db(), QStringLiteral("select StatusToken, ClientEmail from porychka order by idPor"));
+        q.exec();
+        QStringList tokens;
+        QStringList addresses;
+        while (q.next()) {
+            tokens << q.text(0);
+            addresses << (q.isNull(1) ? QStringLiteral("(null)") : q.text(1));
+        }
+        QCOMPARE(addresses, (QStringList{QStringLiteral("ivan@example.com"), QStringLiteral("(null)")}));
+        QCOMPARE(tokens.size(), 2);
+        QVERIFY(store::isStatusToken(tokens[0]) && store::isStatusToken(tokens[1]));
+        QVERIFY(tokens[0] != tokens[1]);
     }
 
     void requiredFieldsInOrder_data()

@@ -49,7 +49,7 @@ CardValues markedValues()
             .clientAddress = "V-clientaddress", .clientPhone = "V-clientphone", .date = "V-date",
             .warranty = "V-warranty", .yearMade = "V-YearMade", .saveCode = "V-SaveCode",
             .hardwareId = "V-HardwareID", .softVersion = "V-SoftVersion", .hardVersion = "V-HardVersion",
-            .receivedBy = "V-Priemchik", .backDate = "V-back_date"};
+            .receivedBy = "V-Priemchik", .backDate = "V-back_date", .statusUrl = "V-statusurl"};
 }
 
 core::Result<printing::Document> prepareCard(const QString &folder, PrinterKind printer, const CardValues &values)
@@ -188,6 +188,8 @@ void TemplateFillTest::shippedTemplatesTakeEveryPlaceholder()
     // Every placeholder but the protection code, which a card that goes home with the
     // client does not show (a shop may add it to its own template).
     for (const Placeholder &p : printing::cardPlaceholders(markedValues(), PrinterKind::Windows)) {
+        if (p.name == u"%qr%")
+            continue; // a picture, not text (tst_card_qr reads it)
         const bool shown = text.contains("V-" + p.name.mid(1, p.name.size() - 2));
         QVERIFY2(shown == (p.name != u"%SaveCode%"), qPrintable(p.name));
     }

@@ -21,6 +21,7 @@ TfrmEditPor::TfrmEditPor(Services &services, common::ui::ScreenKit &kit, const F
     , listFirms(new QComboBox)
     , eSN(new QLineEdit)
     , eOutPor(new QLineEdit)
+    , eEmail(new QLineEdit)
     , BitBtn5(new QPushButton(QStringLiteral("&Нова фирма...")))
     , btnOK(new QPushButton(QStringLiteral("&Запис")))
     , btnCancel(new QPushButton(QStringLiteral("&Отказ")))
@@ -30,10 +31,12 @@ TfrmEditPor::TfrmEditPor(Services &services, common::ui::ScreenKit &kit, const F
     listFirms->setObjectName(QStringLiteral("listFirms"));
     eSN->setObjectName(QStringLiteral("eSN"));
     eOutPor->setObjectName(QStringLiteral("eOutPor"));
+    eEmail->setObjectName(QStringLiteral("eEmail"));
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    setFields({{QStringLiteral("firm"), listFirms}, {QStringLiteral("external"), eOutPor}, {QStringLiteral("serial"), eSN}});
+    setFields({{QStringLiteral("firm"), listFirms}, {QStringLiteral("external"), eOutPor}, {QStringLiteral("serial"), eSN},
+               {QStringLiteral("email"), eEmail}});
     // The firms are many: typing finds one.
     listFirms->setEditable(true);
     listFirms->setInsertPolicy(QComboBox::NoInsert);
@@ -44,6 +47,7 @@ TfrmEditPor::TfrmEditPor(Services &services, common::ui::ScreenKit &kit, const F
         fillFirms(values->firm);
         eSN->setText(values->serial);
         eOutPor->setText(values->external);
+        eEmail->setText(values->email);
     }
     markInputSaved();
 
@@ -54,6 +58,7 @@ TfrmEditPor::TfrmEditPor(Services &services, common::ui::ScreenKit &kit, const F
     form->addRow(QStringLiteral("&Фирма:"), firm);
     form->addRow(QStringLiteral("&Сериен номер:"), eSN);
     form->addRow(QStringLiteral("&Външна поръчка:"), eOutPor);
+    form->addRow(QStringLiteral("&E-mail на клиента:"), eEmail);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -86,7 +91,7 @@ void TfrmEditPor::showEvent(QShowEvent *event)
 
 void TfrmEditPor::btnOKClick()
 {
-    const OrderEdit changes{listFirms->currentText(), eOutPor->text(), eSN->text()};
+    const OrderEdit changes{listFirms->currentText(), eOutPor->text(), eSN->text(), eEmail->text()};
     if (attempt([&] { return m_services.actions.edit(m_order, changes); }))
         accept();
 }

@@ -44,6 +44,7 @@ private:
     QComboBox *listFirms;
     QLineEdit *eSN;
     QLineEdit *eOutPor;
+    QLineEdit *eEmail;
     QPushButton *BitBtn5;
     QPushButton *btnOK;
     QPushButton *btnCancel;

@@ -60,6 +60,7 @@ TsrPor::TsrPor(Services &services, common::ui::ScreenKit &kit, QWidget *parent)
                    {QStringLiteral("clientName"), eClientName},
                    {QStringLiteral("clientAddress"), eClientAdres},
                    {QStringLiteral("clientPhones"), eClientPhone},
+                   {QStringLiteral("clientEmail"), eClientEmail},
                    {QStringLiteral("workshop"), eServName}});
     setFields(fields);
 }
@@ -78,6 +79,8 @@ void TsrPor::buildForm()
     eClientName = common::ui::named(new QLineEdit, "eClientName");
     eClientAdres = common::ui::named(new QLineEdit, "eClientAdres");
     eClientPhone = common::ui::named(new QLineEdit, "eClientPhone");
+    eClientEmail = common::ui::named(new QLineEdit, "eClientEmail");
+    eClientEmail->setPlaceholderText(QStringLiteral("по желание: известие при готовност"));
     eClientAdres->setText(QStringLiteral("-"));
     eClientPhone->setText(QStringLiteral("-"));
     eNote = common::ui::named(new QLineEdit, "eNote");
@@ -107,7 +110,14 @@ void TsrPor::buildForm()
     nameRow->addWidget(btnFirms);
     clientForm->addRow(QStringLiteral("Име:"), nameRow);
     clientForm->addRow(QStringLiteral("Адрес:"), eClientAdres);
-    clientForm->addRow(QStringLiteral("Телефони:"), eClientPhone);
+    // The e-mail shares the phones' row: the form stays as high as it was.
+    auto *contactRow = new QHBoxLayout;
+    contactRow->addWidget(eClientPhone, 1);
+    auto *emailLabel = new QLabel(QStringLiteral("E-&mail:"));
+    emailLabel->setBuddy(eClientEmail);
+    contactRow->addWidget(emailLabel);
+    contactRow->addWidget(eClientEmail, 1);
+    clientForm->addRow(QStringLiteral("Телефони:"), contactRow);
     m_device->addAboveDevice(client);
 
     // The order's own rows around the device's.
@@ -165,7 +175,7 @@ void TsrPor::buildForm()
     connect(m_device->defectMoreField(), &QLineEdit::returnPressed, this, [this] {
         QTimer::singleShot(0, btnRec, qOverload<>(&QWidget::setFocus));
     });
-    const QList<QWidget *> tabOrder{eClientName, eClientAdres, eClientPhone, m_device->firstField()};
+    const QList<QWidget *> tabOrder{eClientName, eClientAdres, eClientPhone, eClientEmail, m_device->firstField()};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     const QList<QWidget *> after{m_device->lastField(), eNomer, eNote, chkPrn, chkExt, btnRec, btnCancel, BitBtn2,
@@ -221,6 +231,7 @@ ReceptionForm TsrPor::form() const
     f.clientName = eClientName->text();
     f.clientAddress = eClientAdres->text();
     f.clientPhones = eClientPhone->text();
+    f.clientEmail = eClientEmail->text();
     m_device->fill(f);
     f.note = eNote->text();
     f.sendOut = chkExt->isChecked();

@@ -73,7 +73,7 @@ private:
     PickFirm m_pickFirm;
     QPushButton *btnFirms = nullptr;
 
-    QLineEdit *eNomer, *eDate, *eClientName, *eClientAdres, *eClientPhone, *eNote, *eServAdres;
+    QLineEdit *eNomer, *eDate, *eClientName, *eClientAdres, *eClientPhone, *eClientEmail, *eNote, *eServAdres;
     QComboBox *eServName;
     QCheckBox *chkPrn, *chkExt;
     QPushButton *btnRec, *btnCancel, *BitBtn2, *bRecExp, *bCancel;

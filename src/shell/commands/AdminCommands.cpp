@@ -2,6 +2,7 @@
 #include "admin/ui/uArhiv.h"
 #include "admin/ui/uExpNet.h"
 #include "admin/ui/uNastr.h"
+#include "admin/ui/uOutbox.h"
 #include "common/ui/DialogHost.h"
 #include "shell/CommandMap.h"
 #include "shell/MenuLocks.h"
@@ -93,6 +94,12 @@ void addAdminCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSys"),
              .open = [&c] { openScreen<admin::TfrmExpNet>(c, c.admin); },
              .visible = [&c] { return c.admin.webExport.publishing(); }});
+    // The mail server's settings are on it: the settings' right.
+    map.add({.handler = QStringLiteral("mnOutboxClick"),
+             .caption = QStringLiteral("Съобщения до клиенти"),
+             .menu = QStringLiteral("mnSys"),
+             .right = staff::Right::Settings,
+             .open = [&c] { openScreen<admin::TfrmOutbox>(c, c.admin); }});
     map.add({.handler = QStringLiteral("mnRestoreClick"),
              .caption = QStringLiteral("Възстановяване от архив"),
              .menu = QStringLiteral("mnSys"),
