@@ -170,8 +170,10 @@ void TfrmSprPor::buildForm()
 
     // The search.
     ePorNo = lineEdit("ePorNo");
-    ePorNo->setMaxLength(10);
-    ePorNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ePorNo));
+    // One number, or a list of order numbers and IMEIs.
+    ePorNo->setMaxLength(4000);
+    ePorNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,; ]*")), ePorNo));
+    ePorNo->setToolTip(QStringLiteral("Номер на поръчка, или няколко номера на поръчки и IMEI, разделени със запетая или интервал"));
     eNames = comboBox("eNames", true);
     eAdres = lineEdit("eAdres");
     ePhone = lineEdit("ePhone");
