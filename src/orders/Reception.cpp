@@ -3,6 +3,7 @@
 #include "core/CleanText.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "core/PhoneNumber.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OrderNumber.h"
 #include "orders/OrderNumbers.h"
@@ -305,10 +306,10 @@ void Reception::insertOrder(const ReceptionForm &form, qint64 number)
         QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, Aks, Defect, ready, payed, "
                        "Fiscal, idClerk, por_note, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, WarName, "
                        "YearMade, SaveCode, HardwareID, SoftVersion, HardVersion, Delivery, codeGet, porState, Priority, "
-                       "idPriel) values (:idPor, :day, :art, :marka, :model, :serial, :aks, :defect, :no, :no2, "
+                       "idPriel, phoneKey) values (:idPor, :day, :art, :marka, :model, :serial, :aks, :defect, :no, :no2, "
                        ":fiscal, :clerk, :note, :client, :adres, :phones, :warranty, :promised, :warName, :yearMade, "
                        ":saveCode, :hardwareId, :softVersion, :hardVersion, :delivery, :codeGet, :state, :priority, "
-                       ":priel)"));
+                       ":priel, :phoneKey)"));
     insert.bind(QStringLiteral(":idPor"), number)
         .bind(QStringLiteral(":day"), today)
         .bind(QStringLiteral(":art"), form.article.trimmed())
@@ -337,8 +338,13 @@ void Reception::insertOrder(const ReceptionForm &form, qint64 number)
         .bind(QStringLiteral(":codeGet"), form.codeGet)
         .bind(QStringLiteral(":state"), code(OrderState::Registered))
         .bind(QStringLiteral(":priority"), code(form.priority))
-        .bind(QStringLiteral(":priel"), m_session.clerkId)
-        .exec();
+        .bind(QStringLiteral(":priel"), m_session.clerkId);
+    // The key returning clients are found by; none while the phones hold no number.
+    if (const QString key = core::firstPhoneKey(form.clientPhones); key.isEmpty())
+        insert.bindNull(QStringLiteral(":phoneKey"));
+    else
+        insert.bind(QStringLiteral(":phoneKey"), key);
+    insert.exec();
 }
 
 bool Reception::externalNumberExists(const QString &fiscal)

@@ -22,6 +22,8 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
     , partSearch(db, workstation)
     , partsInOrders(db)
     , replacedSerials(db)
+    , returningClients(db)
+    , deviceHistory(db, clock, settings)
     , m_db(db)
     , m_workstation(workstation)
     , m_company(company)
