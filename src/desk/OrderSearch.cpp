@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "orders/OrderNumbers.h"
+#include "orders/OrderState.h"
 #include "store/Database.h"
 #include "store/Query.h"
 #include "store/TextMatch.h"
@@ -266,6 +267,11 @@ core::Result<OrderQuery> OrderSearch::byPreset(const PresetRequest &r, const cor
     case Preset::ReadyNotHandedBack:
         q.m_caption = QStringLiteral("Всички готови, но непредадени поръчки");
         q.m_conditions << QStringLiteral("p.ready = true") << QStringLiteral("p.payed = false");
+        return q;
+    case Preset::WaitingForParts:
+        q.m_caption = QStringLiteral("Чакащи за части");
+        q.m_conditions << QStringLiteral("p.ready = false") << QStringLiteral("p.porState = :waiting");
+        q.m_values.append({QStringLiteral(":waiting"), QVariant(qint64(orders::code(orders::OrderState::WaitingForParts)))});
         return q;
     case Preset::Received:
     case Preset::Repaired:

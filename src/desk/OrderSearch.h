@@ -52,6 +52,7 @@ enum class Preset {
     Received,           // received in the period
     Repaired,           // reported in the period
     Paid,               // paid in the period
+    WaitingForParts,    // not reported, waiting for parts
 };
 
 struct PresetRequest

@@ -566,10 +566,9 @@ void TfrmSprPor::BitBtn2Click()
     run(*query);
 }
 
-void TfrmSprPor::BitBtn1Click()
+void TfrmSprPor::showList(const PresetRequest &request)
 {
     m_filterToggle->setChecked(false);
-    const PresetRequest request{Preset(m_presets->checkedId()), dayOf(date1), dayOf(date2)};
     core::Answers answers;
     const auto query = attemptAsking(answers, [&](const core::Answers &given) {
         return m_services.search.byPreset(request, given);
@@ -578,6 +577,11 @@ void TfrmSprPor::BitBtn1Click()
         return;
     lbFilter->setText(query->caption());
     run(*query);
+}
+
+void TfrmSprPor::BitBtn1Click()
+{
+    showList({Preset(m_presets->checkedId()), dayOf(date1), dayOf(date2)});
 }
 
 void TfrmSprPor::btnDeffClick()
