@@ -161,11 +161,12 @@ DeviceFields::DeviceFields(Services &services, common::ui::ScreenKit &kit, QWidg
     connect(historyKey, &QShortcut::activated, btnHistory, &QPushButton::click);
     connect(btnHistory, &QPushButton::clicked, this, &DeviceFields::btnHistoryClick);
     showHistoryCount(0);
+    btnHistory->setFocusPolicy(Qt::NoFocus); // F6 from any field; the tab order stays the form's
     auto *serialRow = new QHBoxLayout;
     serialRow->addWidget(eSerial, 1);
     serialRow->addWidget(btnHistory);
-    serialRow->addWidget(chkImei);
     deviceForm->addRow(QStringLiteral("Сериен номер:"), serialRow);
+    deviceForm->addRow(QString(), chkImei);
     lbImeiHint = new QLabel(QStringLiteral("Контролната цифра не отговаря на IMEI: проверете номера."));
     lbImeiHint->setObjectName(QStringLiteral("lbImeiHint"));
     lbImeiHint->setStyleSheet(QStringLiteral("color: #a04000;"));

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace orders {
 
@@ -55,6 +56,9 @@ TfrmDeviceHistory::TfrmDeviceHistory(const QString &serial, const QList<DeviceRe
             grid->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
     grid->resizeColumnsToContents();
+    // Long texts wrap within their column rather than push the warranty out of sight.
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->setColumnWidth(column, std::min(grid->columnWidth(column), 150));
     grid->resizeRowsToContents();
     grid->horizontalHeader()->setStretchLastSection(true);
     if (!repairs.isEmpty())
