@@ -198,6 +198,21 @@ private Q_SLOTS:
         QVERIFY(!command(*s, "mnCancel")->isEnabled());
     }
 
+    // The number field takes a list typed with commas and spaces; letters stay out.
+    void aListOfNumbersIsTypedAndFound()
+    {
+        Fixture f;
+        auto s = f.screen();
+        auto *number = child<QLineEdit>(*s, "ePorNo");
+        number->setFocus();
+        QTest::keyClicks(number, QStringLiteral("2, 1x 77"));
+        QCOMPARE(number->text(), QStringLiteral("2, 1 77"));
+        pressEnterIn(*s, number);
+        QCOMPARE(rowsShown(*s), 2);
+        QCOMPARE(child<QLabel>(*s, "lbFilter")->text(), QStringLiteral("Поръчки и IMEI: 2, 1, 77"));
+        QVERIFY(f.k.prompt.shown().isEmpty());
+    }
+
     void theCommandsFollowTheCurrentOrder()
     {
         Fixture f;
