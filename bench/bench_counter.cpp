@@ -70,6 +70,21 @@ void Store_DayFigures(benchmark::State &state, const QString &location)
     timed(state, [&] { benchmark::DoNotOptimize(dashboard.today().received); });
 }
 
+// What the page opens with, and reads after each event: the day's own figures, the
+// balances carried.
+void Store_DayFiguresQuick(benchmark::State &state, const QString &location)
+{
+    auto db = store::Database::open(location);
+    const staff::Session session{.clerkId = 1, .rights = QString(42, u'1')};
+    desk::DayDashboard dashboard(*db, kClock, session);
+    const desk::DayFigures earlier = dashboard.today();
+    timed(state, [&] {
+        desk::DayFigures now = dashboard.todayWithoutBalances();
+        desk::DayDashboard::carryBalances(now, earlier);
+        benchmark::DoNotOptimize(now.received);
+    });
+}
+
 // ---- the bare engine: the same statements by hand -------------------------------------
 
 // Runs a statement with text values bound in order; reads every column of every row.
@@ -138,7 +153,7 @@ void Sqlite_DeviceHistory_Bare(benchmark::State &state)
     sqlite3_close(db);
 }
 
-void Sqlite_DayFigures_Bare(benchmark::State &state)
+void Sqlite_DayFigures_Bare(benchmark::State &state, bool balances)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
     const std::string day = kClock.today().toString(Qt::ISODate).toStdString();
@@ -151,8 +166,9 @@ void Sqlite_DayFigures_Bare(benchmark::State &state)
         run(db, "select idVal, coalesce(sum(case when Suma > 0 then Suma else 0 end), 0), "
                 "coalesce(sum(case when Suma < 0 then -Suma else 0 end), 0) from kasa where Data = ?1 "
                 "group by idVal order by idVal", {day});
-        for (const char *currency : {"1", "2", "3"})
-            run(db, "select coalesce(sum(Suma), 0) from kasa where idVal = ?1", {currency});
+        if (balances)
+            for (const char *currency : {"1", "2", "3"})
+                run(db, "select coalesce(sum(Suma), 0) from kasa where idVal = ?1", {currency});
         run(db, "select 0, idNote, idVal, sum(Pech) from pech where Data >= ?1 and Data <= ?2 group by idNote, idVal "
                 "union all select 1, 0, 1, sum(Suma) from prihodi where Data >= ?3 and Data <= ?4 "
                 "union all select 2, 0, 1, sum(Suma) from expenses where Data >= ?5 and Data <= ?6",
@@ -181,8 +197,11 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Sqlite_DeviceHistory_Store", Store_DeviceHistory, g_sqlitePath);
     benchmark::RegisterBenchmark("Sqlite_DeviceHistory_Bare", Sqlite_DeviceHistory_Bare);
     benchmark::RegisterBenchmark("Sqlite_DayFigures_Store", Store_DayFigures, g_sqlitePath);
-    benchmark::RegisterBenchmark("Sqlite_DayFigures_Bare", Sqlite_DayFigures_Bare);
+    benchmark::RegisterBenchmark("Sqlite_DayFigures_Bare", Sqlite_DayFigures_Bare, true);
+    benchmark::RegisterBenchmark("Sqlite_DayFiguresQuick_Store", Store_DayFiguresQuick, g_sqlitePath);
+    benchmark::RegisterBenchmark("Sqlite_DayFiguresQuick_Bare", Sqlite_DayFigures_Bare, false);
     return program.run({{"Sqlite_DeviceCount_Store", "Sqlite_DeviceCount_Bare"},
                         {"Sqlite_DeviceHistory_Store", "Sqlite_DeviceHistory_Bare"},
-                        {"Sqlite_DayFigures_Store", "Sqlite_DayFigures_Bare"}});
+                        {"Sqlite_DayFigures_Store", "Sqlite_DayFigures_Bare"},
+                        {"Sqlite_DayFiguresQuick_Store", "Sqlite_DayFiguresQuick_Bare"}});
 }

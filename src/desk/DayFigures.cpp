@@ -37,6 +37,28 @@ DayFigures DayDashboard::today()
 
 DayFigures DayDashboard::of(const QDate &day)
 {
+    return read(day, true);
+}
+
+DayFigures DayDashboard::todayWithoutBalances()
+{
+    return read(m_clock.today(), false);
+}
+
+void DayDashboard::carryBalances(DayFigures &now, const DayFigures &earlier)
+{
+    if (now.day != earlier.day)
+        return;
+    for (DayFigures::Cash &c : now.cash) {
+        for (const DayFigures::Cash &before : earlier.cash) {
+            if (before.currency == c.currency && before.balance)
+                c.balance = *before.balance + (c.in - before.in) - (c.out - before.out);
+        }
+    }
+}
+
+DayFigures DayDashboard::read(const QDate &day, bool balances)
+{
     DayFigures f;
     f.day = day;
     // Each count reads one index: the day's, or that of the unreported orders.
@@ -66,7 +88,8 @@ DayFigures DayDashboard::of(const QDate &day)
         }
         if (!any)
             continue;
-        c.balance = store::cashBalance(m_db, currency);
+        if (balances)
+            c.balance = store::cashBalance(m_db, currency);
         f.cash.append(c);
     }
 

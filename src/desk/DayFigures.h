@@ -30,7 +30,7 @@ struct DayFigures
         store::Currency currency = store::Currency::Leva;
         core::Money in;
         core::Money out; // positive
-        core::Money balance;
+        std::optional<core::Money> balance; // empty while not read
         bool operator==(const Cash &) const = default;
     };
     QList<Cash> cash; // leva always, another currency when it has any entry
@@ -47,11 +47,20 @@ class DayDashboard
 public:
     DayDashboard(store::Database &db, const core::Clock &clock, const staff::Session &session);
 
-    // Today's figures.
+    // Today's figures, every one read from the rows. The cash balances read every entry
+    // of the cash book: the costliest of them.
     DayFigures today();
     DayFigures of(const QDate &day);
+    // The same without the balances (left empty), as fast as the day's own rows are read.
+    DayFigures todayWithoutBalances();
+    // The balances of `earlier`, of the same day, moved by what came in and went out since;
+    // exact while no entry of another day is made meanwhile (the program dates its
+    // entries today). Left empty for a currency or day `earlier` does not have.
+    static void carryBalances(DayFigures &now, const DayFigures &earlier);
 
 private:
+    DayFigures read(const QDate &day, bool balances);
+
     store::Database &m_db;
     const core::Clock &m_clock;
     const staff::Session &m_session;

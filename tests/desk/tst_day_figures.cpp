@@ -124,8 +124,35 @@ private Q_SLOTS:
                                       {store::Currency::Usd, money("15"), money("0"), money("15")}}));
         testing::MigratedDatabase empty;
         const DayFigures none = DayDashboard(empty.db(), d.clock, d.session).today();
-        QCOMPARE(none.cash, (QList<Cash>{{store::Currency::Leva, {}, {}, {}}}));
+        QCOMPARE(none.cash, (QList<Cash>{{store::Currency::Leva, {}, {}, core::Money()}}));
         QCOMPARE(none.received, qint64(0));
+    }
+
+    // Without reading the whole cash book again, the balances move by the day's change:
+    // as read whole once more.
+    void theBalancesMoveByTheDaysChange()
+    {
+        Day d;
+        const DayFigures before = d.dashboard.today();
+        DayFigures quick = d.dashboard.todayWithoutBalances();
+        QVERIFY(!quick.cash[0].balance);
+        QCOMPARE(quick.cash[0].in, money("150.50"));
+        store::postCashEntry(d.t.db(), {kDeskToday, QTime(16, 0), money("-0.25"), store::Currency::Leva, QStringLiteral("g"), 1});
+        store::postCashEntry(d.t.db(), {kDeskToday, QTime(16, 0), money("9"), store::Currency::Eur, QStringLiteral("g"), 1});
+        quick = d.dashboard.todayWithoutBalances();
+        DayDashboard::carryBalances(quick, before);
+        const DayFigures whole = d.dashboard.today();
+        QCOMPARE(quick.cash[0], whole.cash[0]);
+        QCOMPARE(quick.cash[0].balance, std::optional<core::Money>(money("1110")));
+        QCOMPARE(quick.cash[2].currency, store::Currency::Eur); // new today: its balance is read with the next whole
+        QVERIFY(!quick.cash[2].balance);
+        QCOMPARE(whole.cash[2].balance, std::optional<core::Money>(money("-1")));
+
+        DayFigures tomorrow = whole;
+        tomorrow.day = kDeskToday.addDays(1);
+        tomorrow.cash[0].balance.reset();
+        DayDashboard::carryBalances(tomorrow, whole); // another day carries nothing
+        QVERIFY(!tomorrow.cash[0].balance);
     }
 
     // The day's profit by source, only for a clerk who may see the profit report.

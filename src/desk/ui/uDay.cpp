@@ -55,10 +55,14 @@ TfrmDay::TfrmDay(Services &services, common::ui::ScreenKit &kit, DayPageHooks ho
     bOverdue = figure("bOverdue", QStringLiteral("С изтекъл срок"), orders(Preset::Overdue, false), 1, 0);
     bWaiting = figure("bWaiting", QStringLiteral("Чакат за части"), orders(Preset::WaitingForParts, false), 1, 1);
     bCash = figure("bCash", QStringLiteral("Каса днес"), [this] { if (m_hooks.cashBook) m_hooks.cashBook(); }, 2, 0);
-    bProfit = figure("bProfit", QStringLiteral("Печалба днес"), [this] { if (m_hooks.profit) m_hooks.profit(); }, 2, 1);
+    m_grid->addWidget(bCash, 2, 0, 1, 2); // its lines are long: two columns
+    bProfit = figure("bProfit", QStringLiteral("Печалба днес"), [this] { if (m_hooks.profit) m_hooks.profit(); }, 2, 2);
     connect(m_minute, &QTimer::timeout, this, &TfrmDay::refresh);
     m_minute->start(kMinute);
-    refresh();
+    // The page opens with the day's own figures; the balances, which read the whole cash
+    // book, follow once it is shown.
+    refreshQuickly();
+    QTimer::singleShot(0, this, &TfrmDay::refresh);
 }
 
 QPushButton *TfrmDay::figure(const char *name, const QString &caption, std::function<void()> open, int row, int column)
@@ -80,9 +84,24 @@ void TfrmDay::showFigure(QPushButton *button, const QString &caption, const QStr
 void TfrmDay::refresh()
 {
     const auto figures = m_kit.attempt([this] { return m_services.day.today(); });
-    if (!figures)
-        return;
-    m_figures = *figures;
+    if (figures)
+        showFigures(*figures);
+}
+
+void TfrmDay::refreshQuickly()
+{
+    const auto figures = m_kit.attempt([this] {
+        DayFigures now = m_services.day.todayWithoutBalances();
+        DayDashboard::carryBalances(now, m_figures);
+        return now;
+    });
+    if (figures)
+        showFigures(*figures);
+}
+
+void TfrmDay::showFigures(const DayFigures &figures)
+{
+    m_figures = figures;
     const DayFigures &f = m_figures;
     lbDay->setText(QStringLiteral("Денят: ") + core::dateText(f.day));
     showFigure(bReceived, QStringLiteral("Приети днес"), QString::number(f.received));
@@ -93,7 +112,8 @@ void TfrmDay::refresh()
     QStringList cash;
     for (const DayFigures::Cash &c : f.cash)
         cash << QStringLiteral("приход %1, разход %2, салдо %3")
-                    .arg(money(c.in, c.currency), money(c.out, c.currency), money(c.balance, c.currency));
+                    .arg(money(c.in, c.currency), money(c.out, c.currency),
+                         c.balance ? money(*c.balance, c.currency) : QStringLiteral("..."));
     showFigure(bCash, QStringLiteral("Каса днес"), cash.join(u'\n'));
     bProfit->setVisible(f.profit.has_value());
     if (f.profit) {
@@ -108,7 +128,7 @@ void TfrmDay::changeEvent(QEvent *event)
 {
     // Back to the front: a screen of this workstation has closed, or the user came back.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
-        refresh();
+        refreshQuickly();
     QWidget::changeEvent(event);
 }
 

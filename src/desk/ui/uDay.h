@@ -27,7 +27,7 @@ struct DayPageHooks
 
 // The main window's first page: the day at a glance. Read again whenever the window
 // comes back to the front (each screen of this workstation closes over it, each event
-// with it) and every minute.
+// with it) and, whole, every minute.
 class TfrmDay : public QWidget
 {
     Q_OBJECT
@@ -38,13 +38,18 @@ public:
     const DayFigures &figures() const { return m_figures; }
 
 public Q_SLOTS:
+    // Every figure read again (each minute).
     void refresh();
+    // The day's figures read again, the balances moved by the day's change (as the window
+    // comes back to the front after an event).
+    void refreshQuickly();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     QPushButton *figure(const char *name, const QString &caption, std::function<void()> open, int row, int column);
+    void showFigures(const DayFigures &figures);
     void showFigure(QPushButton *button, const QString &caption, const QString &value);
 
     Services &m_services;
