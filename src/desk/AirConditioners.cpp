@@ -3,6 +3,7 @@
 #include "company/CompanyInfo.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "core/PhoneNumber.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OrderNumber.h"
 #include "orders/OrderNumbers.h"
@@ -161,11 +162,16 @@ core::Result<qint64> AirConditioners::save(const ClimaForm &form, const core::An
             if (newBrand)
                 catalogue.addBrand(form.brand.trimmed());
             // The order has no state and no guarantor, under warranty type 0.
-            Query(m_db, QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, ready, payed, "
+            Query order(m_db, QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, ready, payed, "
                                        "idClerk, por_note, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, "
-                                       "WarName, StatusToken) values (:n, :today, :art, :brand, :model, :serial, :no, :no2, "
-                                       ":clerk, :kind, :name, :address, :phone, 0, :day, '', :token)"))
-                .bind(QStringLiteral(":n"), number)
+                                       "WarName, StatusToken, phoneKey) values (:n, :today, :art, :brand, :model, :serial, :no, :no2, "
+                                       ":clerk, :kind, :name, :address, :phone, 0, :day, '', :token, :phoneKey)"));
+            // The key returning clients are found by; none while the phone holds no number.
+            if (const QString key = core::firstPhoneKey(form.clientPhone); key.isEmpty())
+                order.bindNull(QStringLiteral(":phoneKey"));
+            else
+                order.bind(QStringLiteral(":phoneKey"), key);
+            order.bind(QStringLiteral(":n"), number)
                 .bind(QStringLiteral(":today"), today)
                 .bind(QStringLiteral(":art"), article())
                 .bind(QStringLiteral(":brand"), form.brand.trimmed())

@@ -3,12 +3,14 @@
 #include "core/Clock.h"
 #include "core/DateText.h"
 #include "orders/OrderNumbers.h"
+#include "orders/OrderState.h"
 #include "store/Database.h"
 #include "store/Query.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace desk {
 
@@ -17,6 +19,7 @@ namespace {
 const QString kMessage = QStringLiteral("Съобщение");
 constexpr int kShortestFragment = 4; // shorter texts count as no criterion
 constexpr int kPlannedPage = 200; // as the list reads
+constexpr int kLongestBatch = 200; // numbers searched at once
 
 // The columns the list reads besides an order row's, after them in this order.
 const QString kFoundColumns = QStringLiteral(
@@ -91,20 +94,24 @@ OrderSearch::OrderSearch(store::Database &db, const core::Clock &clock)
 core::Result<OrderQuery> OrderSearch::byCriteria(const SearchCriteria &c) const
 {
     OrderQuery q;
+    const store::Engine engine = m_db.engine();
     if (!c.orderNumber.trimmed().isEmpty()) {
-        const auto number = orders::OrderNumbers::typed(c.orderNumber);
-        if (!number) {
-            core::DomainError refused = number.error();
-            refused.field = QStringLiteral("orderNumber");
-            return refused;
+        const QStringList items = batchItems(c.orderNumber);
+        if (items.size() == 1 && !isDeviceNumber(items.front())) {
+            const auto number = orders::OrderNumbers::typed(items.front());
+            if (!number) {
+                core::DomainError refused = number.error();
+                refused.field = QStringLiteral("orderNumber");
+                return refused;
+            }
+            q.m_caption = QStringLiteral("Номер на поръчка: ") + QString::number(*number);
+            q.m_conditions << QStringLiteral("p.idPor = :number");
+            q.m_values.append({QStringLiteral(":number"), QVariant(qint64(*number))});
+            return q;
         }
-        q.m_caption = QStringLiteral("Номер на поръчка: ") + QString::number(*number);
-        q.m_conditions << QStringLiteral("p.idPor = :number");
-        q.m_values.append({QStringLiteral(":number"), QVariant(qint64(*number))});
-        return q;
+        return byBatch(items, engine);
     }
 
-    const store::Engine engine = m_db.engine();
     QStringList captions;
     // A fragment in any of the columns: each one's own folded LIKE, narrowed first by the
     // trigram index of the texts.
@@ -171,6 +178,74 @@ core::Result<OrderQuery> OrderSearch::byCriteria(const SearchCriteria &c) const
     return q;
 }
 
+QStringList OrderSearch::batchItems(const QString &typed)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    QStringList items;
+    for (const QString &item : typed.split(separators, Qt::SkipEmptyParts))
+        if (!items.contains(item))
+            items << item;
+    return items;
+}
+
+bool OrderSearch::isDeviceNumber(const QString &item)
+{
+    // No order number has more than ten digits; an IMEI has fifteen (fourteen without its
+    // check digit, sixteen with a software version).
+    static const QRegularExpression imei(QStringLiteral("^[0-9]{11,17}$"));
+    return imei.match(item).hasMatch();
+}
+
+core::Result<OrderQuery> OrderSearch::byBatch(const QStringList &items, store::Engine engine) const
+{
+    if (items.size() > kLongestBatch)
+        return core::DomainError{QStringLiteral("Може да търсите най-много %1 номера наведнъж!").arg(kLongestBatch),
+                                 kMessage, QStringLiteral("orderNumber"), core::PromptIcon::Warning};
+    OrderQuery q;
+    QStringList numbers, serials;
+    for (const QString &item : items) {
+        if (isDeviceNumber(item)) {
+            serials << item;
+            continue;
+        }
+        const auto number = orders::OrderNumbers::typed(item);
+        if (!number) {
+            core::DomainError refused = number.error();
+            refused.field = QStringLiteral("orderNumber");
+            return refused;
+        }
+        const QString placeholder = QStringLiteral(":number") + QString::number(numbers.size());
+        numbers << placeholder;
+        q.m_values.append({placeholder, QVariant(qint64(*number))});
+    }
+    // Each branch is a look-up in its own index: the order's number, its serial, and the
+    // serials its repairs replaced (a device is found by the serial it had before as by the
+    // one it has now). A union, because no planner serves an "or" of them all by indexes.
+    QStringList branches;
+    if (!numbers.isEmpty())
+        branches << QStringLiteral("select n.idPor from porychka n where n.idPor in (") + numbers.join(QStringLiteral(", "))
+                + u')';
+    const auto anyOf = [&](const QString &column, const QString &name) {
+        QStringList equal;
+        for (int i = 0; i < serials.size(); ++i) {
+            const QString placeholder = u':' + name + QString::number(i);
+            equal << store::textmatch::equalsCondition(engine, column, placeholder);
+            q.m_values.append({placeholder, serials[i]});
+        }
+        return equal.join(QStringLiteral(" or "));
+    };
+    if (!serials.isEmpty())
+        branches << QStringLiteral("select s.idPor from porychka s where ")
+                        + anyOf(QStringLiteral("s.Serial"), QStringLiteral("serial"))
+                 << QStringLiteral("select r.idPor from replaceSN r where ")
+                        + anyOf(QStringLiteral("r.oldSN"), QStringLiteral("oldSerial")) + QStringLiteral(" or ")
+                        + anyOf(QStringLiteral("r.newSN"), QStringLiteral("newSerial"));
+    q.m_conditions << QStringLiteral("p.idPor in (") + branches.join(QStringLiteral(" union all ")) + u')';
+    q.m_few = true;
+    q.m_caption = QStringLiteral("Поръчки и IMEI: ") + items.join(QStringLiteral(", "));
+    return q;
+}
+
 QString OrderSearch::allOrdersKey()
 {
     return QStringLiteral("allOrders");
@@ -192,6 +267,11 @@ core::Result<OrderQuery> OrderSearch::byPreset(const PresetRequest &r, const cor
     case Preset::ReadyNotHandedBack:
         q.m_caption = QStringLiteral("Всички готови, но непредадени поръчки");
         q.m_conditions << QStringLiteral("p.ready = true") << QStringLiteral("p.payed = false");
+        return q;
+    case Preset::WaitingForParts:
+        q.m_caption = QStringLiteral("Чакащи за части");
+        q.m_conditions << QStringLiteral("p.ready = false") << QStringLiteral("p.porState = :waiting");
+        q.m_values.append({QStringLiteral(":waiting"), QVariant(qint64(orders::code(orders::OrderState::WaitingForParts)))});
         return q;
     case Preset::Received:
     case Preset::Repaired:
@@ -269,7 +349,7 @@ std::unique_ptr<store::Query> OrderSearch::pageQuery(const OrderQuery &query, co
     // Fragments find few orders, which are then put in order. On PostgreSQL, ordered by
     // the number as it stands, the planner might walk every order by its key hoping to
     // meet them early; SQLite reads the trigram index's orders in their order anyway.
-    const bool sortFound = !query.m_fragments.isEmpty() && m_db.engine() == store::Engine::PostgreSQL;
+    const bool sortFound = (!query.m_fragments.isEmpty() || query.m_few) && m_db.engine() == store::Engine::PostgreSQL;
     const QString number = sortFound ? QStringLiteral("p.idPor + 0") : QStringLiteral("p.idPor");
     auto q = std::make_unique<store::Query>(
         m_db, prefix

@@ -4,6 +4,7 @@
 #include "core/Result.h"
 #include "orders/OrderRow.h"
 #include "orders/WarrantyType.h"
+#include "store/Location.h"
 
 #include <QDate>
 #include <QList>
@@ -26,7 +27,9 @@ namespace desk {
 // from four characters on; a pick list's "no choice" is empty; a date not given is null.
 struct SearchCriteria
 {
-    QString orderNumber; // overrides every other criterion
+    // Overrides every other criterion: one order number, or a list of order numbers and
+    // IMEIs separated by commas or spaces.
+    QString orderNumber;
     QString clientName;
     QString address;
     QString phone;
@@ -49,6 +52,7 @@ enum class Preset {
     Received,           // received in the period
     Repaired,           // reported in the period
     Paid,               // paid in the period
+    WaitingForParts,    // not reported, waiting for parts
 };
 
 struct PresetRequest
@@ -74,6 +78,7 @@ private:
     QStringList m_conditions;                   // fixed texts with placeholders, all must hold
     QList<std::pair<QString, QVariant>> m_values; // bound to the placeholders
     QStringList m_fragments;
+    bool m_few = false;                         // the conditions name few orders, sorted once found
     QString m_dayColumn;                        // the list runs by this day, then by number; empty: by number
 };
 
@@ -147,6 +152,10 @@ public:
     // A period list without either end asks first (key allOrdersKey()): it lists every order.
     core::Result<OrderQuery> byPreset(const PresetRequest &request, const core::Answers &answers = {}) const;
     static QString allOrdersKey();
+    // The items of a typed list of order numbers and IMEIs, each once, in typed order.
+    static QStringList batchItems(const QString &typed);
+    // Whether an item of such a list is a device's number (too long for an order's).
+    static bool isDeviceNumber(const QString &item);
 
     // The orders after `after` (from the first when none), at most `size` of them.
     QList<FoundOrder> page(const OrderQuery &query, const FoundOrder *after, int size);
@@ -176,6 +185,7 @@ public:
     QList<Sending> sendings(qint64 number);
 
 private:
+    core::Result<OrderQuery> byBatch(const QStringList &items, store::Engine engine) const;
     QString statement(const OrderQuery &query, const QString &head, const QString &tail) const;
     // The page after `after` (from the first when none): its statement, with its values bound.
     std::unique_ptr<store::Query> pageQuery(const OrderQuery &query, const FoundOrder *after, int size,

@@ -22,6 +22,7 @@ Services::Services(store::Database &db, const core::Clock &clock, const staff::S
     , contracts(db, clock, session)
     , conditioners(db, clock, session)
     , schedule(db, clock, session, conditioners)
+    , day(db, clock, session)
     , orders(orders)
     , m_workstation(workstation)
 {

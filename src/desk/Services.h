@@ -3,6 +3,7 @@
 #include "desk/AirConditioners.h"
 #include "desk/BatchReception.h"
 #include "desk/Contracts.h"
+#include "desk/DayFigures.h"
 #include "desk/HandOverProtocols.h"
 #include "desk/OrderActions.h"
 #include "desk/OrderSearch.h"
@@ -48,6 +49,7 @@ public:
     Contracts contracts;
     AirConditioners conditioners;
     VisitSchedule schedule;
+    DayDashboard day; // the main window's first page
     orders::Services &orders; // also the catalogue of outside workshops
 
     // The order list's grid as this workstation's user left it.

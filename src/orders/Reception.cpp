@@ -3,6 +3,7 @@
 #include "core/CleanText.h"
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "core/PhoneNumber.h"
 #include "orders/ClientMessages.h"
 #include "orders/DeviceCatalogue.h"
 #include "orders/OrderNumber.h"
@@ -309,10 +310,10 @@ void Reception::insertOrder(const ReceptionForm &form, qint64 number)
         QStringLiteral("insert into porychka (idPor, PorDate, Art, Marka, Model, Serial, Aks, Defect, ready, payed, "
                        "Fiscal, idClerk, por_note, clientNames, clientAdres, clientPhones, TypeWarr, EndDate, WarName, "
                        "YearMade, SaveCode, HardwareID, SoftVersion, HardVersion, Delivery, codeGet, porState, Priority, "
-                       "idPriel, StatusToken, ClientEmail) values (:idPor, :day, :art, :marka, :model, :serial, :aks, :defect, :no, :no2, "
+                       "idPriel, StatusToken, ClientEmail, phoneKey) values (:idPor, :day, :art, :marka, :model, :serial, :aks, :defect, :no, :no2, "
                        ":fiscal, :clerk, :note, :client, :adres, :phones, :warranty, :promised, :warName, :yearMade, "
                        ":saveCode, :hardwareId, :softVersion, :hardVersion, :delivery, :codeGet, :state, :priority, "
-                       ":priel, :token, :email)"));
+                       ":priel, :token, :email, :phoneKey)"));
     insert.bind(QStringLiteral(":idPor"), number)
         .bind(QStringLiteral(":day"), today)
         .bind(QStringLiteral(":art"), form.article.trimmed())
@@ -347,6 +348,11 @@ void Reception::insertOrder(const ReceptionForm &form, qint64 number)
         insert.bindNull(QStringLiteral(":email"));
     else
         insert.bind(QStringLiteral(":email"), form.clientEmail.trimmed());
+    // The key returning clients are found by; none while the phones hold no number.
+    if (const QString key = core::firstPhoneKey(form.clientPhones); key.isEmpty())
+        insert.bindNull(QStringLiteral(":phoneKey"));
+    else
+        insert.bind(QStringLiteral(":phoneKey"), key);
     insert.exec();
 }
 

@@ -24,6 +24,8 @@ Services::Services(store::Database &db, const core::Clock &clock, store::Setting
     , partSearch(db, workstation)
     , partsInOrders(db)
     , replacedSerials(db)
+    , returningClients(db)
+    , deviceHistory(db, clock, settings)
     , m_db(db)
     , m_settings(settings)
     , m_workstation(workstation)

@@ -2,6 +2,7 @@
 
 #include "orders/DefectCodes.h"
 #include "orders/DeviceCatalogue.h"
+#include "orders/DeviceHistory.h"
 #include "orders/OperationCatalogue.h"
 #include "orders/OrderCard.h"
 #include "orders/OrderClosing.h"
@@ -9,6 +10,7 @@
 #include "orders/PartsInOrders.h"
 #include "orders/Reception.h"
 #include "orders/ReplacedSerials.h"
+#include "orders/ReturningClients.h"
 #include "orders/SendOut.h"
 #include "orders/Workshops.h"
 #include "printing/ServiceCard.h"
@@ -51,6 +53,8 @@ public:
     stock::PartSearch partSearch; // the parts picker's search of the stock
     PartsInOrders partsInOrders;
     ReplacedSerials replacedSerials;
+    ReturningClients returningClients; // offered at reception by their phone
+    DeviceHistory deviceHistory;       // the earlier orders of a device by its serial
 
     // The service card of a stored order, with the firm's data; empty when there is no
     // such order.

@@ -280,6 +280,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     window.setLocks([&kit] { return lockedMenus(kit.openScreens); });
     QObject::connect(&kit.openScreens, &common::ui::OpenScreens::changed, &window, &TsrMain::refreshCommands);
     window.buildCommands();
+    window.setFirstPage(makeDayPage(context, commands));
     auto *maintenance = new MaintenancePanel(*opened->settings, session);
     maintenance->setRestoreArchive([&context] { restoreAndReopen(context); });
     maintenance->setUpgradeStep([&kit, &db](store::UpgradeStep step) {

@@ -144,6 +144,11 @@ void TsrMain::setZorvinaCaption(bool zorvina)
                    + versionText());
 }
 
+void TsrMain::setFirstPage(QWidget *page)
+{
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->insertWidget(0, page, 1);
+}
+
 void TsrMain::setMaintenancePanel(QWidget *panel)
 {
     m_maintenance = panel;

@@ -40,6 +40,8 @@ public:
     // The caption names the customer's edition in the brand-specific mode.
     void setZorvinaCaption(bool zorvina);
 
+    // The first page, above everything else in the window's centre (the day at a glance).
+    void setFirstPage(QWidget *page);
     // The maintenance panel is given by its builder (it needs the settings); it starts hidden.
     void setMaintenancePanel(QWidget *panel);
     // Hides the panel when shown; otherwise asks for the code and shows it when it matches.

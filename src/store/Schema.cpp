@@ -1,5 +1,6 @@
 #include "store/Schema.h"
 
+#include "core/PhoneNumber.h"
 #include "store/Database.h"
 #include "store/Query.h"
 #include "store/StatusToken.h"
@@ -439,6 +440,28 @@ void createCompanyTable(Database &db)
     Migrator::runDdl(db, companyTableStatements());
 }
 
+// Reception offers the clients of earlier orders by their phone number, typed in any
+// form: each order keeps the one form of its client's first number, indexed with the
+// order's number so that the newest orders of a number come first. The orders stored
+// so far get theirs here; a new order is written with its own.
+void addPhoneKeys(Database &db)
+{
+    Migrator::runDdl(db, {QStringLiteral("alter table porychka add column phoneKey {text}")});
+    // Read whole before the first update: a server connection runs one statement at a time.
+    QList<std::pair<qint64, QString>> keys;
+    {
+        Query orders(db, QStringLiteral("select idPor, clientPhones from porychka where clientPhones is not null"));
+        orders.exec();
+        while (orders.next())
+            if (const QString key = core::firstPhoneKey(orders.text(1)); !key.isEmpty())
+                keys.append({orders.integer(0), key});
+    }
+    Query update(db, QStringLiteral("update porychka set phoneKey = :key where idPor = :number"));
+    for (const auto &[number, key] : keys)
+        update.bind(QStringLiteral(":key"), key).bind(QStringLiteral(":number"), number).exec();
+    Migrator::runDdl(db, {QStringLiteral("create index porychka_phonekey on porychka (phoneKey, idPor)")});
+}
+
 } // namespace
 
 QList<TableDefinition> releasedTables()
@@ -624,6 +647,7 @@ std::vector<Migration> schemaMigrations()
                  QStringLiteral("create index outbox_created on outbox (created, id)"),
              });
          }},
+        {23, QStringLiteral("the key of each order's client phone, for finding returning clients"), addPhoneKeys},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "DeskFixtures.h"
 #include "desk/OrderListModel.h"
 #include "desk/Services.h"
+#include "desk/ui/uDay.h"
 #include "desk/ui/uSprP.h"
 #include "orders/ui/uPorNo.h"
 #include "printing/Templates.h"
@@ -107,6 +108,52 @@ private Q_SLOTS:
         QCOMPARE(totals.contains(QStringLiteral("Печалба")), sees);
     }
 
+    // The day's page shows its figures; each opens the list behind it, and the list is
+    // the one the figure counts. Coming back to the front reads the figures again.
+    void theDayPageOpensTheOrdersBehindItsFigures()
+    {
+        Fixture f;
+        QList<PresetRequest> opened;
+        int cashBooks = 0;
+        DayPageHooks hooks;
+        hooks.orders = [&](const PresetRequest &list) { opened << list; };
+        hooks.cashBook = [&] { ++cashBooks; };
+        TfrmDay page(f.desk, f.k.kit, hooks);
+        page.resize(1024, 600);
+        page.show();
+        testing::keepShot(page, "TfrmDay");
+        auto *paid = child<QPushButton>(page, "bPaid");
+        QCOMPARE(paid->text(), QStringLiteral("Платени днес\n1"));
+        QVERIFY(child<QPushButton>(page, "bProfit")->isVisible());
+        paid->setFocus();
+        QTest::keyClick(paid, Qt::Key_Space);
+        QTest::mouseClick(child<QPushButton>(page, "bWaiting"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(page, "bCash"), Qt::LeftButton);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].preset, Preset::Paid);
+        QCOMPARE(opened[0].from, testing::kDeskToday);
+        QCOMPARE(opened[0].until, testing::kDeskToday);
+        QCOMPARE(opened[1].preset, Preset::WaitingForParts);
+        QCOMPARE(cashBooks, 1);
+
+        OrderFixture o;
+        o.number = 3;
+        testing::addOrder(f.t.db(), o);
+        QCOMPARE(child<QPushButton>(page, "bReceived")->text(), QStringLiteral("Приети днес\n2"));
+        QWidget other; // a screen over the page, closed again
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(child<QPushButton>(page, "bReceived")->text(), QStringLiteral("Приети днес\n3"));
+
+        f.k.session.rights[staff::position(staff::Right::ProfitReport) - 1] = u'0';
+        page.refresh();
+        QVERIFY(!child<QPushButton>(page, "bProfit")->isVisible());
+    }
+
     void enterRunsWhatTheFocusBelongsTo()
     {
         Fixture f;
@@ -171,6 +218,21 @@ private Q_SLOTS:
         s->BitBtn2Click();
         QCOMPARE(f.k.prompt.texts(), QStringList{"Няма намерени данни по зададените критерии!"});
         QVERIFY(!command(*s, "mnCancel")->isEnabled());
+    }
+
+    // The number field takes a list typed with commas and spaces; letters stay out.
+    void aListOfNumbersIsTypedAndFound()
+    {
+        Fixture f;
+        auto s = f.screen();
+        auto *number = child<QLineEdit>(*s, "ePorNo");
+        number->setFocus();
+        QTest::keyClicks(number, QStringLiteral("2, 1x 77"));
+        QCOMPARE(number->text(), QStringLiteral("2, 1 77"));
+        pressEnterIn(*s, number);
+        QCOMPARE(rowsShown(*s), 2);
+        QCOMPARE(child<QLabel>(*s, "lbFilter")->text(), QStringLiteral("Поръчки и IMEI: 2, 1, 77"));
+        QVERIFY(f.k.prompt.shown().isEmpty());
     }
 
     void theCommandsFollowTheCurrentOrder()

@@ -93,6 +93,11 @@ void addOrders(store::Database &db)
     o.received = QDate(2026, 10, 1);
     o.promised = kDeskToday;
     testing::addOrder(db, o);
+
+    // Order 4's repair replaced the serial its device had come with.
+    store::Query(db, QStringLiteral("insert into replaceSN (idPor, oldSN, newSN, part) "
+                                    "values (4, '352222333344445', '353333444455556', 'Платка')"))
+        .exec();
 }
 
 Numbers numbersOf(const QList<FoundOrder> &rows)
@@ -221,6 +226,15 @@ private Q_SLOTS:
         c = {};
         c.orderNumber = QStringLiteral("2147483647");
         row("the last number there can be", c, {}, QStringLiteral("Номер на поръчка: 2147483647"));
+        c = byName(QStringLiteral("zzzz"));
+        c.orderNumber = QStringLiteral("9, 3 1,,3");
+        row("a list of numbers", c, {1, 3, 9}, QStringLiteral("Поръчки и IMEI: 9, 3, 1"));
+        c = {};
+        c.orderNumber = QStringLiteral("351234567890123");
+        row("an IMEI alone: every order of the device", c, {1, 4}, QStringLiteral("Поръчки и IMEI: 351234567890123"));
+        c.orderNumber = QStringLiteral("2 352222333344445,353333444455556 35999900001111");
+        row("numbers and IMEIs, the replaced ones too, only whole", c, {2, 4},
+            QStringLiteral("Поръчки и IMEI: 2, 352222333344445, 353333444455556, 35999900001111"));
     }
 
     void criteria()
@@ -254,6 +268,13 @@ private Q_SLOTS:
         QTest::newRow("beyond the numbers") << c << "Няма поръчка с номер 2147483648!" << "orderNumber";
         c.orderNumber = QStringLiteral("12a");
         QTest::newRow("not digits") << c << "Няма поръчка с номер 12a!" << "orderNumber";
+        c.orderNumber = QStringLiteral("1, 351234567890123 0");
+        QTest::newRow("a list with no order's number") << c << "Няма поръчка с номер 0!" << "orderNumber";
+        QStringList many;
+        for (int i = 1; i <= 201; ++i)
+            many << QString::number(i);
+        c.orderNumber = many.join(u',');
+        QTest::newRow("too long a list") << c << "Може да търсите най-много 200 номера наведнъж!" << "orderNumber";
     }
 
     void noCriterionIsRefused()
@@ -436,6 +457,8 @@ private Q_SLOTS:
         c = {};
         c.orderNumber = QStringLiteral("3");
         QTest::newRow("number") << c << none << (sqlite ? QStringLiteral("INTEGER PRIMARY KEY") : QStringLiteral("porychka_pkey"));
+        c.orderNumber = QStringLiteral("3, 351234567890123");
+        QTest::newRow("numbers and IMEIs") << c << none << QStringLiteral("porychka_serial");
         QTest::newRow("unreported") << SearchCriteria{} << PresetRequest{Preset::Unreported} << "porychka_unreported";
         QTest::newRow("overdue") << SearchCriteria{} << PresetRequest{Preset::Overdue} << "porychka_unreported";
         QTest::newRow("uncollected") << SearchCriteria{} << PresetRequest{Preset::ReadyNotHandedBack}

@@ -8,7 +8,9 @@
 #include "Widgets.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -118,6 +120,34 @@ private Q_SLOTS:
         QCOMPARE(orderCount(f.t.db()), qint64(0));
         QVERIFY(s->isVisible());
         QVERIFY(field<QPushButton>(*s, "btnRec")->isEnabled());
+    }
+
+    // A phone typed in any form offers the clients seen with it; the keyboard chooses one.
+    void aReturningClientIsChosenByThePhone()
+    {
+        Fixture f;
+        store::Query(f.t.db(), QStringLiteral("insert into porychka (idPor, PorDate, clientNames, clientAdres, clientPhones, "
+                                              "phoneKey) values (7, '2026-01-05', 'Мария Иванова', 'Бургас', "
+                                              "'0888 123 456', '0888123456')"))
+            .exec();
+        auto s = f.screen();
+        QVERIFY(s->prepare());
+        QLineEdit *phone = field<QLineEdit>(*s, "eClientPhone");
+        phone->clear();
+        phone->setFocus();
+        QTest::keyClicks(phone, QStringLiteral("+359 888 12"));
+        auto *offer = s->findChild<QCompleter *>(QStringLiteral("knownClients"));
+        QVERIFY(offer);
+        QTRY_VERIFY(offer->popup()->isVisible());
+        QCOMPARE(offer->popup()->model()->rowCount(), 1);
+        QCOMPARE(offer->popup()->model()->index(0, 0).data().toString(),
+                 QStringLiteral("Мария Иванова - Бургас - 0888 123 456 (поръчка № 7 от 05.01.2026)"));
+        QTest::keyClick(offer->popup(), Qt::Key_Down);
+        QTest::keyClick(offer->popup(), Qt::Key_Return);
+        QCOMPARE(field<QLineEdit>(*s, "eClientName")->text(), QStringLiteral("Мария Иванова"));
+        QCOMPARE(field<QLineEdit>(*s, "eClientAdres")->text(), QStringLiteral("Бургас"));
+        QCOMPARE(phone->text(), QStringLiteral("0888 123 456"));
+        QVERIFY(f.prompt.shown().isEmpty());
     }
 
     void savesAndShowsTheNumberStored()

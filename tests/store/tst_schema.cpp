@@ -48,7 +48,7 @@ void SchemaTest::everyTableHasItsColumns_data()
     row("porychka", "idPor PorDate Art Marka Model Serial Aks Defect Trud ready payed idClerk por_note taksa sumTrud "
                     "sumParts sumAll readyDate payDate clientNames clientAdres clientPhones Fiscal TypeWarr EndDate "
                     "WarName YearMade SaveCode HardwareID SoftVersion HardVersion Priority Pech Delivery codeGet "
-                    "codeRep codeWar porState idPriel newSN soldered idIzdal NoProt StatusToken ClientEmail");
+                    "codeRep codeWar porState idPriel newSN soldered idIzdal NoProt StatusToken ClientEmail phoneKey");
     row("Jobs_In_Por", "id idPor idOp Trud Pr1 Pr2 idPart SCode FCode ACode");
     row("PartsInPor", "id idPor idPart amnt priceLV closed");
     row("replaceSN", "id idPor oldSN newSN part idPart");

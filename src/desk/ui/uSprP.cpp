@@ -170,8 +170,10 @@ void TfrmSprPor::buildForm()
 
     // The search.
     ePorNo = lineEdit("ePorNo");
-    ePorNo->setMaxLength(10);
-    ePorNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ePorNo));
+    // One number, or a list of order numbers and IMEIs.
+    ePorNo->setMaxLength(4000);
+    ePorNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,; ]*")), ePorNo));
+    ePorNo->setToolTip(QStringLiteral("Номер на поръчка, или няколко номера на поръчки и IMEI, разделени със запетая или интервал"));
     eNames = comboBox("eNames", true);
     eAdres = lineEdit("eAdres");
     ePhone = lineEdit("ePhone");
@@ -564,10 +566,9 @@ void TfrmSprPor::BitBtn2Click()
     run(*query);
 }
 
-void TfrmSprPor::BitBtn1Click()
+void TfrmSprPor::showList(const PresetRequest &request)
 {
     m_filterToggle->setChecked(false);
-    const PresetRequest request{Preset(m_presets->checkedId()), dayOf(date1), dayOf(date2)};
     core::Answers answers;
     const auto query = attemptAsking(answers, [&](const core::Answers &given) {
         return m_services.search.byPreset(request, given);
@@ -576,6 +577,11 @@ void TfrmSprPor::BitBtn1Click()
         return;
     lbFilter->setText(query->caption());
     run(*query);
+}
+
+void TfrmSprPor::BitBtn1Click()
+{
+    showList({Preset(m_presets->checkedId()), dayOf(date1), dayOf(date2)});
 }
 
 void TfrmSprPor::btnDeffClick()

@@ -59,6 +59,8 @@ public:
     const FoundOrder *currentOrder() const;
     // Finds the order by its number, as if it had been typed and searched for.
     void showOrder(qint64 number);
+    // Opens on a ready-made list (the day's figures open the orders behind them).
+    void showList(const PresetRequest &request);
 
 public Q_SLOTS:
     void BitBtn2Click(); // search by the criteria

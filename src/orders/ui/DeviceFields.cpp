@@ -4,6 +4,7 @@
 #include "devices/BarcodeScanner.h"
 #include "orders/ReceptionText.h"
 #include "orders/Services.h"
+#include "orders/ui/uDeviceHistory.h"
 #include "orders/ui/uPrevious.h"
 #include "orders/ui/uSymp.h"
 
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 
 namespace orders {
 
@@ -151,10 +153,20 @@ DeviceFields::DeviceFields(Services &services, common::ui::ScreenKit &kit, QWidg
     deviceForm->addRow(QStringLiteral("Артикул:"), eArt);
     deviceForm->addRow(QStringLiteral("Марка:"), eMarka);
     deviceForm->addRow(QStringLiteral("Модел:"), eModels);
+    // The device's earlier orders: their count beside its serial, the history on F6.
+    btnHistory = common::ui::commandButton("btnHistory", QString());
+    btnHistory->setToolTip(QStringLiteral("Предишни поръчки на апарата по сериен номер (F6)"));
+    auto *historyKey = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    historyKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(historyKey, &QShortcut::activated, btnHistory, &QPushButton::click);
+    connect(btnHistory, &QPushButton::clicked, this, &DeviceFields::btnHistoryClick);
+    showHistoryCount(0);
+    btnHistory->setFocusPolicy(Qt::NoFocus); // F6 from any field; the tab order stays the form's
     auto *serialRow = new QHBoxLayout;
     serialRow->addWidget(eSerial, 1);
-    serialRow->addWidget(chkImei);
+    serialRow->addWidget(btnHistory);
     deviceForm->addRow(QStringLiteral("Сериен номер:"), serialRow);
+    deviceForm->addRow(QString(), chkImei);
     lbImeiHint = new QLabel(QStringLiteral("Контролната цифра не отговаря на IMEI: проверете номера."));
     lbImeiHint->setObjectName(QStringLiteral("lbImeiHint"));
     lbImeiHint->setStyleSheet(QStringLiteral("color: #a04000;"));
@@ -339,6 +351,31 @@ void DeviceFields::btnCheckClick()
     viewer.exec();
 }
 
+void DeviceFields::showHistoryCount(qint64 count)
+{
+    btnHistory->setText(QStringLiteral("История: %1 (F6)").arg(count));
+}
+
+void DeviceFields::btnHistoryClick()
+{
+    const QString serial = eSerial->text().trimmed();
+    if (serial.isEmpty()) {
+        eSerial->setFocus();
+        return;
+    }
+    DeviceHistory &history = m_services.deviceHistory;
+    const auto repairs = attempt([&] { return history.repairs(serial); });
+    if (!repairs)
+        return;
+    showHistoryCount(repairs->size());
+    if (repairs->isEmpty()) {
+        m_kit.prompt.information(kMessage, QStringLiteral("Няма предишни ремонти"));
+        return;
+    }
+    TfrmDeviceHistory viewer(serial, *repairs, DeviceHistory::coverage(*repairs, m_kit.clock.today()), m_kit, window());
+    viewer.exec();
+}
+
 void DeviceFields::BitBtn1Click()
 {
     const auto exists = attempt([this] { return m_reception.externalNumberExists(eFiscal->text()); });
@@ -428,6 +465,8 @@ void DeviceFields::priorityChanged()
 void DeviceFields::serialChanged(const QString &text)
 {
     lbImeiHint->setVisible(Reception::imeiCheckDigitWrong(text));
+    if (const auto earlier = attempt([&] { return m_services.deviceHistory.count(text); }))
+        showHistoryCount(*earlier);
     if (!Reception::imeiLookUpApplies(eArt->currentText()) || !chkImei->isChecked())
         return;
     const auto found = attempt([&] { return m_reception.lookUpImeiPrefix(text); });

@@ -71,6 +71,7 @@ public:
 public Q_SLOTS:
     void scannerCode(const QString &code);
     void btnCheckClick(); // the device's earlier repairs
+    void btnHistoryClick(); // the device's earlier orders by its serial alone
     void BitBtn1Click();  // the reference number received already?
     void addDefectClick();
 
@@ -83,6 +84,7 @@ private:
     void warrantyChanged();
     void priorityChanged();
     void serialChanged(const QString &text);
+    void showHistoryCount(qint64 count);
     void accessoryToggled(int row);
     void syncAccessoryTicks();
     template<typename Call>
@@ -107,7 +109,7 @@ private:
     QLabel *lbImeiHint, *lbDlv, *lbWarClient;
     QListWidget *chkAcc;
     QPlainTextEdit *eDefect;
-    QPushButton *addDefect, *BitBtn1, *btnCheck;
+    QPushButton *addDefect, *BitBtn1, *btnCheck, *btnHistory;
     QDateEdit *backDate;
 };
 

@@ -17,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -182,7 +185,48 @@ void TsrPor::buildForm()
                                  eServName, eServAdres, bRecExp, bCancel};
     for (qsizetype i = 1; i < after.size(); ++i)
         setTabOrder(after[i - 1], after[i]);
+    offerReturningClients();
     eClientName->setFocus();
+}
+
+void TsrPor::offerReturningClients()
+{
+    // Typing a phone offers the clients seen before with that number; choosing one (arrows
+    // and Enter, or the mouse) fills the name, address and phones as that client's newest
+    // order has them.
+    m_knownModel = new QStandardItemModel(this);
+    m_knownClients = new QCompleter(m_knownModel, this);
+    m_knownClients->setObjectName(QStringLiteral("knownClients"));
+    m_knownClients->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_knownClients->setCompletionRole(Qt::UserRole);
+    m_knownClients->setWidget(eClientPhone);
+    connect(eClientPhone, &QLineEdit::textEdited, this, &TsrPor::knownClientsFor);
+    connect(m_knownClients, qOverload<const QModelIndex &>(&QCompleter::activated), this, [this](const QModelIndex &index) {
+        eClientName->setText(index.data(Qt::UserRole + 1).toString());
+        eClientAdres->setText(index.data(Qt::UserRole + 2).toString());
+        eClientPhone->setText(index.data(Qt::UserRole).toString());
+    });
+}
+
+void TsrPor::knownClientsFor(const QString &typedPhone)
+{
+    const auto clients = attempt([&] { return m_services.returningClients.find(typedPhone); });
+    m_knownModel->clear();
+    if (!clients || clients->isEmpty()) {
+        m_knownClients->popup()->hide();
+        return;
+    }
+    for (const KnownClient &c : *clients) {
+        auto *item = new QStandardItem(c.name + QStringLiteral(" - ") + c.address + QStringLiteral(" - ") + c.phones
+                                       + QStringLiteral(" (поръчка № ") + QString::number(c.lastOrder) + QStringLiteral(" от ")
+                                       + core::dateText(c.lastVisit) + u')');
+        item->setData(c.phones, Qt::UserRole);
+        item->setData(c.name, Qt::UserRole + 1);
+        item->setData(c.address, Qt::UserRole + 2);
+        item->setEditable(false);
+        m_knownModel->appendRow(item);
+    }
+    m_knownClients->complete();
 }
 
 bool TsrPor::prepare()

@@ -62,6 +62,8 @@ public Q_SLOTS:
 private:
     void buildForm();
     void clientNameLeft();
+    void offerReturningClients();
+    void knownClientsFor(const QString &typedPhone);
     void openSendOut();
     void printCard();
 
@@ -72,6 +74,8 @@ private:
     qint64 m_visit = 0;
     PickFirm m_pickFirm;
     QPushButton *btnFirms = nullptr;
+    class QCompleter *m_knownClients = nullptr; // the clients of earlier orders with the typed phone
+    class QStandardItemModel *m_knownModel = nullptr;
 
     QLineEdit *eNomer, *eDate, *eClientName, *eClientAdres, *eClientPhone, *eClientEmail, *eNote, *eServAdres;
     QComboBox *eServName;

@@ -8,7 +8,10 @@
 
 namespace admin { class Services; }
 namespace company { class CompanyInfo; }
-namespace desk { class Services; }
+namespace desk {
+class Services;
+struct PresetRequest;
+} // namespace desk
 namespace finance { class Services; }
 namespace invoicing { class Services; }
 namespace orders {
@@ -102,6 +105,12 @@ void openOrderWorksheet(ShellContext &c, const CommandMap &map, orders::SheetMod
 // The order list; on one order when `order` is given (from the register of replaced
 // serial numbers), over the screen it is opened from.
 void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64> order = {});
+// The order list on a ready-made list (the orders behind a figure of the day).
+void openOrderList(ShellContext &c, const CommandMap &map, const desk::PresetRequest &list);
+
+// The main window's first page, the day at a glance: its figures open the lists behind
+// them through the commands.
+QWidget *makeDayPage(ShellContext &c, const CommandMap &map);
 
 // The register of refused warranties; writing the protocol of `order` when it is given
 // (an order just reported with its warranty refused), over the screen it is opened from.

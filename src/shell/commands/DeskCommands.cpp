@@ -1,6 +1,7 @@
 #include "desk/Services.h"
 #include "desk/ui/uAbonament.h"
 #include "desk/ui/uClima.h"
+#include "desk/ui/uDay.h"
 #include "desk/ui/uOtchWarr.h"
 #include "desk/ui/uOtherServ.h"
 #include "desk/ui/uPorMany.h"
@@ -93,7 +94,10 @@ void openSchedule(ShellContext &c, const CommandMap &map)
 
 } // namespace
 
-void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64> order)
+namespace {
+
+// The order list, started by `start` once made.
+void openOrderListWith(ShellContext &c, const CommandMap &map, const std::function<void(desk::TfrmSprPor &)> &start)
 {
     desk::OrderListHooks hooks;
     hooks.report = [&c, &map](qint64 n) { openOrderWorksheet(c, map, orders::SheetMode::Report, n); };
@@ -107,10 +111,36 @@ void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64>
         // Over the screen it was opened from, when that is one.
         QWidget *over = QApplication::activeModalWidget();
         desk::TfrmSprPor screen(c.desk, c.kit, std::move(hooks), over ? over : &c.window);
-        if (order)
-            screen.showOrder(*order);
+        start(screen);
         screen.exec();
     });
+}
+
+} // namespace
+
+void openOrderList(ShellContext &c, const CommandMap &map, std::optional<qint64> order)
+{
+    openOrderListWith(c, map, [order](desk::TfrmSprPor &screen) {
+        if (order)
+            screen.showOrder(*order);
+    });
+}
+
+void openOrderList(ShellContext &c, const CommandMap &map, const desk::PresetRequest &list)
+{
+    if (counterSaleOpen(c))
+        return; // as the order list's command
+    openOrderListWith(c, map, [&list](desk::TfrmSprPor &screen) { screen.showList(list); });
+}
+
+QWidget *makeDayPage(ShellContext &c, const CommandMap &map)
+{
+    desk::DayPageHooks hooks;
+    hooks.orders = [&c, &map](const desk::PresetRequest &list) { openOrderList(c, map, list); };
+    // Through their commands, which test the clerk's rights.
+    hooks.cashBook = [&map] { map.run(QStringLiteral("mnKasaClick")); };
+    hooks.profit = [&map] { map.run(QStringLiteral("mnPechClick")); };
+    return new desk::TfrmDay(c.desk, c.kit, std::move(hooks));
 }
 
 namespace {
