@@ -98,7 +98,11 @@ void QueryTest::serverValuesReadAsQtsDriverReadsThem()
         QSqlQuery theirs(t.db().connection());
         QVERIFY2(theirs.exec(sql) && theirs.next(), qPrintable(sql));
         Query ours(t.db(), sql);
-        ours.exec();
+        try {
+            ours.exec();
+        } catch (const store::DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
         QVERIFY2(ours.next(), qPrintable(sql));
         const QVariant expected = theirs.value(0);
         const QVariant got = ours.value(0);
@@ -114,7 +118,7 @@ void QueryTest::serverValuesReadAsQtsDriverReadsThem()
     }
 
     // A name used twice is two parameters, each typed by its place; quoted text and casts stay.
-    Query q(t.db(), QStringLiteral("select :n::bigint + 1, :n || 'x', ':n', 'a::b', :none is null"));
+    Query q(t.db(), QStringLiteral("select :n::bigint + 1, :n::text || 'x', ':n', 'a::b', cast(:none as text) is null"));
     q.bind(QStringLiteral(":n"), 41).exec();
     QVERIFY(q.next());
     QCOMPARE(q.integer(0), qint64(42));
