@@ -3,6 +3,7 @@
 #include "store/DbError.h"
 #include "store/Ddl.h"
 #include "store/Query.h"
+#include "store/ServerFailure.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -53,6 +54,7 @@ Database::Database(Location location)
 Database::~Database()
 {
     m_statements.clear();
+    m_serverStatements.clear();
     m_control.reset();
     if (m_db.isOpen())
         m_db.close();
@@ -187,6 +189,7 @@ void Database::refuseUnsuitableServer()
 
 void Database::connectPostgres(DbError::Kind failure)
 {
+    ++m_connectionNumber;
     if (!m_db.open())
         throw DbError(QStringLiteral("The database server ") + m_location.serverName()
                           + QStringLiteral(" cannot be reached"),
@@ -239,6 +242,12 @@ bool Database::connectionBroken()
     return PQstatus(connection) != CONNECTION_OK;
 }
 
+DbError::Kind Database::failureKind(const QString &sqlState)
+{
+    const DbError::Kind kind = DbError::kindOf(sqlState, false);
+    return kind == DbError::Kind::Other && connectionBroken() ? DbError::Kind::ConnectionLost : kind;
+}
+
 DbError::Kind Database::failureKind(const QSqlError &error)
 {
     const DbError::Kind kind = DbError::kindOf(error);
@@ -250,9 +259,35 @@ void Database::reconnectIfLost()
     if (m_transactionDepth > 0 || !connectionBroken())
         return;
     m_statements.clear();
+    m_serverStatements.clear();
     m_control.reset();
     m_db.close();
     connectPostgres(DbError::Kind::ConnectionLost);
+}
+
+std::shared_ptr<const ServerStatement> Database::serverStatement(const QString &sql)
+{
+    constexpr qsizetype kMaxPrepared = 1024;
+    if (const auto found = m_serverStatements.constFind(sql); found != m_serverStatements.constEnd())
+        return *found;
+    auto statement = std::make_shared<ServerStatement>(ServerStatement::parse(sql));
+    statement->connection = m_connectionNumber;
+    if (m_serverStatements.size() >= kMaxPrepared)
+        return statement;
+    PGconn *connection = serverHandle();
+    if (!connection)
+        throw serverFailure(*this, QStringLiteral("Cannot prepare a statement"), sql, nullptr);
+    const QByteArray name = "vedrina_" + QByteArray::number(m_serverStatements.size() + 1);
+    PGresult *prepared = PQprepare(connection, name.constData(), statement->text.constData(), 0, nullptr);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+        DbError failure = serverFailure(*this, QStringLiteral("Cannot prepare a statement"), sql, prepared);
+        PQclear(prepared);
+        throw failure;
+    }
+    PQclear(prepared);
+    statement->name = name;
+    m_serverStatements.insert(sql, statement);
+    return statement;
 }
 
 std::shared_ptr<Database::CachedStatement> Database::leaseStatement(const QString &sql)

@@ -3,6 +3,7 @@
 #include "store/DbError.h"
 #include "store/Ddl.h"
 #include "store/Location.h"
+#include "store/ServerStatement.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -77,6 +78,8 @@ public:
     // The kind of a failed statement's error: a connection found broken after the
     // failure counts as lost whatever the driver said.
     DbError::Kind failureKind(const QSqlError &error);
+    // The same for a failure libpq reported with this SQLSTATE (empty when it gave none).
+    DbError::Kind failureKind(const QString &sqlState);
 
     // Table and column names in lower case. The tables are those that hold data: a
     // full-text index (a virtual table and the tables it keeps for itself) is derived
@@ -98,6 +101,16 @@ public:
     std::shared_ptr<CachedStatement> leaseStatement(const QString &sql);
     static void releaseStatement(CachedStatement &statement);
 
+    // PostgreSQL runs statements through libpq itself, past Qt's driver (which formats
+    // every value into the statement's text): each text is prepared on the server once
+    // per connection and then executed with its values apart. Without a name (the cache
+    // is full) it is parsed and planned each time it runs. Throws DbError when preparing
+    // fails.
+    std::shared_ptr<const ServerStatement> serverStatement(const QString &sql);
+    // Counts the connections this Database has had: a statement prepared on an earlier
+    // one went with it.
+    quint64 connectionNumber() const { return m_connectionNumber; }
+
 private:
     friend class Transaction;
     friend class Query;
@@ -116,6 +129,8 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    QHash<QString, std::shared_ptr<const ServerStatement>> m_serverStatements;
+    quint64 m_connectionNumber = 0;
     std::unique_ptr<QSqlQuery> m_control; // begin, commit, rollback
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;

@@ -28,7 +28,11 @@ DbError::DbError(QString operation, QString statement, QString driverText, Kind 
 
 DbError::Kind DbError::kindOf(const QSqlError &error)
 {
-    const QString code = error.nativeErrorCode();
+    return kindOf(error.nativeErrorCode(), error.type() == QSqlError::ConnectionError);
+}
+
+DbError::Kind DbError::kindOf(const QString &code, bool connectionError)
+{
     // SQLite: SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY; PostgreSQL: unique_violation
     if (code == u"2067" || code == u"1555" || code == u"23505")
         return Kind::UniqueViolation;
@@ -47,7 +51,7 @@ DbError::Kind DbError::kindOf(const QSqlError &error)
     // session terminated (57P01-57P03); the driver also reports a connection error
     // with no code when the socket is gone.
     if (code.startsWith(u"08") || code == u"57P01" || code == u"57P02" || code == u"57P03"
-        || error.type() == QSqlError::ConnectionError)
+        || connectionError)
         return Kind::ConnectionLost;
     return Kind::Other;
 }

@@ -36,6 +36,9 @@ public:
 
     // The kind of a driver's error: SQLite's extended result codes, PostgreSQL's SQLSTATE.
     static Kind kindOf(const QSqlError &error);
+    // The same from the code alone (an extended result code or a SQLSTATE);
+    // `connectionError`: the client found the connection itself failing.
+    static Kind kindOf(const QString &code, bool connectionError);
 
     const QString &operation() const { return m_operation; }
     const QString &statement() const { return m_statement; }

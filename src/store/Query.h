@@ -10,13 +10,18 @@
 #include <QTime>
 #include <QVariant>
 #include <memory>
+#include <vector>
+
+struct pg_result;
 
 namespace store {
 
 // A statement with bound values only: the text is fixed in the code, every value
 // travels as a parameter. A statement with values is prepared once per connection and
 // reused; one without (DDL, locks, pragmas) runs as it stands. Failures throw DbError
-// with the statement and the driver's text.
+// with the statement and the driver's text. SQLite runs through Qt's driver; PostgreSQL
+// through libpq on the same connection (see Database::serverStatement()), its rows read
+// as the same values.
 class Query
 {
 public:
@@ -59,6 +64,9 @@ public:
 private:
     Query &bindVariant(const QString &placeholder, const QVariant &value);
     QSqlQuery &prepared();
+    void prepareOnServer();
+    void execOnServer();
+    bool runsOnServer() const { return m_db.engine() == Engine::PostgreSQL; }
 
     Database &m_db;
     QString m_sql;
@@ -67,6 +75,15 @@ private:
     std::unique_ptr<QSqlQuery> m_own;
     bool m_direct = false;        // runs without values, not prepared
     bool m_ran = false;
+
+    // PostgreSQL
+    struct ResultDeleter { void operator()(pg_result *result) const; };
+    std::shared_ptr<const ServerStatement> m_statement;
+    std::vector<QByteArray> m_values; // one for each $n of the statement
+    std::vector<bool> m_nulls;
+    std::unique_ptr<pg_result, ResultDeleter> m_result;
+    int m_row = -1;
+    mutable QStringList m_columns; // the result's column names, read when first asked for
 };
 
 } // namespace store

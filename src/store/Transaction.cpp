@@ -2,18 +2,36 @@
 
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/ServerFailure.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace store {
 
 void Transaction::run(Database &db, const QString &sql)
 {
+    const QString failed = QStringLiteral("Transaction control failed");
+    if (db.engine() == Engine::PostgreSQL) {
+        // on the connection the statements run on, through libpq as they do
+        PGconn *connection = db.serverHandle();
+        if (!connection)
+            throw serverFailure(db, failed, sql, nullptr);
+        PGresult *result = PQexec(connection, sql.toLatin1().constData());
+        if (PQresultStatus(result) == PGRES_COMMAND_OK) {
+            PQclear(result);
+            return;
+        }
+        DbError failure = serverFailure(db, failed, sql, result);
+        PQclear(result);
+        throw failure;
+    }
     if (!db.m_control)
         db.m_control = std::make_unique<QSqlQuery>(db.connection());
     if (!db.m_control->exec(sql))
-        throw DbError(QStringLiteral("Transaction control failed"), sql, db.m_control->lastError().text(),
+        throw DbError(failed, sql, db.m_control->lastError().text(),
                       db.failureKind(db.m_control->lastError()));
 }
 

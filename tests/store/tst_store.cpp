@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTest>
 
 using core::Money;
@@ -69,6 +70,62 @@ void QueryTest::valuesRoundTripExactly()
     QCOMPARE(q.money(6), amount);
     QVERIFY(!q.next());
     QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from sample")), qint64(1));
+}
+
+// PostgreSQL's statements run through libpq, past Qt's driver: each type must still read
+// as the value the driver gives (the callers, the item models and the exports expect
+// those), nulls included, by number and by name in any case.
+void QueryTest::serverValuesReadAsQtsDriverReadsThem()
+{
+    testing::TestDatabase t;
+    if (t.db().engine() != store::Engine::PostgreSQL)
+        QSKIP("SQLite's statements run through Qt's driver");
+    const QStringList expressions{
+        QStringLiteral("'Иван ''Петров'' O:Neil'::text"), QStringLiteral("'abc'::varchar(10)"), QStringLiteral("'x'::char(3)"),
+        QStringLiteral("9223372036854775807::bigint"), QStringLiteral("(-42)::bigint"), QStringLiteral("0::bigint"),
+        QStringLiteral("7::integer"), QStringLiteral("(-3)::smallint"), QStringLiteral("12.3400::numeric"),
+        QStringLiteral("(select sum(x) from (values (1::bigint), (-20::bigint)) v(x))"),
+        QStringLiteral("(select count(*) from (values (1), (2)) v(x))"), QStringLiteral("1.5::double precision"),
+        QStringLiteral("0.25::real"), QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("date '2026-12-13'"),
+        QStringLiteral("time '10:30:05'"), QStringLiteral("time '10:30:05.25'"),
+        QStringLiteral("timestamp '2026-12-13 10:30:05'"), QStringLiteral("timestamptz '2026-12-13 10:30:05+02'"),
+        QStringLiteral("'\\x00ff41'::bytea"), QStringLiteral("null::text"), QStringLiteral("null::bigint"),
+        QStringLiteral("null::integer"), QStringLiteral("null::numeric"), QStringLiteral("null::boolean"),
+        QStringLiteral("null::date"), QStringLiteral("null::time"), QStringLiteral("null::timestamp"),
+        QStringLiteral("null::bytea"), QStringLiteral("null::double precision")};
+    for (const QString &expression : expressions) {
+        const QString sql = QStringLiteral("select ") + expression + QStringLiteral(" as \"Col\"");
+        QSqlQuery theirs(t.db().connection());
+        QVERIFY2(theirs.exec(sql) && theirs.next(), qPrintable(sql));
+        Query ours(t.db(), sql);
+        try {
+            ours.exec();
+        } catch (const store::DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY2(ours.next(), qPrintable(sql));
+        const QVariant expected = theirs.value(0);
+        const QVariant got = ours.value(0);
+        QVERIFY2(got.metaType() == expected.metaType() && got.isNull() == expected.isNull() && got == expected,
+                 qPrintable(sql + QStringLiteral(": %1 %2, expected %3 %4")
+                                      .arg(QString::fromLatin1(got.typeName()), got.toString(),
+                                           QString::fromLatin1(expected.typeName()), expected.toString())));
+        QCOMPARE(ours.value(QStringLiteral("COL")), expected);
+        QCOMPARE(ours.text(0), theirs.value(0).toString());
+        QCOMPARE(ours.isNull(0), theirs.isNull(0));
+        QVERIFY(!ours.next());
+        QVERIFY(ours.isNull(0)); // past the last row there is nothing
+    }
+
+    // A name used twice is two parameters, each typed by its place; quoted text and casts stay.
+    Query q(t.db(), QStringLiteral("select :n::bigint + 1, :n::text || 'x', ':n', 'a::b', cast(:none as text) is null"));
+    q.bind(QStringLiteral(":n"), 41).exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.integer(0), qint64(42));
+    QCOMPARE(q.text(1), QStringLiteral("41x"));
+    QCOMPARE(q.text(2), QStringLiteral(":n"));
+    QCOMPARE(q.text(3), QStringLiteral("a::b"));
+    QCOMPARE(q.boolean(4), true); // a placeholder never bound is NULL
 }
 
 void QueryTest::nullsAndDefaultsReadAsEmpty()

@@ -10,6 +10,7 @@ class QueryTest : public QObject
 
 private Q_SLOTS:
     void valuesRoundTripExactly();
+    void serverValuesReadAsQtsDriverReadsThem();
     void nullsAndDefaultsReadAsEmpty();
     void failureCarriesStatementAndDriverText();
     void aStatementThatHasNotRunHasNoRows();
