@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "staff/Earnings.h"
 #include "staff/Session.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Grounds.h"
 #include "store/Postings.h"
@@ -238,6 +239,14 @@ core::Result<void> OrderActions::annul(const FoundOrder &shown, const core::Answ
             .exec();
         if (annulled.rowsAffected() != 1)
             return changedMeanwhile();
+        store::recordAudit(m_db, store::AuditEvent::Annulment, number,
+                           store::AuditChanges()
+                               .set(QStringLiteral("porState"),
+                                    o.state ? QJsonValue(orders::code(*o.state)) : QJsonValue(),
+                                    orders::code(OrderState::Annulled))
+                               .set(QStringLiteral("payed"), shown.paid, true)
+                               .set(QStringLiteral("taksa"), o.fee, core::Money())
+                               .set(QStringLiteral("sumAll"), o.total, core::Money()));
 
         const QString ground = QStringLiteral("Анулирана поръчка №") + QString::number(number);
         const QTime now = m_clock.timeOfDay();

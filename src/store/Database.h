@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/AuditActor.h"
 #include "store/DbError.h"
 #include "store/Ddl.h"
 #include "store/Location.h"
@@ -98,6 +99,10 @@ public:
     std::shared_ptr<CachedStatement> leaseStatement(const QString &sql);
     static void releaseStatement(CachedStatement &statement);
 
+    // Who works at this connection, as the activity log names him (store/Audit.h).
+    const AuditActor &auditActor() const { return m_auditActor; }
+    void setAuditActor(AuditActor actor) { m_auditActor = std::move(actor); }
+
 private:
     friend class Transaction;
     friend class Query;
@@ -119,6 +124,7 @@ private:
     std::unique_ptr<QSqlQuery> m_control; // begin, commit, rollback
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
+    AuditActor m_auditActor;
     int m_failingStatement = 0; // counts down to the statement that fails; 0: none does
 };
 

@@ -28,8 +28,10 @@ void restoreAndReopen(ShellContext &c)
         return;
     core::Prompt &prompt = c.kit.prompt; // the program's own, which outlives this database
     const admin::Services &services = c.admin;
+    admin::Restore restore = services.restore;
+    restore.setActor({c.session.clerkId, c.session.clerkName, c.workstation.identity(), nullptr});
     c.window.reopen({.location = services.location(), .readOnly = false, .beforeOpening = [proven, &prompt,
-        restore = services.restore, where = services.where()] {
+        restore, where = services.where()] {
         core::Result<void> done;
         try {
             done = restore.replace(*proven, where);
