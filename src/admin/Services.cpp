@@ -21,6 +21,7 @@ Services::Services(store::Database &db, store::SettingsStore &stored, store::Wor
     , restore(folderOf(db), templatesFolder)
     , wipe(db, archive)
     , webExport(db, workstation, templatesFolder)
+    , activity(db)
     , m_location(std::move(location))
     , m_where(std::make_unique<store::Location>(db.location()))
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/ActivityLog.h"
 #include "admin/Archive.h"
 #include "admin/Restore.h"
 #include "admin/Settings.h"
@@ -34,6 +35,7 @@ public:
     Restore restore;
     Wipe wipe;
     WebExport webExport;
+    ActivityLog activity; // who did what: read only
 
     const QString &location() const { return m_location; }
     const store::Location &where() const { return *m_where; }

@@ -107,13 +107,9 @@ core::Result<void> Settings::save(const SettingsForm &form)
         store::Transaction t(m_db);
         // What changes, as the settings held it before.
         store::AuditChanges changes;
-        const auto money = [&](const QString &key, core::Money now) {
-            if (m_settings.num(key) != now)
-                changes.set(key, m_settings.num(key), now);
-        };
+        const auto money = [&](const QString &key, core::Money now) { changes.changed(key, m_settings.num(key), now); };
         const auto integer = [&](const QString &key, qint64 now) {
-            if (m_settings.integer(key) != now)
-                changes.set(key, m_settings.integer(key), now);
+            changes.changed(key, m_settings.integer(key), now);
         };
         money(kFee, form.fee);
         integer(kSerialNumbers, form.serialNumbers ? 1 : 0);

@@ -244,9 +244,9 @@ core::Result<void> OrderActions::annul(const FoundOrder &shown, const core::Answ
                                .set(QStringLiteral("porState"),
                                     o.state ? QJsonValue(orders::code(*o.state)) : QJsonValue(),
                                     orders::code(OrderState::Annulled))
-                               .set(QStringLiteral("payed"), shown.paid, true)
-                               .set(QStringLiteral("taksa"), o.fee, core::Money())
-                               .set(QStringLiteral("sumAll"), o.total, core::Money()));
+                               .changed(QStringLiteral("payed"), shown.paid, true)
+                               .changed(QStringLiteral("taksa"), o.fee, core::Money())
+                               .changed(QStringLiteral("sumAll"), o.total, core::Money()));
 
         const QString ground = QStringLiteral("Анулирана поръчка №") + QString::number(number);
         const QTime now = m_clock.timeOfDay();

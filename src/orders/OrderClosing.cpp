@@ -251,8 +251,8 @@ core::Result<void> OrderClosing::report(const ReportForm &form, const core::Answ
                                .set(QStringLiteral("porState"), o->state ? QJsonValue(*o->state) : QJsonValue(),
                                     code(form.outcome))
                                .added(QStringLiteral("idClerk"), form.technicianId)
-                               .set(QStringLiteral("taksa"), o->fee, figures.fee)
-                               .set(QStringLiteral("sumAll"), o->total, total));
+                               .changed(QStringLiteral("taksa"), o->fee, figures.fee)
+                               .changed(QStringLiteral("sumAll"), o->total, total));
 
         if (o->technicianPay > Money() && form.technicianId > 0)
             staff::Earnings(m_db, m_clock)
@@ -368,8 +368,8 @@ core::Result<void> OrderClosing::pay(const PaymentForm &form, const core::Answer
             return refusalOf(form.number, false);
         store::AuditChanges paidChanges;
         paidChanges.set(QStringLiteral("payed"), false, true)
-            .set(QStringLiteral("taksa"), o->fee, figures.fee)
-            .set(QStringLiteral("sumAll"), o->total, total);
+            .changed(QStringLiteral("taksa"), o->fee, figures.fee)
+            .changed(QStringLiteral("sumAll"), o->total, total);
         if (!figures.discount.isZero())
             paidChanges.added(QStringLiteral("discount"), figures.discount);
         if (!warranty && total > Money())

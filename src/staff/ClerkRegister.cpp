@@ -134,11 +134,13 @@ core::Result<qint64> ClerkRegister::save(const ClerkForm &typed)
     qint64 id = self;
     // What the save changes, for the activity log: never the password itself.
     const std::optional<ClerkForm> before = form.id ? load(self) : std::nullopt;
-    const ClerkForm was = before.value_or(ClerkForm{std::nullopt, {}, {}, {}, {}, {}, 0, form.kind, false, form.level, {}});
+    const ClerkForm was = before.value_or(ClerkForm{});
     store::AuditChanges changes;
     const auto compare = [&](const QString &field, const QJsonValue &old, const QJsonValue &now) {
-        if (!before || old != now)
-            changes.set(field, before ? old : QJsonValue(), now);
+        if (before)
+            changes.changed(field, old, now);
+        else
+            changes.added(field, now);
     };
     compare(QStringLiteral("Name"), was.name, form.name);
     compare(QStringLiteral("Info"), was.info, form.info);

@@ -53,6 +53,16 @@ AuditChanges &AuditChanges::set(const QString &field, core::Money before, core::
     return set(field, json(before), json(after));
 }
 
+AuditChanges &AuditChanges::changed(const QString &field, const QJsonValue &before, const QJsonValue &after)
+{
+    return before == after ? *this : set(field, before, after);
+}
+
+AuditChanges &AuditChanges::changed(const QString &field, core::Money before, core::Money after)
+{
+    return changed(field, json(before), json(after));
+}
+
 AuditChanges &AuditChanges::added(const QString &field, core::Money value)
 {
     return added(field, json(value));

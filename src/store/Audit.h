@@ -50,6 +50,9 @@ class AuditChanges
 public:
     AuditChanges &set(const QString &field, const QJsonValue &before, const QJsonValue &after);
     AuditChanges &set(const QString &field, core::Money before, core::Money after);
+    // Only when the value differs.
+    AuditChanges &changed(const QString &field, const QJsonValue &before, const QJsonValue &after);
+    AuditChanges &changed(const QString &field, core::Money before, core::Money after);
     // A value the event brought where there was none.
     AuditChanges &added(const QString &field, const QJsonValue &value) { return set(field, QJsonValue(), value); }
     AuditChanges &added(const QString &field, core::Money value);

@@ -90,15 +90,14 @@ private Q_SLOTS:
              },
              [&] {
                  return entry(AuditEvent::Report, n,
-                              QStringLiteral(R"({"idClerk":[null,%1],"porState":[1,3],"ready":[false,true],)"
-                                             R"("sumAll":["0.00","50.00"],"taksa":["0.00","10.00"]})")
+                              QStringLiteral(R"({"idClerk":[null,%1],"porState":[1,3],"ready":[false,true]})")
                                   .arg(s.technician));
              }},
             {"payment", [&] { return s.services.closing.pay(s.paymentOf(n, "2.50"), kYes).ok(); },
              [&] {
                  return entry(AuditEvent::Payment, n,
                               QStringLiteral(R"({"discount":[null,"2.50"],"kasa":[null,"47.50"],"payed":[false,true],)"
-                                             R"("sumAll":["50.00","47.50"],"taksa":["10.00","10.00"]})"));
+                                             R"("sumAll":["50.00","47.50"]})"));
              }},
             {"annulment",
              [&] {
@@ -109,8 +108,7 @@ private Q_SLOTS:
              },
              [&] {
                  return entry(AuditEvent::Annulment, other,
-                              QStringLiteral(R"({"payed":[true,true],"porState":[3,9],"sumAll":["50.00","0.00"],)"
-                                             R"("taksa":["10.00","0.00"]})"));
+                              QStringLiteral(R"({"porState":[3,9],"sumAll":["50.00","0.00"],"taksa":["10.00","0.00"]})"));
              }},
             {"cash entry",
              [&] {

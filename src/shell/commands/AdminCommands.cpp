@@ -1,4 +1,5 @@
 #include "admin/Services.h"
+#include "admin/ui/uActivity.h"
 #include "admin/ui/uArhiv.h"
 #include "admin/ui/uExpNet.h"
 #include "admin/ui/uNastr.h"
@@ -6,7 +7,9 @@
 #include "shell/CommandMap.h"
 #include "shell/MenuLocks.h"
 #include "shell/commands/Commands.h"
+#include "staff/Session.h"
 #include "store/Location.h"
+#include "store/WorkstationSettings.h"
 
 #include <QFileInfo>
 
@@ -77,6 +80,11 @@ void addAdminCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSys"),
              .right = staff::Right::Settings,
              .open = [&c] { openSettings(c); }});
+    map.add({.handler = QStringLiteral("mnActivityClick"),
+             .caption = QStringLiteral("Действия на служителите"),
+             .menu = QStringLiteral("mnSys"),
+             .right = staff::Right::Settings,
+             .open = [&c] { openScreen<admin::TsrActivity>(c, c.admin.activity); }});
     map.add({.handler = QStringLiteral("N6Click"),
              .caption = QStringLiteral("Архивиране на базите данни"),
              .menu = QStringLiteral("mnSys"),
