@@ -23,6 +23,7 @@ namespace {
 
 const bench::Program *g_program = nullptr;
 QString g_referencePath; // this run's copy of the reference data set
+QString g_withoutLogPath; // another, whose activity log throws its rows away
 QString g_pgUrl;
 const QDate kPayDay = bench::reference::lastDay();
 
@@ -114,6 +115,23 @@ void Sqlite_OrderPayment_Store(benchmark::State &state)
 {
     auto db = store::Database::open(g_referencePath);
     payOrders(*db, state);
+}
+
+// The same payments with the activity log's row thrown away as it is written (the
+// statement still runs): what the row adds to the event, in the same run.
+void Sqlite_OrderPayment_WithoutLogRow_Store(benchmark::State &state)
+{
+    auto db = store::Database::open(g_withoutLogPath);
+    payOrders(*db, state);
+}
+
+void throwAwayLogRows(const QString &path)
+{
+    sqlite3 *db = bench::openBareSqlite(path);
+    sqliteExec(db, "alter table audit rename to audit_kept");
+    sqliteExec(db, "create view audit as select * from audit_kept");
+    sqliteExec(db, "create trigger audit_thrown_away instead of insert on audit begin select 1; end");
+    sqlite3_close(db);
 }
 
 void stepOnce(sqlite3 *db, sqlite3_stmt *statement)
@@ -284,12 +302,15 @@ int main(int argc, char **argv)
     g_program = &program;
     // Paying orders writes into ten years of ledgers: the run works on a copy of its own.
     g_referencePath = bench::reference::sqliteCopy(program.file("reference.sv"));
+    g_withoutLogPath = bench::reference::sqliteCopy(program.file("reference-without-log.sv"));
+    throwAwayLogRows(g_withoutLogPath);
     const auto postgres = bench::PostgresDatabase::onNamedServer();
 
     benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Store", Sqlite_TwoRowTransaction_Store);
     benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Bare", Sqlite_TwoRowTransaction_Bare);
     benchmark::RegisterBenchmark("Sqlite_OrderPayment_Store", Sqlite_OrderPayment_Store);
     benchmark::RegisterBenchmark("Sqlite_OrderPayment_Bare", Sqlite_OrderPayment_Bare);
+    benchmark::RegisterBenchmark("Sqlite_OrderPayment_WithoutLogRow_Store", Sqlite_OrderPayment_WithoutLogRow_Store);
     benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Store", Sqlite_SettingsWrite_Store);
     benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Bare", Sqlite_SettingsWrite_Bare);
     if (postgres) {
@@ -302,6 +323,7 @@ int main(int argc, char **argv)
     return program.run({{"Sqlite_TwoRowTransaction_Store", "Sqlite_TwoRowTransaction_Bare"},
                         {"Sqlite_OrderPayment_Store", "Sqlite_OrderPayment_Bare"},
                         {"Sqlite_OrderPayment_Store", "Sqlite_TwoRowTransaction_Bare"},
+                        {"Sqlite_OrderPayment_Store", "Sqlite_OrderPayment_WithoutLogRow_Store"},
                         {"Sqlite_SettingsWrite_Store", "Sqlite_SettingsWrite_Bare"},
                         {"Postgres_TwoRowTransaction_Store", "Postgres_TwoRowTransaction_Bare"},
                         {"Postgres_OrderPayment_Store", "Postgres_OrderPayment_Bare"},

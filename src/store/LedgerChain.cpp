@@ -62,11 +62,12 @@ QStringList contentOf(const Query &q, int first, const QList<Kind> &kinds)
 // Walks a ledger's rows from id `from` on, in id order, with each row's content and
 // stored digest, until `visit` says stop.
 void walk(Database &db, Ledger ledger, qint64 from,
-          const std::function<bool(qint64 id, const QStringList &content, const QString &stored)> &visit)
+          const std::function<bool(qint64 id, const QStringList &content, const QString &stored)> &visit,
+          int page = kPage)
 {
     const Shape shape = shapeOf(ledger);
     Query q(db, QStringLiteral("select id, Hash, ") + shape.columns + QStringLiteral(" from ") + shape.table
-                    + QStringLiteral(" where id >= :from order by id limit ") + QString::number(kPage));
+                    + QStringLiteral(" where id >= :from order by id limit ") + QString::number(page));
     qint64 next = from;
     for (;;) {
         q.bind(QStringLiteral(":from"), next).exec();
@@ -83,7 +84,7 @@ void walk(Database &db, Ledger ledger, qint64 from,
         for (const Row &row : rows)
             if (!visit(row.id, row.content, row.stored))
                 return;
-        if (rows.size() < kPage)
+        if (rows.size() < page)
             return;
         next = rows.last().id + 1;
     }
@@ -148,7 +149,7 @@ bool profitRowIntact(Database &db, qint64 id)
     walk(db, Ledger::Profit, id, [&](qint64 rowId, const QStringList &content, const QString &stored) {
         intact = rowId == id && stored == ledgerDigest(previous, content);
         return false;
-    });
+    }, 1);
     return intact;
 }
 
@@ -172,7 +173,7 @@ void rechainProfit(Database &db, qint64 fromId, bool wasIntact)
             return false; // the rest of the chain holds as it is
         storeDigest(db, Ledger::Profit, id, digest);
         return true;
-    });
+    }, 32); // the day's rows are mostly the newest: few follow them
 }
 
 std::optional<LedgerBreak> firstBreak(Database &db, Ledger ledger)

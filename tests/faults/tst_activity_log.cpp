@@ -158,6 +158,14 @@ private Q_SLOTS:
                  return entry(AuditEvent::SettingsChange, 0,
                               QStringLiteral(R"({"Currency":[0,1],"Taksa":["10.00","12.00"]})"));
              }},
+            {"a setting added on the maintenance panel",
+             [&] {
+                 s.settings.saveRow({0, QStringLiteral("Проба"), QStringLiteral("текст"), lv("1.5"), 5, {}});
+                 return true;
+             },
+             [&] {
+                 return entry(AuditEvent::SettingsChange, 0, QStringLiteral(R"({"Проба":[null,["текст","1.50",5,""]]})"));
+             }},
         };
         for (const Event &event : events) {
             const qint64 before = lastEntry(db);
