@@ -1,6 +1,7 @@
 #include "admin/Archive.h"
 
 #include "admin/Snapshot.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
@@ -177,6 +178,9 @@ ArchiveWritten Archive::writeProven(const QString &target, const ArchiveProgress
     ArchiveWritten written{target, archived, QFileInfo(temporary.path).size()};
     putInPlace(temporary.path);
     temporary.kept = true;
+    if (!m_db.isReadOnly())
+        store::recordAudit(m_db, store::AuditEvent::Archive, 0,
+                           store::AuditChanges().added(QStringLiteral("file"), QDir::toNativeSeparators(target)));
     if (progress)
         progress(QString(), 100);
     return written;

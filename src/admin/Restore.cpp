@@ -3,6 +3,7 @@
 #include "admin/Archive.h"
 #include "admin/Snapshot.h"
 #include "admin/Tables.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Ddl.h"
 #include "store/DbError.h"
@@ -103,6 +104,7 @@ core::Result<std::unique_ptr<ProvenArchive>> Restore::prove(const QString &archi
                                                            const ArchiveProgress &progress)
 {
     std::unique_ptr<ProvenArchive> proven(new ProvenArchive);
+    proven->m_source = archivePath;
     try {
         QByteArray manifestBytes;
         QBuffer manifestBuffer(&manifestBytes);
@@ -243,9 +245,26 @@ core::Result<void> Restore::replace(ProvenArchive &archive, const store::Locatio
     } catch (const ArchiveError &e) {
         return failed(e.reason());
     }
+    recordRestore(archive, target);
     if (progress)
         progress(QString(), 100);
     return {};
+}
+
+void Restore::recordRestore(const ProvenArchive &archive, const store::Location &target) const
+{
+    if (!m_actor)
+        return;
+    try {
+        auto restored = store::Database::open(target);
+        // An archive of a release before the log gets it when the program upgrades it.
+        if (restored->hasTable(QStringLiteral("audit")))
+            store::recordAudit(*restored, *m_actor, store::AuditEvent::Restore, 0,
+                               store::AuditChanges().added(QStringLiteral("file"),
+                                                           QDir::toNativeSeparators(archive.m_source)));
+    } catch (const store::DbError &) {
+        // The data is back whatever becomes of its log entry.
+    }
 }
 
 core::Result<void> Restore::run(const QString &archivePath, const store::Location &target,

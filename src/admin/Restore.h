@@ -3,11 +3,13 @@
 #include "admin/ArchiveFile.h"
 #include "admin/DatabaseFigures.h"
 #include "core/Result.h"
+#include "store/AuditActor.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace store { struct Location; }
 
@@ -30,6 +32,7 @@ private:
     friend class Restore;
     ProvenArchive() = default;
 
+    QString m_source;                   // the archive file
     QString m_database;                 // the database taken out, a temporary file
     QMap<QString, QString> m_templates; // base name -> temporary file beside its place
     DatabaseFigures m_figures;
@@ -68,12 +71,18 @@ public:
     static core::DomainError failed(const QString &reason);
     static core::DomainError inUse();
 
+    // Who restores: the restored database's activity log names him. Without one (a
+    // restore before anybody logged in) the log gets no entry.
+    void setActor(store::AuditActor actor) { m_actor = std::move(actor); }
+
 private:
+    void recordRestore(const ProvenArchive &archive, const store::Location &target) const;
     void replaceFile(ProvenArchive &archive, const QString &path) const;
     void refillServer(ProvenArchive &archive, const store::Location &target, const ArchiveProgress &progress) const;
 
     QString m_databaseFolder;
     QString m_templatesFolder;
+    std::optional<store::AuditActor> m_actor;
 };
 
 namespace archivereason {

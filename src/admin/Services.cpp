@@ -22,6 +22,7 @@ Services::Services(store::Database &db, store::SettingsStore &stored, store::Wor
     , wipe(db, archive)
     , webExport(db, workstation, templatesFolder)
     , notices(db, stored, workstation)
+    , activity(db)
     , m_location(std::move(location))
     , m_where(std::make_unique<store::Location>(db.location()))
 {

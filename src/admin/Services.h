@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/ActivityLog.h"
 #include "admin/Archive.h"
 #include "admin/ClientNotices.h"
 #include "admin/Restore.h"
@@ -36,6 +37,7 @@ public:
     Wipe wipe;
     WebExport webExport;
     ClientNotices notices;
+    ActivityLog activity; // who did what: read only
 
     const QString &location() const { return m_location; }
     const store::Location &where() const { return *m_where; }

@@ -2,6 +2,7 @@
 
 #include "admin/Archive.h"
 #include "admin/DatabaseCopy.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
@@ -104,6 +105,21 @@ core::Result<void> Settings::save(const SettingsForm &form)
         return allowed;
     try {
         store::Transaction t(m_db);
+        // What changes, as the settings held it before.
+        store::AuditChanges changes;
+        const auto money = [&](const QString &key, core::Money now) { changes.changed(key, m_settings.num(key), now); };
+        const auto integer = [&](const QString &key, qint64 now) {
+            changes.changed(key, m_settings.integer(key), now);
+        };
+        money(kFee, form.fee);
+        integer(kSerialNumbers, form.serialNumbers ? 1 : 0);
+        money(kSumAllJobs, form.sumAllJobs);
+        money(kSumWarJobs, form.sumWarJobs);
+        integer(kPayMode, payMode(form));
+        integer(kCurrency, form.currency);
+        integer(kPrices, form.prices);
+        if (!changes.isEmpty())
+            store::recordAudit(m_db, store::AuditEvent::SettingsChange, 0, changes);
         m_settings.setNum(kFee, form.fee);
         m_settings.setInteger(kSerialNumbers, form.serialNumbers ? 1 : 0);
         m_settings.setNum(kSumAllJobs, form.sumAllJobs);

@@ -1,6 +1,7 @@
 #include "admin/Wipe.h"
 
 #include "admin/Archive.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Query.h"
 #include "store/Retry.h"
@@ -134,6 +135,12 @@ core::Result<void> Wipe::run(const WipeChoice &choice, const std::optional<QStri
                 steps << &s;
     return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
         store::Transaction t(m_db);
+        // The groups wiped, by their captions; the activity log itself is never among them.
+        QJsonArray wiped;
+        for (int g = 0; g < WipeChoice::kGroups; ++g)
+            if (choice.ticked(g))
+                wiped.append(WipeChoice::groups()[size_t(g)].caption);
+        store::recordAudit(m_db, store::AuditEvent::Wipe, 0, store::AuditChanges().added(QStringLiteral("groups"), wiped));
         for (int i = 0; i < steps.size(); ++i) {
             if (progress)
                 progress(steps[i]->progress, i, int(steps.size()));

@@ -6,6 +6,7 @@
 #include "orders/ClientMessages.h"
 #include "staff/Earnings.h"
 #include "staff/Session.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Grounds.h"
 #include "store/Postings.h"
@@ -245,6 +246,14 @@ core::Result<void> OrderActions::annul(const FoundOrder &shown, const core::Answ
             .exec();
         if (annulled.rowsAffected() != 1)
             return changedMeanwhile();
+        store::recordAudit(m_db, store::AuditEvent::Annulment, number,
+                           store::AuditChanges()
+                               .set(QStringLiteral("porState"),
+                                    o.state ? QJsonValue(orders::code(*o.state)) : QJsonValue(),
+                                    orders::code(OrderState::Annulled))
+                               .changed(QStringLiteral("payed"), shown.paid, true)
+                               .changed(QStringLiteral("taksa"), o.fee, core::Money())
+                               .changed(QStringLiteral("sumAll"), o.total, core::Money()));
 
         const QString ground = QStringLiteral("Анулирана поръчка №") + QString::number(number);
         const QTime now = m_clock.timeOfDay();

@@ -5,6 +5,7 @@
 #include "finance/LedgerPages.h"
 #include "finance/Permission.h"
 #include "staff/Session.h"
+#include "store/Audit.h"
 #include "store/Postings.h"
 #include "store/Query.h"
 #include "store/Retry.h"
@@ -82,6 +83,11 @@ core::Result<void> CashBook::record(const CashEntryForm &form, const core::Answe
         if (auto late = checkCashBookDate(m_db, m_clock.today()); !late)
             return late;
         store::postCashEntry(m_db, {m_clock.today(), m_clock.timeOfDay(), amount, form.currency, ground, m_session.clerkId});
+        store::recordAudit(m_db, store::AuditEvent::CashEntry, 0,
+                           store::AuditChanges()
+                               .added(QStringLiteral("Suma"), amount)
+                               .added(QStringLiteral("idVal"), store::code(form.currency))
+                               .added(QStringLiteral("Notes"), ground));
         tx.commit();
         return {};
     });

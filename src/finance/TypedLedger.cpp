@@ -5,6 +5,7 @@
 #include "finance/LedgerPages.h"
 #include "finance/Permission.h"
 #include "staff/Session.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Postings.h"
 #include "store/Query.h"
@@ -173,6 +174,11 @@ core::Result<void> TypedLedger::record(const TypedEntryForm &form)
         store::postCashEntry(m_db, {today, m_clock.timeOfDay(), cash, store::Currency::Leva, m_kind.groundPrefix + name,
                                     m_session.clerkId});
         m_kind.post(m_db, {today, name, *form.amount, ground});
+        store::recordAudit(m_db, m_kind.cashSign < 0 ? store::AuditEvent::Expense : store::AuditEvent::Income, 0,
+                           store::AuditChanges()
+                               .added(QStringLiteral("Type"), name)
+                               .added(QStringLiteral("Suma"), *form.amount)
+                               .added(QStringLiteral("notes"), ground));
         tx.commit();
         return {};
     });

@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "invoicing/AmountInWords.h"
 #include "stock/Clients.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/NumberSeries.h"
@@ -272,6 +273,11 @@ core::Result<StoredInvoice> Invoices::store(const InvoiceHeader &header, const I
                         .bind(QStringLiteral(":unit"), line.unit)
                         .exec();
                 }
+                store::recordAudit(m_db, store::AuditEvent::Invoice, number.toLongLong(),
+                                   store::AuditChanges()
+                                       .added(QStringLiteral("FactNo"), number)
+                                       .added(QStringLiteral("ClientName"), header.clientName)
+                                       .added(QStringLiteral("total"), draft.total()));
                 for (const qint64 id : payments) {
                     store::Query gone(m_db, QStringLiteral("delete from payNoFact where id = :id and idClient = :firm"));
                     gone.bind(QStringLiteral(":id"), id).bind(QStringLiteral(":firm"), header.firmId);
@@ -426,6 +432,13 @@ core::Result<void> Invoices::annul(qint64 id)
         if (q.exec().rowsAffected() != 1)
             return core::DomainError{QStringLiteral("Фактурата вече е анулирана или е по-стара от 25 дни!"),
                                      QStringLiteral("Анулиране"), {}, core::PromptIcon::Warning};
+        store::Query number(m_db, QStringLiteral("select FactNo, Deleted from FactData where id = :id"));
+        number.bind(QStringLiteral(":id"), id).exec();
+        if (number.next())
+            store::recordAudit(m_db, store::AuditEvent::Invoice, number.text(0).toLongLong(),
+                               store::AuditChanges()
+                                   .added(QStringLiteral("FactNo"), number.text(0))
+                                   .added(QStringLiteral("Deleted"), number.text(1)));
         t.commit();
         return {};
     });

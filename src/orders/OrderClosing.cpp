@@ -7,6 +7,7 @@
 #include "orders/WarrantyType.h"
 #include "staff/Earnings.h"
 #include "staff/Session.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Grounds.h"
 #include "store/Query.h"
@@ -64,6 +65,7 @@ struct OrderClosing::Order
     bool hasWork = false;
     qint64 firmId = 0; // 0: not a registered firm
     Money earned;      // Σ `paymClerks` of the order
+    Money fee, total;  // as stored before the event
     QDate received, readyDay;
     std::optional<qint64> state;
 
@@ -104,7 +106,8 @@ std::optional<OrderClosing::Order> OrderClosing::order(qint64 number)
         "(select f.ID from firms f where ")
         + store::textmatch::equalsCondition(m_db.engine(), QStringLiteral("f.Name"), QStringLiteral("trim(o.clientNames)"))
         + QStringLiteral(" order by f.ID limit 1), "
-                         "cast((select coalesce(sum(p.suma), 0) from paymClerks p where p.noPor = o.idPor) as bigint) "
+                         "cast((select coalesce(sum(p.suma), 0) from paymClerks p where p.noPor = o.idPor) as bigint), "
+                         "o.taksa, o.sumAll "
                          "from porychka o where o.idPor = :n"));
     q.bind(QStringLiteral(":n"), number).exec();
     if (!q.next())
@@ -132,6 +135,8 @@ std::optional<OrderClosing::Order> OrderClosing::order(qint64 number)
         o.state = q.integer(13);
     o.firmId = q.isNull(18) || o.client.trimmed().isEmpty() ? 0 : q.integer(18);
     o.earned = q.money(19);
+    o.fee = q.money(20);
+    o.total = q.money(21);
     return o;
 }
 
@@ -241,6 +246,14 @@ core::Result<void> OrderClosing::report(const ReportForm &form, const core::Answ
             .exec();
         if (ready.rowsAffected() != 1)
             return refusalOf(form.number, true);
+        store::recordAudit(m_db, store::AuditEvent::Report, form.number,
+                           store::AuditChanges()
+                               .set(QStringLiteral("ready"), false, true)
+                               .set(QStringLiteral("porState"), o->state ? QJsonValue(*o->state) : QJsonValue(),
+                                    code(form.outcome))
+                               .added(QStringLiteral("idClerk"), form.technicianId)
+                               .changed(QStringLiteral("taksa"), o->fee, figures.fee)
+                               .changed(QStringLiteral("sumAll"), o->total, total));
 
         if (o->technicianPay > Money() && form.technicianId > 0)
             staff::Earnings(m_db, m_clock)
@@ -355,6 +368,15 @@ core::Result<void> OrderClosing::pay(const PaymentForm &form, const core::Answer
             .exec();
         if (paid.rowsAffected() != 1)
             return refusalOf(form.number, false);
+        store::AuditChanges paidChanges;
+        paidChanges.set(QStringLiteral("payed"), false, true)
+            .changed(QStringLiteral("taksa"), o->fee, figures.fee)
+            .changed(QStringLiteral("sumAll"), o->total, total);
+        if (!figures.discount.isZero())
+            paidChanges.added(QStringLiteral("discount"), figures.discount);
+        if (!warranty && total > Money())
+            paidChanges.added(form.onAccount && o->firmId > 0 ? QStringLiteral("payClient") : QStringLiteral("kasa"), total);
+        store::recordAudit(m_db, store::AuditEvent::Payment, form.number, paidChanges);
 
         store::accrueProfits(m_db, accruals);
         if (!warranty) {

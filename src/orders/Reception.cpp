@@ -11,6 +11,7 @@
 #include "orders/OrderRow.h"
 #include "orders/OrderState.h"
 #include "orders/ReceptionText.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "staff/Session.h"
@@ -271,6 +272,12 @@ core::Result<qint64> Reception::save(const ReceptionForm &form, const core::Answ
                 catalogue.addModel(form.brand.trimmed(), form.model.trimmed());
         }
         insertOrder(form, number);
+        store::recordAudit(m_db, store::AuditEvent::Reception, number,
+                           store::AuditChanges()
+                               .added(QStringLiteral("client"), form.clientName.trimmed())
+                               .added(QStringLiteral("device"), QString(form.brand.trimmed() + u' ' + form.model.trimmed()).trimmed())
+                               .added(QStringLiteral("serial"), form.serial.trimmed())
+                               .added(QStringLiteral("TypeWarr"), int(form.warranty)));
         if (form.visitId > 0) {
             store::Query link(m_db, QStringLiteral("update HomeVisit set field1 = :order where id = :id and field1 is null"));
             link.bind(QStringLiteral(":order"), QString::number(number)).bind(QStringLiteral(":id"), form.visitId).exec();

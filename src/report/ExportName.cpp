@@ -34,6 +34,7 @@ QString knownName(ExportName name)
     case ExportName::Protocols: return QStringLiteral("protocols.xls");
     case ExportName::PartMoves: return QStringLiteral("spr_parts.xls");
     case ExportName::QuickServices: return QStringLiteral("spr_uslugi");
+    case ExportName::ActivityLog: return QStringLiteral("Dejstvia");
     }
     Q_UNREACHABLE();
 }

@@ -29,6 +29,7 @@ enum class ExportName {
     Protocols,
     PartMoves,
     QuickServices,
+    ActivityLog,
 };
 
 // The name the save dialog proposes, as a workbook: "nalichnost.xlsx", "Clients.xlsx".

@@ -36,6 +36,7 @@
 #include "staff/Session.h"
 #include "store/Adoption.h"
 #include "store/Database.h"
+#include "store/LedgerChain.h"
 #include "store/DatabaseFile.h"
 #include "store/Location.h"
 #include "store/SettingsStore.h"
@@ -202,7 +203,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     splash.advance();
 
     // Login: a new database first gets its administrator's password.
-    staff::Login login(db);
+    staff::Login login(db, workstation.identity());
     splash.hide();
     // Work goes on under the same login while its clerk is there as he was.
     std::optional<staff::LoggedIn> who = p.working ? login.stillThere(*p.working) : std::nullopt;
@@ -220,6 +221,7 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
     }
     session.clerkId = who->clerkId;
     session.clerkName = who->name;
+    db.setAuditActor({session.clerkId, session.clerkName, workstation.identity(), &clock});
 
     // The first appearance: the firm's data on a new database, the edition, the rights.
     auto firm = companyInfo.load();
@@ -287,6 +289,11 @@ std::variant<int, TsrMain::Reopen> runOnDatabase(Program &p, const std::optional
         std::optional<QStringList> added;
         kit.guard([&] { added = store::runUpgradeStep(db, step, staff::olderDatabaseRules()); });
         return added;
+    });
+    maintenance->setVerifyLedger([&kit, &db] {
+        std::optional<QString> report;
+        kit.guard([&] { report = store::ledgerReport(store::verifyLedgers(db)); });
+        return report;
     });
     window.setMaintenancePanel(maintenance);
     window.showUser(session.clerkName);

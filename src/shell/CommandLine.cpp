@@ -9,6 +9,7 @@ QString CommandLine::usage()
         "       vedrina --migrate LOCATION\n"
         "       vedrina --import-jet JET_FILE LOCATION\n"
         "       vedrina --copy LOCATION LOCATION\n"
+        "       vedrina --verify-ledger LOCATION\n"
         "       vedrina --version | --help\n"
         "\n"
         "LOCATION is the path of a database file (the embedded engine) or a URL\n"
@@ -26,6 +27,11 @@ QString CommandLine::usage()
         "                       database, verify it and keep the report beside it\n"
         "  --copy FROM TO       copy the program's database between a file and an empty\n"
         "                       server database (either way) and verify the copy\n"
+        "  --verify-ledger LOCATION\n"
+        "                       walk the chained rows of the cash book, the supplier and\n"
+        "                       client accounts and the profit, and name the first row\n"
+        "                       of each changed outside the program (reads only; exit\n"
+        "                       status 3 when one is found)\n"
         "  --version            print the program's version\n"
         "  --help               print this text\n");
 }
@@ -72,15 +78,18 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             mode = Mode::ImportJet;
         else if (arg == u"--copy")
             mode = Mode::Copy;
+        else if (arg == u"--verify-ledger")
+            mode = Mode::VerifyLedger;
         else
             return invalid(QStringLiteral("unknown argument: ") + arguments[i]);
 
         if (modeSet)
             return invalid(
-                QStringLiteral("give only one of --database, --migrate, --import-jet, --copy, --version, --help"));
+                QStringLiteral("give only one of --database, --migrate, --import-jet, --copy, --verify-ledger, --version, "
+                               "--help"));
         modeSet = true;
         line.mode = mode;
-        if ((mode == Mode::Migrate || mode == Mode::Run) && !takeValue(&line.location))
+        if ((mode == Mode::Migrate || mode == Mode::Run || mode == Mode::VerifyLedger) && !takeValue(&line.location))
             return invalid(arg + QStringLiteral(" needs a database location"));
         if (mode == Mode::ImportJet || mode == Mode::Copy) {
             if (!takeValue(&line.source))

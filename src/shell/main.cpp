@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/JetSource.h"
+#include "store/LedgerChain.h"
 #include "store/Location.h"
 #include "store/Migrator.h"
 
@@ -111,6 +112,24 @@ int copyDatabase(const QString &from, const QString &to)
     }
 }
 
+int verifyLedger(const QString &location)
+{
+    try {
+        auto db = store::Database::open(location, store::Database::IfMissing::Refuse, store::Database::Access::ReadOnly);
+        const QList<store::LedgerBreak> breaks = store::verifyLedgers(*db);
+        QString report;
+        for (const store::LedgerBreak &b : breaks)
+            report += QStringLiteral("%1: row %2 was changed outside the program\n").arg(store::ledgerTable(b.ledger)).arg(b.rowId);
+        if (breaks.isEmpty())
+            report = QStringLiteral("kasa, payments, payClient, pech: every row as the program wrote it\n");
+        return printTo(stdout, report, breaks.isEmpty() ? 0 : 3);
+    } catch (const store::DbError &e) {
+        return printTo(stderr,
+                       QStringLiteral("vedrina: cannot verify %1: %2\n").arg(store::Location::shown(location), failureText(e)),
+                       1);
+    }
+}
+
 bool hasDisplay()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -148,6 +167,10 @@ int main(int argc, char **argv)
     case shell::CommandLine::Mode::Copy: {
         QCoreApplication app(argc, argv);
         return copyDatabase(line.source, line.location);
+    }
+    case shell::CommandLine::Mode::VerifyLedger: {
+        QCoreApplication app(argc, argv);
+        return verifyLedger(line.location);
     }
     case shell::CommandLine::Mode::Run:
         break;

@@ -80,6 +80,16 @@ MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::
     m_upgraded->setWordWrap(true);
     upgrades->addWidget(m_upgraded, 1);
 
+    auto *ledger = new QHBoxLayout;
+    auto *verify = new QPushButton(QStringLiteral("Проверка на касата"));
+    verify->setObjectName(QStringLiteral("verifyLedger"));
+    connect(verify, &QPushButton::clicked, this, &MaintenancePanel::verifyLedgerClick);
+    m_ledger = new QLabel;
+    m_ledger->setObjectName(QStringLiteral("lbLedger"));
+    m_ledger->setWordWrap(true);
+    ledger->addWidget(verify);
+    ledger->addWidget(m_ledger, 1);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(newKey);
     buttons->addWidget(add);
@@ -91,6 +101,7 @@ MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::
     left->addWidget(grid);
     left->addLayout(buttons);
     left->addLayout(upgrades);
+    left->addLayout(ledger);
     auto *right = new QVBoxLayout;
     right->addWidget(m_text);
     right->addWidget(m_state);
@@ -98,6 +109,14 @@ MaintenancePanel::MaintenancePanel(store::SettingsStore &settings, const staff::
     layout->addLayout(left, 3);
     layout->addLayout(right, 2);
     refresh();
+}
+
+void MaintenancePanel::verifyLedgerClick()
+{
+    if (!m_verify)
+        return;
+    const std::optional<QString> report = m_verify();
+    m_ledger->setText(report.value_or(QString()));
 }
 
 void MaintenancePanel::createOtchetWarClick() { runUpgrade(store::UpgradeStep::Tables); }

@@ -32,6 +32,10 @@ public:
     // One part of the older releases' upgrade run on demand (createOtchetWarClick,
     // CreateFieldsClick, createPartMarkaClick): what it added, empty when it failed.
     void setUpgradeStep(std::function<std::optional<QStringList>(store::UpgradeStep)> run) { m_upgrade = std::move(run); }
+    // The walk of the chained money rows (verifyLedgerClick): its report, empty when it
+    // failed.
+    void setVerifyLedger(std::function<std::optional<QString>()> verify) { m_verify = std::move(verify); }
+    void verifyLedgerClick();
     void createOtchetWarClick();
     void CreateFieldsClick();
     void createPartMarkaClick();
@@ -45,6 +49,8 @@ private:
     std::function<void()> m_restore;
     std::function<std::optional<QStringList>(store::UpgradeStep)> m_upgrade;
     class QLabel *m_upgraded;
+    std::function<std::optional<QString>()> m_verify;
+    class QLabel *m_ledger;
 
     void runUpgrade(store::UpgradeStep step);
 };

@@ -4,6 +4,7 @@
 #include "staff/PasswordHash.h"
 #include "staff/Right.h"
 #include "staff/Session.h"
+#include "store/Audit.h"
 #include "store/DbError.h"
 #include "store/Query.h"
 #include "store/TextMatch.h"
@@ -131,6 +132,27 @@ core::Result<qint64> ClerkRegister::save(const ClerkForm &typed)
             .bind(QStringLiteral(":rights"), form.rights);
     };
     qint64 id = self;
+    // What the save changes, for the activity log: never the password itself.
+    const std::optional<ClerkForm> before = form.id ? load(self) : std::nullopt;
+    const ClerkForm was = before.value_or(ClerkForm{});
+    store::AuditChanges changes;
+    const auto compare = [&](const QString &field, const QJsonValue &old, const QJsonValue &now) {
+        if (before)
+            changes.changed(field, old, now);
+        else
+            changes.added(field, now);
+    };
+    compare(QStringLiteral("Name"), was.name, form.name);
+    compare(QStringLiteral("Info"), was.info, form.info);
+    compare(QStringLiteral("Nick"), was.nick, form.nick);
+    compare(QStringLiteral("Pay"), store::AuditChanges::json(was.pay), store::AuditChanges::json(form.pay));
+    compare(QStringLiteral("Percent"), was.percent, form.percent);
+    compare(QStringLiteral("Active"), was.active, form.active);
+    compare(QStringLiteral("Nivo"), code(was.level), code(form.level));
+    compare(QStringLiteral("worker"), code(was.kind), code(form.kind));
+    compare(QStringLiteral("preferences"), was.rights, form.rights);
+    if (!hash.isEmpty())
+        changes.added(QStringLiteral("Password"), QStringLiteral("***"));
     try {
         if (!form.id) {
             store::Query insert(m_db, QStringLiteral(
@@ -163,7 +185,14 @@ core::Result<qint64> ClerkRegister::save(const ClerkForm &typed)
                     .bind(QStringLiteral(":id"), self)
                     .exec();
         }
+        store::recordAudit(m_db, store::AuditEvent::ClerkChange, id, changes);
         event.commit();
+        // The clerk at work renamed himself: the log names him anew from now on.
+        if (m_db.auditActor().clerkId == id && id != 0) {
+            store::AuditActor actor = m_db.auditActor();
+            actor.clerkName = form.name;
+            m_db.setAuditActor(actor);
+        }
     } catch (const store::DbError &e) {
         // Another workstation saved the same name a moment earlier.
         if (!e.isUniqueViolation())

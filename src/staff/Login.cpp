@@ -1,6 +1,7 @@
 #include "staff/Login.h"
 
 #include "staff/PasswordHash.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Query.h"
 
@@ -16,8 +17,9 @@ struct Candidate
 };
 } // namespace
 
-Login::Login(store::Database &db)
+Login::Login(store::Database &db, QString workstation)
     : m_db(db)
+    , m_workstation(std::move(workstation))
 {
 }
 
@@ -50,6 +52,14 @@ std::optional<LoggedIn> Login::authenticate(const QString &nick, const QString &
                 .exec();
             match = c.clerk;
         }
+    }
+    // Who came in, or which name was tried in vain; never what was typed as password.
+    if (!m_db.isReadOnly()) {
+        if (match)
+            store::recordAudit(m_db, {match->clerkId, match->name, m_workstation, nullptr}, store::AuditEvent::Login, 0);
+        else
+            store::recordAudit(m_db, {0, name, m_workstation, nullptr}, store::AuditEvent::FailedLogin, 0,
+                               store::AuditChanges().added(QStringLiteral("Nick"), name));
     }
     return match;
 }

@@ -21,7 +21,8 @@ struct LoggedIn
 class Login
 {
 public:
-    explicit Login(store::Database &db);
+    // `workstation`: this workstation's identity, as the activity log names it.
+    explicit Login(store::Database &db, QString workstation = {});
 
     // Trims both texts, then looks among the active clerks whose nick is exactly the
     // name (case counts) for one whose password matches; when several match, the last
@@ -44,6 +45,7 @@ public:
 
 private:
     store::Database &m_db;
+    QString m_workstation;
 };
 
 } // namespace staff

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "staff/Session.h"
+#include "store/Audit.h"
 #include "store/DbError.h"
 #include "store/Postings.h"
 #include "store/Query.h"
@@ -174,6 +175,13 @@ core::Result<void> Payroll::enter(PayrollMode mode, qint64 clerkId, std::optiona
         const auto who = clerk(clerkId);
         if (!who)
             return DomainError{QStringLiteral("Служителят не е намерен."), QStringLiteral("Грешка")};
+        store::recordAudit(m_db, store::AuditEvent::Salary, 0,
+                           store::AuditChanges()
+                               .added(QStringLiteral("idClerk"), clerkId)
+                               .added(mode == PayrollMode::Advance     ? QStringLiteral("advance")
+                                      : mode == PayrollMode::Deduction ? QStringLiteral("deduction")
+                                                                       : QStringLiteral("bonus"),
+                                      *amount));
         switch (mode) {
         case PayrollMode::Advance: {
             m_earnings.post({EarningOrigin::Advance, clerkId, *amount});
@@ -312,6 +320,12 @@ core::Result<SettlementRow> Payroll::pay(qint64 clerkId, Period period, const co
             .bind(QStringLiteral(":percent"), row.percent)
             .bind(QStringLiteral(":salary"), row.salary);
         bindPeriod(insert).exec();
+        store::recordAudit(m_db, store::AuditEvent::Salary, 0,
+                           store::AuditChanges()
+                               .added(QStringLiteral("idClerk"), clerkId)
+                               .added(QStringLiteral("mesec"), QString(QString::number(period.month) + u'.'
+                                                                           + QString::number(period.year)))
+                               .added(QStringLiteral("zaplata"), row.amount()));
         const QString of = row.clerk + QStringLiteral(" - ") + monthName(period.month) + u' '
             + QString::number(period.year);
         store::postCashEntry(m_db, {at.date(), m_clock.timeOfDay(), -row.amount(), store::Currency::Leva,

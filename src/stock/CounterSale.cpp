@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "stock/StockLevels.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Query.h"
 #include "store/Retry.h"
@@ -162,6 +163,14 @@ core::Result<void> CounterSale::record(const SaleStart &start, const SaleForm &f
             if (auto taken = levels.takeSerial(a.id, serial); !taken)
                 return taken.error();
         store::postCashEntry(m_db, {today, now, form.price * form.pieces, form.currency, kGround, clerkId});
+        store::AuditChanges sold;
+        sold.added(QStringLiteral("idPart"), a.id)
+            .added(QStringLiteral("amnt"), form.pieces)
+            .added(QStringLiteral("Price"), form.price)
+            .added(QStringLiteral("idVal"), store::code(form.currency));
+        if (start.serialised())
+            sold.added(QStringLiteral("serial"), serial);
+        store::recordAudit(m_db, store::AuditEvent::Sale, 0, sold);
         Query(m_db, QStringLiteral("insert into sprSales (idPart, Data, Price, idVal, amnt, notes) "
                                    "values (:part, :day, :price, :currency, :pieces, :serial)"))
             .bind(QStringLiteral(":part"), a.id)

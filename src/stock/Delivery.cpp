@@ -3,6 +3,7 @@
 #include "core/DateText.h"
 #include "stock/ArticleRows.h"
 #include "stock/StockLevels.h"
+#include "store/Audit.h"
 #include "store/DbError.h"
 #include "store/Grounds.h"
 #include "store/Query.h"
@@ -382,6 +383,13 @@ core::Result<void> Delivery::record(bool paidNow, const QDate &today, const QTim
                                        kError};
                 }
             }
+        store::AuditChanges delivered;
+        delivered.added(QStringLiteral("idDost"), m_supplier.id).added(QStringLiteral("lines"), qint64(m_lines.size()));
+        for (const auto &[currency, sum] : totals())
+            delivered.added(QStringLiteral("Suma ") + store::currencySign(currency), sum.rounded());
+        if (paidNow)
+            delivered.added(QStringLiteral("paidNow"), true);
+        store::recordAudit(m_db, store::AuditEvent::Delivery, 0, delivered);
         for (const auto &[currency, sum] : totals()) {
             const Money posted = sum.rounded();
             if (paidNow) {

@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "stock/StockLevels.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/NumberSeries.h"
 #include "store/Query.h"
@@ -294,6 +295,12 @@ core::Result<Receipt> PackageSale::record(const ReceiptForm &form, const std::op
                 return missingRates(today);
             inLeva += *leva;
         }
+        store::recordAudit(m_db, store::AuditEvent::Sale, receipt.number,
+                           store::AuditChanges()
+                               .added(QStringLiteral("client"), client->name)
+                               .added(QStringLiteral("lines"), qint64(receipt.lines.size()))
+                               .added(form.payNow ? QStringLiteral("kasa") : QStringLiteral("payClient"),
+                                      inLeva.rounded()));
         Query(m_db, QStringLiteral("insert into payNoFact (idClient, data, opis, suma) "
                                    "values (:client, :day, :text, :amount)"))
             .bind(QStringLiteral(":client"), client->id)

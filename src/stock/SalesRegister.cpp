@@ -4,6 +4,7 @@
 #include "report/Grid.h"
 #include "stock/DeliveryReport.h"
 #include "stock/StockLevels.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Grounds.h"
 #include "store/Postings.h"
@@ -164,6 +165,12 @@ core::Result<SaleCancelled> SalesRegister::cancel(const SaleRow &row, const Sale
                 levels.addSerial(row.partId, serial);
         }
         const core::Money amount = refund(row, form.pieces);
+        store::recordAudit(m_db, store::AuditEvent::SaleCancel, row.receipt,
+                           store::AuditChanges()
+                               .added(QStringLiteral("sale"), row.id)
+                               .added(QStringLiteral("idPart"), row.partId)
+                               .set(QStringLiteral("amnt"), row.amount, row.amount - form.pieces)
+                               .added(QStringLiteral("refund"), amount));
         const QString ground = store::grounds::cancelledSale(row.day);
         if (form.clientCorrection && row.clientId != 0)
             store::postClientEntry(m_db, {today, now, -amount, row.currency, ground, row.clientId});

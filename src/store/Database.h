@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/AuditActor.h"
 #include "store/DbError.h"
 #include "store/Ddl.h"
 #include "store/Location.h"
@@ -110,6 +111,9 @@ public:
     // Counts the connections this Database has had: a statement prepared on an earlier
     // one went with it.
     quint64 connectionNumber() const { return m_connectionNumber; }
+    // Who works at this connection, as the activity log names him (store/Audit.h).
+    const AuditActor &auditActor() const { return m_auditActor; }
+    void setAuditActor(AuditActor actor) { m_auditActor = std::move(actor); }
 
 private:
     friend class Transaction;
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<QSqlQuery> m_control; // begin, commit, rollback
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
+    AuditActor m_auditActor;
     int m_failingStatement = 0; // counts down to the statement that fails; 0: none does
 };
 

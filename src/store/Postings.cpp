@@ -3,10 +3,12 @@
 #include "core/Decimal.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/LedgerChain.h"
 #include "store/Query.h"
 #include "store/Retry.h"
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
+#include "store/Values.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -24,10 +26,15 @@ const QString kGround = QStringLiteral(":ground");
 const QString kParty = QStringLiteral(":party");
 
 // The three ledgers of entries with a day, a time, a signed amount, a currency and a ground.
+// Each row is chained to the ledger's newest one (store/LedgerChain.h).
 template<typename Entry>
-void postEntry(Database &db, const QString &sql, const Entry &entry, qint64 party)
+void postEntry(Database &db, Ledger ledger, const QString &sql, const Entry &entry, qint64 party)
 {
     Transaction tx(db);
+    const QString digest = ledgerDigest(lockLedgerTail(db, ledger),
+                                        {values::fromDate(entry.day).toString(), values::fromTime(entry.time).toString(),
+                                         QString::number(entry.amount.units()), QString::number(code(entry.currency)),
+                                         entry.ground, QString::number(party)});
     Query(db, sql)
         .bind(kDay, entry.day)
         .bind(kTime, entry.time)
@@ -35,6 +42,7 @@ void postEntry(Database &db, const QString &sql, const Entry &entry, qint64 part
         .bind(kCurrency, code(entry.currency))
         .bind(kGround, entry.ground)
         .bind(kParty, party)
+        .bind(QStringLiteral(":hash"), digest)
         .exec();
     tx.commit();
 }
@@ -99,31 +107,43 @@ core::Money sumOf(Query &q)
 
 void postCashEntry(Database &db, const CashEntry &entry)
 {
-    postEntry(db,
-              QStringLiteral("insert into kasa (Data, Chas, Suma, idVal, Notes, UserID) "
-                             "values (:day, :time, :amount, :currency, :ground, :party)"),
+    postEntry(db, Ledger::Cash,
+              QStringLiteral("insert into kasa (Data, Chas, Suma, idVal, Notes, UserID, Hash) "
+                             "values (:day, :time, :amount, :currency, :ground, :party, :hash)"),
               entry, entry.clerkId);
 }
 
 void postSupplierEntry(Database &db, const SupplierEntry &entry)
 {
-    postEntry(db,
-              QStringLiteral("insert into payments (data, chas, Suma, idVal, Notes, idDost) "
-                             "values (:day, :time, :amount, :currency, :ground, :party)"),
+    postEntry(db, Ledger::Supplier,
+              QStringLiteral("insert into payments (data, chas, Suma, idVal, Notes, idDost, Hash) "
+                             "values (:day, :time, :amount, :currency, :ground, :party, :hash)"),
               entry, entry.supplierId);
 }
 
 void postClientEntry(Database &db, const ClientEntry &entry)
 {
-    postEntry(db,
-              QStringLiteral("insert into payClient (data, chas, Suma, idVal, Notes, idName) "
-                             "values (:day, :time, :amount, :currency, :ground, :party)"),
+    postEntry(db, Ledger::Client,
+              QStringLiteral("insert into payClient (data, chas, Suma, idVal, Notes, idName, Hash) "
+                             "values (:day, :time, :amount, :currency, :ground, :party, :hash)"),
               entry, entry.clientId);
 }
 
 void accrueProfit(Database &db, const ProfitAccrual &accrual)
 {
     Transaction tx(db);
+    // The day's row changes in place: its digest, and those chained after it, follow.
+    lockLedgerTail(db, Ledger::Profit);
+    const auto rowOfDay = [&]() -> std::optional<qint64> {
+        Query q(db, QStringLiteral("select id from pech where Data = :day and idNote = :source and idVal = :currency"));
+        q.bind(kDay, accrual.day)
+            .bind(QStringLiteral(":source"), code(accrual.source))
+            .bind(kCurrency, code(accrual.currency))
+            .exec();
+        return q.next() ? std::optional<qint64>(q.integer(0)) : std::nullopt;
+    };
+    const std::optional<qint64> existing = rowOfDay();
+    const bool intact = !existing || profitRowIntact(db, *existing);
     Query(db, QStringLiteral("insert into pech (Data, idNote, idVal, Pech) values (:day, :source, :currency, :amount) "
                              "on conflict (Data, idNote, idVal) do update set Pech = coalesce(pech.Pech, 0) + excluded.Pech"))
         .bind(kDay, accrual.day)
@@ -131,6 +151,10 @@ void accrueProfit(Database &db, const ProfitAccrual &accrual)
         .bind(kCurrency, code(accrual.currency))
         .bind(kAmount, accrual.amount)
         .exec();
+    const std::optional<qint64> row = existing ? existing : rowOfDay();
+    if (!row)
+        throw DbError(QStringLiteral("A profit row just written cannot be found by its day"), {}, {});
+    rechainProfit(db, *row, intact);
     tx.commit();
 }
 

@@ -83,7 +83,8 @@ void postSupplierEntry(Database &db, const SupplierEntry &entry);
 void postClientEntry(Database &db, const ClientEntry &entry);
 
 // Adds to the day's row of that source and currency, creating it when missing. One
-// atomic statement, so workstations accruing into the same row at once lose nothing.
+// atomic statement, so workstations accruing into the same row at once lose nothing;
+// the row's digest, and those of the rows chained after it, follow (store/LedgerChain.h).
 void accrueProfit(Database &db, const ProfitAccrual &accrual);
 
 // Several accruals at once (the sources of one payment): always in the order of their

@@ -2,6 +2,7 @@
 
 #include "core/PhoneNumber.h"
 #include "store/Database.h"
+#include "store/LedgerChain.h"
 #include "store/Query.h"
 #include "store/StatusToken.h"
 
@@ -646,6 +647,30 @@ std::vector<Migration> schemaMigrations()
                  QStringLiteral("create index outbox_order on outbox (idPor)"),
                  QStringLiteral("create index outbox_created on outbox (created, id)"),
              });
+         }},
+        {21, QStringLiteral("the activity log"),
+         [](Database &db) {
+             // Who did what and when: one row per business event, only ever added to. The
+             // activity screen reads it a page at a time by day, by clerk, by event or by
+             // the order or document concerned.
+             Migrator::runDdl(db, {
+                 QStringLiteral("create table audit (id {id}, Data {date} not null, Chas {time}, Workstation {text}, "
+                                "ClerkID {int}, Clerk {text}, Event {int} not null, Number {bigint}, Changes {text})"),
+                 QStringLiteral("create index audit_day on audit (Data, id)"),
+                 QStringLiteral("create index audit_clerk on audit (ClerkID, Data, id)"),
+                 QStringLiteral("create index audit_event on audit (Event, Data, id)"),
+                 QStringLiteral("create index audit_number on audit (Number, id)"),
+             });
+         }},
+        {22, QStringLiteral("the money ledgers chained"),
+         [](Database &db) {
+             // Each row of the cash book, the accounts and the profit keeps a digest of its
+             // content and of the row before it; the rows already there start the chains.
+             Migrator::runDdl(db, {QStringLiteral("alter table kasa add column Hash {text}"),
+                                   QStringLiteral("alter table payments add column Hash {text}"),
+                                   QStringLiteral("alter table payClient add column Hash {text}"),
+                                   QStringLiteral("alter table pech add column Hash {text}")});
+             chainLedgers(db);
          }},
         {23, QStringLiteral("the key of each order's client phone, for finding returning clients"), addPhoneKeys},
     };

@@ -2,11 +2,13 @@
 
 #include "core/Clock.h"
 #include "core/Decimal.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Query.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
 
+#include <QJsonArray>
 #include <QStringList>
 #include <algorithm>
 
@@ -244,15 +246,29 @@ void SettingsStore::setInteger(const QString &key, qint64 value)
     write([&](QList<SettingRow> &rows) { rowFor(rows, key).integer = value; });
 }
 
+namespace {
+
+// A row's values as the activity log keeps them.
+QJsonValue logged(const SettingRow &row)
+{
+    return QJsonArray{row.str, row.num ? AuditChanges::json(*row.num) : QJsonValue(),
+                      row.integer ? QJsonValue(*row.integer) : QJsonValue(), row.reg};
+}
+
+} // namespace
+
 void SettingsStore::saveRow(const SettingRow &row)
 {
     write([&](QList<SettingRow> &rows) {
         for (SettingRow &r : rows) {
             if (row.id != 0 && r.id == row.id) {
+                if (const auto changes = AuditChanges().changed(row.key, logged(r), logged(row)); !changes.isEmpty())
+                    recordAudit(m_db, AuditEvent::SettingsChange, 0, changes);
                 r = row;
                 return;
             }
         }
+        recordAudit(m_db, AuditEvent::SettingsChange, 0, AuditChanges().added(row.key, logged(row)));
         SettingRow &added = appendRow(rows, row.key);
         const qint64 id = added.id;
         added = row;
@@ -262,7 +278,10 @@ void SettingsStore::saveRow(const SettingRow &row)
 
 void SettingsStore::removeRow(qint64 id)
 {
-    write([id](QList<SettingRow> &rows) {
+    write([this, id](QList<SettingRow> &rows) {
+        for (const SettingRow &r : rows)
+            if (r.id == id)
+                recordAudit(m_db, AuditEvent::SettingsChange, 0, AuditChanges().set(r.key, logged(r), QJsonValue()));
         rows.removeIf([id](const SettingRow &r) { return r.id == id; });
     });
 }

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Migrator.h"
+#include "store/Postings.h"
 #include "store/Query.h"
 #include "store/Schema.h"
 #include "store/SettingsStore.h"
@@ -147,6 +148,8 @@ private Q_SLOTS:
         QTest::newRow("copy") << QStringList{"--copy", "a.sv", "postgresql://u@h/db"} << int(CommandLine::Mode::Copy)
                               << "postgresql://u@h/db";
         QTest::newRow("copy without target") << QStringList{"--copy", "a.sv"} << int(CommandLine::Mode::Invalid) << "";
+        QTest::newRow("verify") << QStringList{"--verify-ledger", "a.sv"} << int(CommandLine::Mode::VerifyLedger) << "a.sv";
+        QTest::newRow("verify without location") << QStringList{"--verify-ledger"} << int(CommandLine::Mode::Invalid) << "";
     }
     void parses()
     {
@@ -272,6 +275,23 @@ private Q_SLOTS:
             QVERIFY(unsuitable.exitCode != 0);
             QVERIFY2(unsuitable.err.contains(QStringLiteral("createdb -E UTF8 --locale=C.UTF-8")), qPrintable(unsuitable.err));
         }
+    }
+
+    // A cash row changed by hand is named by its id; the chains are read, never written.
+    void verifyLedgerNamesTheRowChangedByHand()
+    {
+        testing::MigratedDatabase t;
+        for (int i = 1; i <= 3; ++i)
+            store::postCashEntry(t.db(), {QDate(2026, 12, 13), QTime(10, 0), core::Money::fromWhole(i),
+                                          store::Currency::Leva, QStringLiteral("Плащане"), 1});
+        const Run whole = vedrina({QStringLiteral("--verify-ledger"), t.location()});
+        QCOMPARE(whole.exitCode, 0);
+        QVERIFY(whole.out.contains(QStringLiteral("every row as the program wrote it")));
+        const qint64 second = testing::scalar(t.db(), QStringLiteral("select min(id) + 1 from kasa"));
+        store::Query(t.db(), QStringLiteral("update kasa set Suma = 0 where id = :id")).bind(QStringLiteral(":id"), second).exec();
+        const Run altered = vedrina({QStringLiteral("--verify-ledger"), t.location()});
+        QCOMPARE(altered.exitCode, 3);
+        QCOMPARE(altered.out.trimmed(), QStringLiteral("kasa: row %1 was changed outside the program").arg(second));
     }
 
     void withoutADisplayTheProgramSaysHowToRunIt()

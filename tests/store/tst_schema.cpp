@@ -74,10 +74,10 @@ void SchemaTest::everyTableHasItsColumns_data()
     row("part_moves", "id idPart idClerk amnt serial data idPor chas");
     row("valuta", "idCur Currency");
     row("valcourse", "Data USD EUR");
-    row("kasa", "id Data Chas Suma idVal Notes UserID");
-    row("payments", "id data chas idDost Suma idVal Notes");
-    row("payClient", "id data chas idName Suma idVal Notes");
-    row("pech", "id Data Pech idVal idNote");
+    row("kasa", "id Data Chas Suma idVal Notes UserID Hash");
+    row("payments", "id data chas idDost Suma idVal Notes Hash");
+    row("payClient", "id data chas idName Suma idVal Notes Hash");
+    row("pech", "id Data Pech idVal idNote Hash");
     row("expenses", "id Data TypeID Suma notes");
     row("prihodi", "id Data TypeID Suma notes");
     row("typeexpenses", "id Type");
@@ -103,6 +103,7 @@ void SchemaTest::everyTableHasItsColumns_data()
     row("myInfo", "ID Name ndr bulstat Adres MOL ServiceName ServiceAddress ServicePhones");
     row("connect", "id Special");
     row("outbox", "id idPor kind channel address subject body created attempts nextTry sent lastError");
+    row("audit", "id Data Chas Workstation ClerkID Clerk Event Number Changes");
 }
 
 void SchemaTest::everyTableHasItsColumns()

@@ -1,4 +1,5 @@
 #include "admin/Services.h"
+#include "admin/ui/uActivity.h"
 #include "admin/ui/uArhiv.h"
 #include "admin/ui/uExpNet.h"
 #include "admin/ui/uNastr.h"
@@ -7,7 +8,9 @@
 #include "shell/CommandMap.h"
 #include "shell/MenuLocks.h"
 #include "shell/commands/Commands.h"
+#include "staff/Session.h"
 #include "store/Location.h"
+#include "store/WorkstationSettings.h"
 
 #include <QFileInfo>
 
@@ -29,8 +32,10 @@ void restoreAndReopen(ShellContext &c)
         return;
     core::Prompt &prompt = c.kit.prompt; // the program's own, which outlives this database
     const admin::Services &services = c.admin;
+    admin::Restore restore = services.restore;
+    restore.setActor({c.session.clerkId, c.session.clerkName, c.workstation.identity(), nullptr});
     c.window.reopen({.location = services.location(), .readOnly = false, .beforeOpening = [proven, &prompt,
-        restore = services.restore, where = services.where()] {
+        restore, where = services.where()] {
         core::Result<void> done;
         try {
             done = restore.replace(*proven, where);
@@ -76,6 +81,11 @@ void addAdminCommands(CommandMap &map, ShellContext &c)
              .menu = QStringLiteral("mnSys"),
              .right = staff::Right::Settings,
              .open = [&c] { openSettings(c); }});
+    map.add({.handler = QStringLiteral("mnActivityClick"),
+             .caption = QStringLiteral("Действия на служителите"),
+             .menu = QStringLiteral("mnSys"),
+             .right = staff::Right::Settings,
+             .open = [&c] { openScreen<admin::TsrActivity>(c, c.admin.activity); }});
     map.add({.handler = QStringLiteral("N6Click"),
              .caption = QStringLiteral("Архивиране на базите данни"),
              .menu = QStringLiteral("mnSys"),
