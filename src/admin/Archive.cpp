@@ -178,9 +178,17 @@ ArchiveWritten Archive::writeProven(const QString &target, const ArchiveProgress
     ArchiveWritten written{target, archived, QFileInfo(temporary.path).size()};
     putInPlace(temporary.path);
     temporary.kept = true;
-    if (!m_db.isReadOnly())
-        store::recordAudit(m_db, store::AuditEvent::Archive, 0,
-                           store::AuditChanges().added(QStringLiteral("file"), QDir::toNativeSeparators(target)));
+    // The archive is written and proven: a database another workstation keeps busy past
+    // the wait must not turn that into a failure, so its entry in the log is left out then.
+    if (!m_db.isReadOnly()) {
+        try {
+            store::recordAudit(m_db, store::AuditEvent::Archive, 0,
+                               store::AuditChanges().added(QStringLiteral("file"), QDir::toNativeSeparators(target)));
+        } catch (const store::DbError &e) {
+            if (!e.isRetryable())
+                throw;
+        }
+    }
     if (progress)
         progress(QString(), 100);
     return written;
