@@ -178,15 +178,14 @@ ArchiveWritten Archive::writeProven(const QString &target, const ArchiveProgress
     ArchiveWritten written{target, archived, QFileInfo(temporary.path).size()};
     putInPlace(temporary.path);
     temporary.kept = true;
-    // The archive is written and proven: a database another workstation keeps busy past
-    // the wait must not turn that into a failure, so its entry in the log is left out then.
+    // The archive is written and proven: a database that cannot take its entry in the log
+    // now (another workstation keeps it busy past the wait) must not turn that into a
+    // failure, so the entry is left out then.
     if (!m_db.isReadOnly()) {
         try {
             store::recordAudit(m_db, store::AuditEvent::Archive, 0,
                                store::AuditChanges().added(QStringLiteral("file"), QDir::toNativeSeparators(target)));
-        } catch (const store::DbError &e) {
-            if (!e.isRetryable())
-                throw;
+        } catch (const store::DbError &) {
         }
     }
     if (progress)
