@@ -6,6 +6,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -42,6 +46,20 @@ private:
 };
 
 namespace bench {
+
+// Runs the work once an iteration and adds its 95th percentile (p95_ms) to the figures.
+inline void timed(benchmark::State &state, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty())
+        state.counters["p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
+}
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 

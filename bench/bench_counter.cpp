@@ -28,26 +28,13 @@ const core::FixedClock kClock(QDateTime(bench::reference::lastDay(), QTime(10, 0
 QString g_sqlitePath;
 std::string g_serial; // a device that has come back several times
 
-void timed(benchmark::State &state, const std::function<void()> &work)
-{
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty())
-        state.counters["p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
-}
-
 void Store_DeviceCount(benchmark::State &state, const QString &location)
 {
     auto db = store::Database::open(location);
     store::SettingsStore settings(*db, kClock);
     orders::DeviceHistory history(*db, kClock, settings);
     const QString serial = QString::fromStdString(g_serial);
-    timed(state, [&] { benchmark::DoNotOptimize(history.count(serial)); });
+    bench::timed(state, [&] { benchmark::DoNotOptimize(history.count(serial)); });
 }
 
 void Store_DeviceHistory(benchmark::State &state, const QString &location)
@@ -56,7 +43,7 @@ void Store_DeviceHistory(benchmark::State &state, const QString &location)
     store::SettingsStore settings(*db, kClock);
     orders::DeviceHistory history(*db, kClock, settings);
     const QString serial = QString::fromStdString(g_serial);
-    timed(state, [&] {
+    bench::timed(state, [&] {
         const auto repairs = history.repairs(serial);
         benchmark::DoNotOptimize(orders::DeviceHistory::coverage(repairs, kClock.today()));
     });
@@ -67,7 +54,7 @@ void Store_DayFigures(benchmark::State &state, const QString &location)
     auto db = store::Database::open(location);
     const staff::Session session{.clerkId = 1, .rights = QString(42, u'1')};
     desk::DayDashboard dashboard(*db, kClock, session);
-    timed(state, [&] { benchmark::DoNotOptimize(dashboard.today().received); });
+    bench::timed(state, [&] { benchmark::DoNotOptimize(dashboard.today().received); });
 }
 
 // What the page opens with, and reads after each event: the day's own figures, the
@@ -78,7 +65,7 @@ void Store_DayFiguresQuick(benchmark::State &state, const QString &location)
     const staff::Session session{.clerkId = 1, .rights = QString(42, u'1')};
     desk::DayDashboard dashboard(*db, kClock, session);
     const desk::DayFigures earlier = dashboard.today();
-    timed(state, [&] {
+    bench::timed(state, [&] {
         desk::DayFigures now = dashboard.todayWithoutBalances();
         desk::DayDashboard::carryBalances(now, earlier);
         benchmark::DoNotOptimize(now.received);
@@ -111,7 +98,7 @@ const char *kCount = "select count(*) from (select d.idPor from porychka d where
 void Sqlite_DeviceCount_Bare(benchmark::State &state)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
-    timed(state, [&] {
+    bench::timed(state, [&] {
         run(db, kOtherSerials, {g_serial, g_serial});
         run(db, kCount, {g_serial, g_serial, g_serial});
     });
@@ -121,7 +108,7 @@ void Sqlite_DeviceCount_Bare(benchmark::State &state)
 void Sqlite_DeviceHistory_Bare(benchmark::State &state)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
-    timed(state, [&] {
+    bench::timed(state, [&] {
         run(db, kOtherSerials, {g_serial, g_serial});
         sqlite3_stmt *q = nullptr;
         bench::sqliteCheck(db, sqlite3_prepare_v2(
@@ -157,7 +144,7 @@ void Sqlite_DayFigures_Bare(benchmark::State &state, bool balances)
 {
     sqlite3 *db = bench::openBareSqlite(g_sqlitePath, true);
     const std::string day = kClock.today().toString(Qt::ISODate).toStdString();
-    timed(state, [&] {
+    bench::timed(state, [&] {
         run(db, "select count(*) from porychka where PorDate = ?1", {day});
         run(db, "select count(*) from porychka where readyDate = ?1", {day});
         run(db, "select count(*) from porychka where payDate = ?1", {day});

@@ -59,20 +59,6 @@ Typed typedValues(const QString &location)
     return t;
 }
 
-// Runs the work once an iteration and adds its 95th percentile to the figures.
-void timed(benchmark::State &state, const std::function<void()> &work)
-{
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty())
-        state.counters["p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
-}
-
 enum class Case { Number, Serial, Replaced, NameFragment, PhoneFragment, Unreported, ReceivedLastMonth };
 
 desk::OrderQuery query(desk::OrderSearch &search, Case c)
@@ -97,7 +83,7 @@ void Store_Search(benchmark::State &state, const QString &location, Case c)
     auto db = store::Database::open(location);
     desk::OrderSearch search(*db, kClock);
     desk::OrderListModel list(search, true);
-    timed(state, [&] {
+    bench::timed(state, [&] {
         list.run(query(search, c));
         benchmark::DoNotOptimize(list.rowCount());
     });
@@ -194,7 +180,7 @@ void Sqlite_Search_Bare(benchmark::State &state, Case c)
         return rows;
     };
     // As the list: a first page that is not full holds the totals itself.
-    timed(state, [&] {
+    bench::timed(state, [&] {
         if (run(page, 37) == kPage)
             run(totals, 6);
     });
@@ -213,7 +199,7 @@ void Postgres_Search_Bare(benchmark::State &state, Case c)
     std::vector<const char *> values;
     for (const std::string &v : bare.values)
         values.push_back(v.c_str());
-    timed(state, [&] {
+    bench::timed(state, [&] {
         for (const char *statement : {"page", "totals"}) {
             PGresult *r = PQexecPrepared(conn, statement, n, values.data(), nullptr, nullptr, 0);
             if (PQresultStatus(r) != PGRES_TUPLES_OK)
