@@ -31,13 +31,13 @@ public:
 
     void printRatios(const std::vector<std::pair<std::string, std::string>> &pairs) const
     {
-        std::printf("\n%-44s %s\n", "ours / bare engine", "ratio");
+        std::printf("\n%-44s %-44s %s\n", "ours", "against", "ratio");
         for (const auto &[ours, bare] : pairs) {
             const auto a = m_times.find(ours);
             const auto b = m_times.find(bare);
             if (a == m_times.end() || b == m_times.end() || b->second <= 0)
                 continue;
-            std::printf("%-44s %.2fx\n", ours.c_str(), a->second / b->second);
+            std::printf("%-44s %-44s %.2fx\n", ours.c_str(), bare.c_str(), a->second / b->second);
         }
     }
 

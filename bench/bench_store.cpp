@@ -141,6 +141,42 @@ void Sqlite_OrderPayment_Store(benchmark::State &state)
     payOrders(*db, state);
 }
 
+// The same payments with the activity log's rows thrown away as they are written: the
+// log's table steps aside for a view that swallows inserts, so the event runs every
+// statement it ran before and stores no log row. What the row adds to the event, in the
+// same run and on the same data; the table is put back when the run ends.
+constexpr const char *kLogAside[] = {"alter table audit rename to audit_kept",
+                                     "create view audit as select * from audit_kept"};
+constexpr const char *kLogBack[] = {"drop view audit", "alter table audit_kept rename to audit"};
+
+template <typename Exec>
+struct LogRowsThrownAway {
+    Exec exec;
+    LogRowsThrownAway(Exec e, const char *swallow) : exec(e)
+    {
+        for (const char *sql : kLogAside)
+            exec(sql);
+        exec(swallow);
+    }
+    ~LogRowsThrownAway()
+    {
+        for (const char *sql : kLogBack)
+            exec(sql);
+    }
+};
+
+void Sqlite_OrderPayment_WithoutLogRow_Store(benchmark::State &state)
+{
+    sqlite3 *bare = bench::openBareSqlite(referenceCopy());
+    {
+        const LogRowsThrownAway aside([bare](const char *sql) { sqliteExec(bare, sql); },
+                                      "create trigger audit_thrown_away instead of insert on audit begin select 1; end");
+        auto db = store::Database::open(referenceCopy());
+        payOrders(*db, state);
+    }
+    sqlite3_close(bare);
+}
+
 void stepOnce(sqlite3 *db, sqlite3_stmt *statement)
 {
     bench::sqliteCheck(db, sqlite3_step(statement));
@@ -252,6 +288,19 @@ void Postgres_OrderPayment_Store(benchmark::State &state)
     payOrders(*db, state);
 }
 
+void Postgres_OrderPayment_WithoutLogRow_Store(benchmark::State &state)
+{
+    const QString url = postgresUrl(bench::PostgresDatabase::Holds::Reference);
+    PGconn *bare = bench::connectBarePostgres(url);
+    {
+        const LogRowsThrownAway aside([bare](const char *sql) { bench::postgresCheck(bare, PQexec(bare, sql)); },
+                                      "create rule audit_thrown_away as on insert to audit do instead nothing");
+        auto db = store::Database::open(url);
+        payOrders(*db, state);
+    }
+    PQfinish(bare);
+}
+
 void Postgres_TwoRowTransaction_Bare(benchmark::State &state)
 {
     PGconn *conn = bench::connectBarePostgres(postgresUrl(bench::PostgresDatabase::Holds::Nothing));
@@ -313,6 +362,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Sqlite_TwoRowTransaction_Bare", Sqlite_TwoRowTransaction_Bare);
     benchmark::RegisterBenchmark("Sqlite_OrderPayment_Store", Sqlite_OrderPayment_Store);
     benchmark::RegisterBenchmark("Sqlite_OrderPayment_Bare", Sqlite_OrderPayment_Bare);
+    benchmark::RegisterBenchmark("Sqlite_OrderPayment_WithoutLogRow_Store", Sqlite_OrderPayment_WithoutLogRow_Store);
     benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Store", Sqlite_SettingsWrite_Store);
     benchmark::RegisterBenchmark("Sqlite_SettingsWrite_Bare", Sqlite_SettingsWrite_Bare);
     if (g_onServer) {
@@ -320,14 +370,17 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("Postgres_TwoRowTransaction_Bare", Postgres_TwoRowTransaction_Bare);
         benchmark::RegisterBenchmark("Postgres_OrderPayment_Store", Postgres_OrderPayment_Store);
         benchmark::RegisterBenchmark("Postgres_OrderPayment_Bare", Postgres_OrderPayment_Bare);
+        benchmark::RegisterBenchmark("Postgres_OrderPayment_WithoutLogRow_Store", Postgres_OrderPayment_WithoutLogRow_Store);
     }
     const int status = program.run({{"Sqlite_TwoRowTransaction_Store", "Sqlite_TwoRowTransaction_Bare"},
                                     {"Sqlite_OrderPayment_Store", "Sqlite_OrderPayment_Bare"},
                                     {"Sqlite_OrderPayment_Store", "Sqlite_TwoRowTransaction_Bare"},
+                                    {"Sqlite_OrderPayment_Store", "Sqlite_OrderPayment_WithoutLogRow_Store"},
                                     {"Sqlite_SettingsWrite_Store", "Sqlite_SettingsWrite_Bare"},
                                     {"Postgres_TwoRowTransaction_Store", "Postgres_TwoRowTransaction_Bare"},
                                     {"Postgres_OrderPayment_Store", "Postgres_OrderPayment_Bare"},
-                                    {"Postgres_OrderPayment_Store", "Postgres_TwoRowTransaction_Bare"}});
+                                    {"Postgres_OrderPayment_Store", "Postgres_TwoRowTransaction_Bare"},
+                                    {"Postgres_OrderPayment_Store", "Postgres_OrderPayment_WithoutLogRow_Store"}});
     g_postgres.reset(); // dropped while the program's application still stands
     return status;
 }
