@@ -86,10 +86,11 @@ Money lv(qint64 cents) { return Money::fromUnits(cents * 100); }
 
 // ---- the events ----------------------------------------------------------------------
 
-enum Kind { Reception, Report, Payment, CounterSale, Receipt, Delivery, CashEntry, Invoice, Search, kKinds };
-const char *const kKindNames[kKinds] = {"reception", "report", "payment", "counter sale", "goods receipt",
-                                        "delivery", "cash entry", "invoice", "search"};
-// How often each event is drawn, in percent (a report comes with a payment when needed).
+enum Kind { Reception, Report, Payment, CounterSale, ReceiptLine, Receipt, Delivery, CashEntry, Invoice, Search, kKinds };
+const char *const kKindNames[kKinds] = {"reception", "report", "payment", "counter sale", "receipt line",
+                                        "goods receipt", "delivery", "cash entry", "invoice", "search"};
+// How often each event is drawn, in percent (a report comes with a payment when needed,
+// the lines of a goods receipt with it).
 const std::array<std::pair<Kind, int>, 8> kMix = {{{Reception, 20},
                                                    {Payment, 20},
                                                    {CounterSale, 15},
@@ -335,6 +336,7 @@ private:
         case Invoice: invoice(); break;
         case Search: search(); break;
         case Report:
+        case ReceiptLine:
         case kKinds: break;
         }
     }
@@ -427,15 +429,20 @@ private:
             if (chosen.insert(a.id).second)
                 lines.push_back(&a);
         }
+        // Each line is an event of its own, as the sale window adds it: its pieces leave
+        // the stock at once.
         std::vector<const Article *> added;
-        const auto recorded = timed(Receipt, [&]() -> core::Result<stock::Receipt> {
-            for (const Article *a : lines) {
+        for (const Article *a : lines) {
+            const auto put = timed(ReceiptLine, [&]() -> core::Result<qint64> {
                 const auto start = m_receipts.open(a->id);
                 if (!start)
-                    continue; // not in stock any more: the receipt goes without it
-                if (m_receipts.add(*start, {1, a->price, store::Currency::Leva, {}}, firm, kClock.today()))
-                    added.push_back(a);
-            }
+                    return start.error(); // not in stock any more: the receipt goes without it
+                return m_receipts.add(*start, {1, a->price, store::Currency::Leva, {}}, firm, kClock.today());
+            });
+            if (put)
+                added.push_back(a);
+        }
+        const auto recorded = timed(Receipt, [&]() -> core::Result<stock::Receipt> {
             auto done = m_receipts.record({firm, false}, std::nullopt, kClock.today(), kClock.timeOfDay(), m_session.clerkId);
             if (!done && !added.empty())
                 if (auto back = m_receipts.abandon(); !back)
