@@ -867,13 +867,13 @@ void atWorkstation(const World &world, int i, OrderPool &orders, Outcome &out, c
 struct Figures
 {
     size_t count = 0;
-    double p50 = 0, p95 = 0;
+    double p50 = 0, p95 = 0, max = 0;
 };
 
 Figures figuresOf(std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
-    return {ms.size(), bench::percentile(ms, 0.50), bench::percentile(ms, 0.95)};
+    return {ms.size(), bench::percentile(ms, 0.50), bench::percentile(ms, 0.95), bench::percentile(ms, 1.0)};
 }
 
 // The bare engine under the same load: `threads` connections, each committing two rows
@@ -989,7 +989,8 @@ bool runEngine(const char *engine, const QString &location, const QString &folde
     const Figures bare = figuresOf(bareCommits(location, server, stations, events, bareSeconds));
     const double bareRate = double(stations) * events / bareSeconds;
 
-    std::printf("%-14s %7s %8s %9s %9s %9s %12s\n", "event", "count", "refused", "p50 ms", "p95 ms", "per s", "p95 / bare");
+    std::printf("%-14s %7s %8s %9s %9s %9s %9s %12s\n", "event", "count", "refused", "p50 ms", "p95 ms", "max ms", "per s",
+                "p95 / bare");
     std::vector<double> every;
     bool p95Met = true;
     for (int k = 0; k < kKinds; ++k) {
@@ -998,13 +999,14 @@ bool runEngine(const char *engine, const QString &location, const QString &folde
         if (f.count == 0)
             continue;
         p95Met = p95Met && f.p95 <= goalP95;
-        std::printf("%-14s %7zu %8d %9.2f %9.2f %9.1f %11.2fx\n", kKindNames[k], f.count, all.refused[size_t(k)], f.p50, f.p95,
-                    double(f.count) / seconds, bare.p95 > 0 ? f.p95 / bare.p95 : 0.0);
+        std::printf("%-14s %7zu %8d %9.2f %9.2f %9.1f %9.1f %11.2fx\n", kKindNames[k], f.count, all.refused[size_t(k)], f.p50,
+                    f.p95, f.max, double(f.count) / seconds, bare.p95 > 0 ? f.p95 / bare.p95 : 0.0);
     }
     const Figures total = figuresOf(every);
-    std::printf("%-14s %7zu %8s %9.2f %9.2f %9.1f %11.2fx\n", "every event", total.count, "", total.p50, total.p95,
-                double(total.count) / seconds, bare.p95 > 0 ? total.p95 / bare.p95 : 0.0);
-    std::printf("%-14s %7zu %8s %9.2f %9.2f %9.1f\n", "bare commit", bare.count, "", bare.p50, bare.p95, bareRate);
+    std::printf("%-14s %7zu %8s %9.2f %9.2f %9.1f %9.1f %11.2fx\n", "every event", total.count, "", total.p50, total.p95,
+                total.max, double(total.count) / seconds, bare.p95 > 0 ? total.p95 / bare.p95 : 0.0);
+    std::printf("%-14s %7zu %8s %9.2f %9.2f %9.1f %9.1f\n", "bare commit", bare.count, "", bare.p50, bare.p95, bare.max,
+                bareRate);
     std::printf("throughput: %.1f events/s in %.1f s; bare two-row commits by as many threads: %.1f/s (ours / bare %.2fx)\n",
                 double(total.count) / seconds, seconds, bareRate, double(total.count) / seconds / bareRate);
     std::printf("goal p95 <= %.0f ms for every event: %s\n", goalP95, p95Met ? "met" : "MISSED");
