@@ -47,6 +47,12 @@ private:
 
 namespace bench {
 
+// The share q (0.95: the 95th percentile) of times sorted from the shortest; 0 for none.
+inline double percentile(const std::vector<double> &sorted, double q)
+{
+    return sorted.empty() ? 0.0 : sorted[size_t(double(sorted.size() - 1) * q)];
+}
+
 // Runs the work once an iteration and adds its 95th percentile (p95_ms) to the figures.
 inline void timed(benchmark::State &state, const std::function<void()> &work)
 {
@@ -58,7 +64,7 @@ inline void timed(benchmark::State &state, const std::function<void()> &work)
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty())
-        state.counters["p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
+        state.counters["p95_ms"] = percentile(ms, 0.95);
 }
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;

@@ -11,7 +11,9 @@
 #include "store/TextMatch.h"
 #include "store/Transaction.h"
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace stock {
 
@@ -314,17 +316,36 @@ core::Result<void> Delivery::record(bool paidNow, const QDate &today, const QTim
     return store::retryOnConflict(m_db, [&]() -> core::Result<void> {
         store::Transaction tx(m_db);
         StockLevels levels(m_db);
-        for (const DeliveryLine &l : m_lines) {
-            // The pieces are added first: the row is then held against other workstations
-            // while its average is worked out from what it held just before.
+        // The pieces are added first, article by article in the order of their ids: each
+        // row is then held against other workstations while its average is worked out
+        // from what it held just before, and two deliveries of the same articles typed in
+        // another order take their rows in the same order, never waiting for each other in
+        // a circle.
+        struct Held
+        {
+            qint64 before = 0;
+            Money price;
+            Currency currency = Currency::Leva;
+        };
+        QList<qsizetype> byArticle(m_lines.size());
+        std::iota(byArticle.begin(), byArticle.end(), 0);
+        std::stable_sort(byArticle.begin(), byArticle.end(),
+                         [this](qsizetype a, qsizetype b) { return m_lines[a].partId < m_lines[b].partId; });
+        QList<Held> held(m_lines.size());
+        for (const qsizetype at : byArticle) {
+            const DeliveryLine &l = m_lines[at];
             Query up(m_db, QStringLiteral("update parts set amnt = coalesce(amnt, 0) + :count where id = :id "
                                           "returning amnt, inPrice, ipVal"));
             up.bind(QStringLiteral(":count"), l.count).bind(QStringLiteral(":id"), l.partId).exec();
             if (!up.next())
                 return StockLevels::notInStock();
-            const qint64 before = up.integer(0) - l.count;
-            const Money oldPrice = up.money(1);
-            const Currency oldCurrency = currencyOr(up.integer(2), Currency::Leva);
+            held[at] = {up.integer(0) - l.count, up.money(1), currencyOr(up.integer(2), Currency::Leva)};
+        }
+        for (qsizetype at = 0; at < m_lines.size(); ++at) {
+            const DeliveryLine &l = m_lines[at];
+            const qint64 before = held[at].before;
+            const Money oldPrice = held[at].price;
+            const Currency oldCurrency = held[at].currency;
 
             Money price = l.inPrice;
             // Stock without a cost price takes the line's price.

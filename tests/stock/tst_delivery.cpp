@@ -5,6 +5,9 @@
 
 #include <QAtomicInt>
 
+#include <optional>
+#include <thread>
+
 using core::Money;
 using store::Currency;
 using testing::ok;
@@ -450,6 +453,67 @@ private Q_SLOTS:
         const stock::Article now = *d.catalogue.article(id);
         QVERIFY(correction.correct(now, {lv("5"), lv("6"), 2, 9}));
         QCOMPARE(rows(d.t.db(), QStringLiteral("select amnt, opVal from parts"), 2), QStringList{QStringLiteral("9|2")});
+    }
+
+    // Two deliveries of the same articles typed in another order: each takes the stock
+    // rows in the order of the articles' ids, so that on a server neither holds one row
+    // while waiting for the other's (a deadlock, which fails one of them); the delivery
+    // log keeps the typed order.
+    void deliveriesTakeTheStockRowsInOneOrder()
+    {
+        DeliveryDesk d;
+        const qint64 first = d.article(QStringLiteral("Дисплей"), d.display, d.nokia);
+        const qint64 second = d.article(QStringLiteral("Батерия"), d.battery, d.nokia);
+        d.setStock(first, 5, lv("2"), Currency::Leva);
+        d.setStock(second, 5, lv("2"), Currency::Leva);
+        const auto secondThenFirst = [&d, first, second](store::Database &db) {
+            stock::Services services(db, d.workstation);
+            auto delivery = services.startDelivery({true, false, true}, d.supplier, kToday, d.rates);
+            ok(delivery.putLine(d.line(second, "2", 3)));
+            ok(delivery.putLine(d.line(first, "2", 4)));
+            ok(delivery.record(false, kToday, kNow, kClerk));
+        };
+        const auto hold = [](store::Database &db, qint64 id) {
+            store::Query(db, QStringLiteral("update parts set amnt = amnt where id = :id")).bind(QStringLiteral(":id"), id).exec();
+        };
+        if (testing::engineUnderTest() == store::Engine::PostgreSQL) {
+            // Another workstation holds the first article; the delivery waits for it. When
+            // that workstation then takes the second, it must not find it held.
+            auto other = d.t.connectAgain();
+            std::optional<store::Transaction> held(std::in_place, *other);
+            hold(*other, first);
+            QString delivered;
+            std::thread delivering([&] {
+                try {
+                    auto db = d.t.connectAgain();
+                    secondThenFirst(*db);
+                } catch (const std::exception &e) {
+                    delivered = QString::fromUtf8(e.what());
+                }
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(scalar(d.t.db(), QStringLiteral("select count(*) from pg_stat_activity where "
+                                                                      "datname = current_database() and wait_event_type = 'Lock'")),
+                                      qint64(1), 10000);
+            QString taken;
+            try {
+                // shorter than the server's wait before it looks for a deadlock
+                store::Query(*other, QStringLiteral("set local lock_timeout = '500ms'")).exec();
+                hold(*other, second);
+                held->commit();
+            } catch (const store::DbError &e) {
+                taken = QStringLiteral("the delivery held the second article while waiting for the first: ") + e.message();
+            }
+            held.reset(); // rolled back when it failed: the delivery goes on
+            delivering.join();
+            QVERIFY2(taken.isEmpty(), qPrintable(taken));
+            QVERIFY2(delivered.isEmpty(), qPrintable(delivered));
+        } else {
+            secondThenFirst(d.t.db());
+        }
+        QCOMPARE(rows(d.t.db(), QStringLiteral("select partID, amnt from sprDost order by id"), 2),
+                 QStringList({QStringLiteral("%1|3").arg(second), QStringLiteral("%1|4").arg(first)}));
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select amnt from parts where id = %1").arg(first)), qint64(9));
+        QCOMPARE(scalar(d.t.db(), QStringLiteral("select amnt from parts where id = %1").arg(second)), qint64(8));
     }
 
     // On a server: a delivery racing sales of the same article, and two returns of its
