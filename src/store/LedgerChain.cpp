@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 
+#include <limits>
+
 namespace store {
 
 namespace {
@@ -134,9 +136,11 @@ QString ledgerDigest(const QString &previous, const QStringList &content)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+void lockLedgers(Database &db) { lockUntilTransactionEnds(db, kLedgerChainLock); }
+
 QString lockLedgerTail(Database &db, Ledger ledger)
 {
-    lockUntilTransactionEnds(db, kLedgerChainLock);
+    lockLedgers(db);
     Query q(db, QStringLiteral("select Hash from ") + shapeOf(ledger).table + QStringLiteral(" order by id desc limit 1"));
     q.exec();
     return q.next() ? q.text(0) : QString();
@@ -153,27 +157,42 @@ bool profitRowIntact(Database &db, qint64 id)
     return intact;
 }
 
-void rechainProfit(Database &db, qint64 fromId, bool wasIntact)
+void rechainProfit(Database &db, const std::map<qint64, bool> &changedRows)
 {
-    if (!wasIntact)
-        return;
-    QString oldPrevious = digestBefore(db, Ledger::Profit, fromId);
-    QString newPrevious = oldPrevious;
-    bool first = true;
-    walk(db, Ledger::Profit, fromId, [&](qint64 id, const QStringList &content, const QString &stored) {
-        // The changed row itself was checked before its change; each later one still
-        // has to link to what its predecessor was.
-        if (!first && stored != ledgerDigest(oldPrevious, content))
-            return false;
-        first = false;
-        const QString digest = ledgerDigest(newPrevious, content);
-        oldPrevious = stored;
-        newPrevious = digest;
-        if (digest == stored)
-            return false; // the rest of the chain holds as it is
-        storeDigest(db, Ledger::Profit, id, digest);
-        return true;
-    }, 32); // the day's rows are mostly the newest: few follow them
+    const auto nextIntact = [&changedRows](qint64 after) {
+        for (auto row = changedRows.upper_bound(after); row != changedRows.end(); ++row)
+            if (row->second)
+                return row->first;
+        return qint64(-1);
+    };
+    qint64 from = nextIntact(std::numeric_limits<qint64>::min());
+    const qint64 lastChanged = changedRows.empty() ? 0 : changedRows.rbegin()->first;
+    while (from >= 0) {
+        QString oldPrevious = digestBefore(db, Ledger::Profit, from);
+        QString newPrevious = oldPrevious;
+        qint64 brokenAt = -1;
+        walk(db, Ledger::Profit, from, [&](qint64 id, const QStringList &content, const QString &stored) {
+            // A changed row was checked before its change; any other still has to link to
+            // what its predecessor was.
+            const auto changed = changedRows.find(id);
+            const bool intact = changed != changedRows.end() ? changed->second
+                                                             : stored == ledgerDigest(oldPrevious, content);
+            if (!intact) {
+                brokenAt = id;
+                return false;
+            }
+            const QString digest = ledgerDigest(newPrevious, content);
+            oldPrevious = stored;
+            newPrevious = digest;
+            if (digest != stored)
+                storeDigest(db, Ledger::Profit, id, digest);
+            else if (id >= lastChanged)
+                return false; // the rest of the chain holds as it is
+            return true;
+        }, 32); // the day's rows are mostly the newest: few follow them
+        // Past a break, the next changed row links on to the broken one as it stands.
+        from = brokenAt >= 0 ? nextIntact(brokenAt) : -1;
+    }
 }
 
 std::optional<LedgerBreak> firstBreak(Database &db, Ledger ledger)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 
 // The money ledgers are chained: each row keeps in `Hash` a digest of its own content and
@@ -25,15 +26,18 @@ QString ledgerCaption(Ledger ledger); // as the users name it
 // in the form values:: binds it (dates and times as ISO text, money in units).
 QString ledgerDigest(const QString &previous, const QStringList &content);
 
-// Takes the chains' lock (to the end of the transaction) and gives the digest of the
-// ledger's newest row, empty when it has none: what the next row links to.
+// Takes the chains' lock, to the end of the transaction.
+void lockLedgers(Database &db);
+// Takes the chains' lock and gives the digest of the ledger's newest row, empty when it
+// has none: what the next row links to.
 QString lockLedgerTail(Database &db, Ledger ledger);
 
-// After a profit row changed (an accrual into an existing day's row) or was added: its
-// digest again, and those after it, whose links moved with it. `wasIntact`: the row's
-// digest matched its content before the change; a row found altered keeps its broken
-// digest, and so does the rest of the chain, so that the change stays visible.
-void rechainProfit(Database &db, qint64 fromId, bool wasIntact);
+// After profit rows changed (accruals into existing day rows) or were added: their
+// digests again, and those after them, whose links moved with them, in one walk. Each
+// changed row maps to whether its digest matched its content before the change: a row
+// found altered keeps its broken digest, and so do the rows after it up to the next
+// changed row, so that the change stays visible.
+void rechainProfit(Database &db, const std::map<qint64, bool> &changedRows);
 // Whether the profit row `id`, as it stands, matches its digest.
 bool profitRowIntact(Database &db, qint64 id);
 

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace store {
@@ -129,34 +130,7 @@ void postClientEntry(Database &db, const ClientEntry &entry)
               entry, entry.clientId);
 }
 
-void accrueProfit(Database &db, const ProfitAccrual &accrual)
-{
-    Transaction tx(db);
-    // The day's row changes in place: its digest, and those chained after it, follow.
-    lockLedgerTail(db, Ledger::Profit);
-    const auto rowOfDay = [&]() -> std::optional<qint64> {
-        Query q(db, QStringLiteral("select id from pech where Data = :day and idNote = :source and idVal = :currency"));
-        q.bind(kDay, accrual.day)
-            .bind(QStringLiteral(":source"), code(accrual.source))
-            .bind(kCurrency, code(accrual.currency))
-            .exec();
-        return q.next() ? std::optional<qint64>(q.integer(0)) : std::nullopt;
-    };
-    const std::optional<qint64> existing = rowOfDay();
-    const bool intact = !existing || profitRowIntact(db, *existing);
-    Query(db, QStringLiteral("insert into pech (Data, idNote, idVal, Pech) values (:day, :source, :currency, :amount) "
-                             "on conflict (Data, idNote, idVal) do update set Pech = coalesce(pech.Pech, 0) + excluded.Pech"))
-        .bind(kDay, accrual.day)
-        .bind(QStringLiteral(":source"), code(accrual.source))
-        .bind(kCurrency, code(accrual.currency))
-        .bind(kAmount, accrual.amount)
-        .exec();
-    const std::optional<qint64> row = existing ? existing : rowOfDay();
-    if (!row)
-        throw DbError(QStringLiteral("A profit row just written cannot be found by its day"), {}, {});
-    rechainProfit(db, *row, intact);
-    tx.commit();
-}
+void accrueProfit(Database &db, const ProfitAccrual &accrual) { accrueProfits(db, {accrual}); }
 
 void accrueProfits(Database &db, QList<ProfitAccrual> accruals)
 {
@@ -166,8 +140,32 @@ void accrueProfits(Database &db, QList<ProfitAccrual> accruals)
     });
     retryOnConflict(db, [&] {
         Transaction tx(db);
-        for (const ProfitAccrual &accrual : accruals)
-            accrueProfit(db, accrual);
+        // The day's rows change in place: their digests, and those chained after them,
+        // follow once all of them are written.
+        lockLedgers(db);
+        std::map<qint64, bool> changed; // each row written, and whether it was whole before
+        for (const ProfitAccrual &accrual : accruals) {
+            Query existing(db, QStringLiteral("select id from pech where Data = :day and idNote = :source and idVal = :currency"));
+            existing.bind(kDay, accrual.day)
+                .bind(QStringLiteral(":source"), code(accrual.source))
+                .bind(kCurrency, code(accrual.currency))
+                .exec();
+            // A row met again in the same event was checked before its first change.
+            if (existing.next() && !changed.contains(existing.integer(0)))
+                changed.emplace(existing.integer(0), profitRowIntact(db, existing.integer(0)));
+            Query add(db, QStringLiteral("insert into pech (Data, idNote, idVal, Pech) values (:day, :source, :currency, :amount) "
+                                         "on conflict (Data, idNote, idVal) do update set Pech = coalesce(pech.Pech, 0) + excluded.Pech "
+                                         "returning id"));
+            add.bind(kDay, accrual.day)
+                .bind(QStringLiteral(":source"), code(accrual.source))
+                .bind(kCurrency, code(accrual.currency))
+                .bind(kAmount, accrual.amount)
+                .exec();
+            if (!add.next())
+                throw DbError(QStringLiteral("A profit row just written gave no id"), {}, {});
+            changed.emplace(add.integer(0), true); // a new row: nothing to have been altered
+        }
+        rechainProfit(db, changed);
         tx.commit();
     });
 }

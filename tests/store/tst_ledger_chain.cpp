@@ -42,6 +42,23 @@ qint64 idAt(store::Database &db, const QString &table, int place)
     return -1;
 }
 
+// Every profit row whose digest does not follow from the row before it and its own values.
+QList<qint64> profitRowsOutOfChain(store::Database &db)
+{
+    Query q(db, QStringLiteral("select id, Hash, Data, idNote, idVal, Pech from pech order by id"));
+    q.exec();
+    QList<qint64> out;
+    QString previous;
+    while (q.next()) {
+        const QStringList content{q.date(2).toString(Qt::ISODate), QString::number(q.integer(3)),
+                                  QString::number(q.integer(4)), QString::number(q.money(5).units())};
+        if (q.text(1) != store::ledgerDigest(previous, content))
+            out << q.integer(0);
+        previous = q.text(1);
+    }
+    return out;
+}
+
 QString breaks(const QList<LedgerBreak> &found)
 {
     QStringList out;
@@ -119,6 +136,26 @@ private Q_SLOTS:
         Query(t.db(), QStringLiteral("update pech set Pech = Pech + 100 where id = :id")).bind(QStringLiteral(":id"), id).exec();
         store::accrueProfit(t.db(), {kDay.addDays(1), ProfitSource::LabourInOrder, Currency::Leva, lv("1")});
         QCOMPARE(breaks(store::verifyLedgers(t.db())), QStringLiteral("pech:") + QString::number(id));
+    }
+
+    // One event's accruals on both sides of a profit row altered by hand, twice into one
+    // row and once into a new day: the altered row alone stays out of the chain, every
+    // other links on, and the row accrued twice holds both amounts.
+    void accrualsAroundAnAlteredProfitRowLeaveOnlyItOutOfTheChain()
+    {
+        testing::MigratedDatabase t;
+        postSome(t.db()); // the labour profit of days 1, 2 and 3: 3, 6 and 9 leva
+        const qint64 altered = idAt(t.db(), QStringLiteral("pech"), 1);
+        Query(t.db(), QStringLiteral("update pech set Pech = Pech + 100 where id = :id")).bind(QStringLiteral(":id"), altered).exec();
+        store::accrueProfits(t.db(), {{kDay.addDays(3), ProfitSource::LabourInOrder, Currency::Leva, lv("2")},
+                                      {kDay.addDays(1), ProfitSource::LabourInOrder, Currency::Leva, lv("1")},
+                                      {kDay.addDays(4), ProfitSource::LabourInOrder, Currency::Leva, lv("8")},
+                                      {kDay.addDays(1), ProfitSource::LabourInOrder, Currency::Leva, lv("4")}});
+        QCOMPARE(profitRowsOutOfChain(t.db()), QList<qint64>{altered});
+        Query day(t.db(), QStringLiteral("select Pech from pech where Data = :day"));
+        day.bind(QStringLiteral(":day"), kDay.addDays(1)).exec();
+        QVERIFY(day.next());
+        QCOMPARE(day.money(0), lv("8"));
     }
 
     // Rows already there when the chains began (written by older releases) are chained
