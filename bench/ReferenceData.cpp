@@ -26,6 +26,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bench::reference {
 
 namespace {
@@ -241,6 +244,12 @@ QString sqliteCopy(const QString &path)
     const QString source = sqliteFile();
     removeSqlite(path);
     std::filesystem::copy_file(source.toStdString(), path.toStdString());
+    // Written through before it is used: the kernel writing back a gigabyte in the
+    // background would otherwise slow whichever benchmark runs first on the copy.
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     return path;
 }
 
