@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/DateText.h"
+#include "orders/DeviceHistory.h"
 #include "orders/OrderNumbers.h"
 #include "orders/OrderState.h"
 #include "store/Database.h"
@@ -218,28 +219,18 @@ core::Result<OrderQuery> OrderSearch::byBatch(const QStringList &items, store::E
         numbers << placeholder;
         q.m_values.append({placeholder, QVariant(qint64(*number))});
     }
-    // Each branch is a look-up in its own index: the order's number, its serial, and the
-    // serials its repairs replaced (a device is found by the serial it had before as by the
-    // one it has now). A union, because no planner serves an "or" of them all by indexes.
+    // Each branch is a look-up in its own index: the order's number, and the serials of the
+    // devices (a device is found by the serial it had before as by the one it has now).
     QStringList branches;
     if (!numbers.isEmpty())
         branches << QStringLiteral("select n.idPor from porychka n where n.idPor in (") + numbers.join(QStringLiteral(", "))
                 + u')';
-    const auto anyOf = [&](const QString &column, const QString &name) {
-        QStringList equal;
-        for (int i = 0; i < serials.size(); ++i) {
-            const QString placeholder = u':' + name + QString::number(i);
-            equal << store::textmatch::equalsCondition(engine, column, placeholder);
-            q.m_values.append({placeholder, serials[i]});
-        }
-        return equal.join(QStringLiteral(" or "));
-    };
-    if (!serials.isEmpty())
-        branches << QStringLiteral("select s.idPor from porychka s where ")
-                        + anyOf(QStringLiteral("s.Serial"), QStringLiteral("serial"))
-                 << QStringLiteral("select r.idPor from replaceSN r where ")
-                        + anyOf(QStringLiteral("r.oldSN"), QStringLiteral("oldSerial")) + QStringLiteral(" or ")
-                        + anyOf(QStringLiteral("r.newSN"), QStringLiteral("newSerial"));
+    if (!serials.isEmpty()) {
+        const orders::SerialOrders devices = orders::ordersOfSerials(engine, serials);
+        branches << devices.sql;
+        for (const auto &[placeholder, serial] : devices.values)
+            q.m_values.append({placeholder, serial});
+    }
     q.m_conditions << QStringLiteral("p.idPor in (") + branches.join(QStringLiteral(" union all ")) + u')';
     q.m_few = true;
     q.m_caption = QStringLiteral("Поръчки и IMEI: ") + items.join(QStringLiteral(", "));

@@ -15,6 +15,26 @@ const QString kWarrantySetting = QStringLiteral("Repair warranty");
 
 } // namespace
 
+SerialOrders ordersOfSerials(store::Engine engine, const QStringList &serials)
+{
+    SerialOrders out;
+    const auto anyOf = [&](const QString &column, const QString &name) {
+        QStringList equal;
+        for (int i = 0; i < serials.size(); ++i) {
+            const QString placeholder = u':' + name + QString::number(i);
+            equal << store::textmatch::equalsCondition(engine, column, placeholder);
+            out.values.append({placeholder, serials[i]});
+        }
+        return equal.join(QStringLiteral(" or "));
+    };
+    // A union, because no planner serves an "or" across the two tables by indexes; the
+    // branches stay two whatever the count of serials (a compound select has its limit).
+    out.sql = QStringLiteral("select s.idPor from porychka s where ") + anyOf(QStringLiteral("s.Serial"), QStringLiteral("serial"))
+        + QStringLiteral(" union select r.idPor from replaceSN r where ") + anyOf(QStringLiteral("r.oldSN"), QStringLiteral("oldSerial"))
+        + QStringLiteral(" or ") + anyOf(QStringLiteral("r.newSN"), QStringLiteral("newSerial"));
+    return out;
+}
+
 QString WarrantyCoverage::text() const
 {
     return QStringLiteral("В гаранция от поръчка № %1 до %2").arg(order).arg(core::dateText(until));
@@ -48,23 +68,9 @@ QStringList DeviceHistory::serialsOf(const QString &serial)
 
 std::unique_ptr<store::Query> DeviceHistory::ordersQuery(const QString &head, const QString &tail, const QStringList &serials)
 {
-    // Each branch is a look-up in its own index of folded serials; the union lists an
-    // order once however many of them find it.
-    const store::Engine engine = m_db.engine();
-    QStringList branches;
-    QList<std::pair<QString, QString>> values;
-    for (int i = 0; i < serials.size(); ++i) {
-        const auto same = [&](const char *column, const char *name) {
-            const QString placeholder = u':' + QString::fromLatin1(name) + QString::number(i);
-            values.append({placeholder, serials[i]});
-            return store::textmatch::equalsCondition(engine, QString::fromLatin1(column), placeholder);
-        };
-        branches << QStringLiteral("select d.idPor from porychka d where ") + same("d.Serial", "serial")
-                 << QStringLiteral("select r.idPor from replaceSN r where ") + same("r.oldSN", "oldSerial")
-                 << QStringLiteral("select r.idPor from replaceSN r where ") + same("r.newSN", "newSerial");
-    }
-    auto q = std::make_unique<store::Query>(m_db, head + branches.join(QStringLiteral(" union ")) + tail);
-    for (const auto &[placeholder, value] : values)
+    const SerialOrders orders = ordersOfSerials(m_db.engine(), serials);
+    auto q = std::make_unique<store::Query>(m_db, head + orders.sql + tail);
+    for (const auto &[placeholder, value] : orders.values)
         q->bind(placeholder, value);
     return q;
 }

@@ -8,15 +8,28 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace core { class Clock; }
 namespace store {
 class Database;
+enum class Engine;
 class Query;
 class SettingsStore;
 } // namespace store
 
 namespace orders {
+
+// The numbers of the orders of the devices with any of these serials: by the serial the
+// order was received with, or one a repair took out or put in. A select of `idPor` for an
+// "idPor in (…)", each branch a look-up in an index of folded serials, with the values
+// of its placeholders (`:serial0`, `:oldSerial0`, `:newSerial0`, …).
+struct SerialOrders
+{
+    QString sql;
+    QList<std::pair<QString, QString>> values; // placeholder, serial
+};
+SerialOrders ordersOfSerials(store::Engine engine, const QStringList &serials);
 
 // One earlier repair of a device: the order as stored, its work and parts, the serial
 // it replaced, and how long the service's warranty on the repair runs.
