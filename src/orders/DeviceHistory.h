@@ -77,11 +77,10 @@ public:
     static QDate warrantyUntil(const OrderRow &order, int months);
     int warrantyMonths() const;
 
+private:
     // The serials the device is known by: the one given, and those a repair replaced it
     // with or took it from.
     QStringList serialsOf(const QString &serial);
-
-private:
     // head + the numbers of the orders of the serials + tail, its values bound.
     std::unique_ptr<store::Query> ordersQuery(const QString &head, const QString &tail, const QStringList &serials);
 

@@ -7,8 +7,6 @@
 
 #include <QCryptographicHash>
 
-#include <limits>
-
 namespace store {
 
 namespace {
@@ -159,19 +157,19 @@ bool profitRowIntact(Database &db, qint64 id)
 
 void rechainProfit(Database &db, const std::map<qint64, bool> &changedRows)
 {
-    const auto nextIntact = [&changedRows](qint64 after) {
-        for (auto row = changedRows.upper_bound(after); row != changedRows.end(); ++row)
+    // The first changed row after `after` that was whole before its change.
+    const auto nextIntact = [&changedRows](std::optional<qint64> after) -> std::optional<qint64> {
+        for (auto row = after ? changedRows.upper_bound(*after) : changedRows.begin(); row != changedRows.end(); ++row)
             if (row->second)
                 return row->first;
-        return qint64(-1);
+        return std::nullopt;
     };
-    qint64 from = nextIntact(std::numeric_limits<qint64>::min());
     const qint64 lastChanged = changedRows.empty() ? 0 : changedRows.rbegin()->first;
-    while (from >= 0) {
-        QString oldPrevious = digestBefore(db, Ledger::Profit, from);
+    for (std::optional<qint64> from = nextIntact(std::nullopt); from;) {
+        QString oldPrevious = digestBefore(db, Ledger::Profit, *from);
         QString newPrevious = oldPrevious;
-        qint64 brokenAt = -1;
-        walk(db, Ledger::Profit, from, [&](qint64 id, const QStringList &content, const QString &stored) {
+        std::optional<qint64> brokenAt;
+        walk(db, Ledger::Profit, *from, [&](qint64 id, const QStringList &content, const QString &stored) {
             // A changed row was checked before its change; any other still has to link to
             // what its predecessor was.
             const auto changed = changedRows.find(id);
@@ -191,7 +189,7 @@ void rechainProfit(Database &db, const std::map<qint64, bool> &changedRows)
             return true;
         }, 32); // the day's rows are mostly the newest: few follow them
         // Past a break, the next changed row links on to the broken one as it stands.
-        from = brokenAt >= 0 ? nextIntact(brokenAt) : -1;
+        from = brokenAt ? nextIntact(brokenAt) : std::nullopt;
     }
 }
 
