@@ -53,10 +53,16 @@ QString StatusPages::folderName() { return QStringLiteral("status"); }
 
 QList<StatusPage> StatusPages::pages(const QDate &today)
 {
+    // Not paid, or paid since: each branch a look-up in an index of its own, so that ten
+    // years of orders handed back are never read.
     store::Query q(m_db, QStringLiteral("select StatusToken, porState, ready, payed, PorDate, EndDate, readyDate, sumAll "
-                                        "from porychka where StatusToken is not null "
-                                        "and (payed = :no or payDate is null or payDate >= :since) order by idPor"));
-    q.bind(QStringLiteral(":no"), false).bind(QStringLiteral(":since"), today.addDays(-kKeptDays)).exec();
+                                        "from porychka where idPor in ("
+                                        "select idPor from porychka where ready = false and payed = false "
+                                        "union select idPor from porychka where ready = true and payed = false "
+                                        "union select idPor from porychka where payDate is null "
+                                        "union select idPor from porychka where payDate >= :since) "
+                                        "and StatusToken is not null order by idPor"));
+    q.bind(QStringLiteral(":since"), today.addDays(-kKeptDays)).exec();
     QList<StatusPage> out;
     while (q.next()) {
         StatusPage page;
