@@ -20,8 +20,9 @@
 #include <string>
 
 // The start on a current database (its schema version read, nothing else) and the export
-// of every ready, unpaid order to a web file, on the reference data set, next to the
-// bare engines doing the same reads (and writing the same rows out).
+// of every ready, unpaid order to a web file with the read of the orders that keep a
+// status page, on the reference data set, next to the bare engines doing the same reads
+// (and writing the same rows out).
 namespace {
 
 QString g_folder;
@@ -31,6 +32,16 @@ QString g_pgUrl;
 const char *const kVersionRead = "select max(version) from schema_version";
 const char *const kReadyOrders = "select idPor, Art, Marka, Model, Serial, sumAll, readyDate from porychka "
                                  "where payed = false and ready = true order by idPor";
+// The orders whose status pages the export keeps (not paid, or paid in the last 30 days),
+// as it reads them beside the file.
+const char *const kStatusPageOrders =
+    "select StatusToken, porState, ready, payed, PorDate, EndDate, readyDate, sumAll from porychka where idPor in ("
+    "select idPor from porychka where ready = false and payed = false "
+    "union select idPor from porychka where ready = true and payed = false "
+    "union select idPor from porychka where payDate is null "
+    "union select idPor from porychka where payDate >= $1) and StatusToken is not null order by idPor";
+
+std::string statusPagesSince() { return QDate::currentDate().addDays(-30).toString(Qt::ISODate).toStdString(); }
 
 void Store_MigrateCurrent(benchmark::State &state, const QString &location)
 {
@@ -100,6 +111,13 @@ void Sqlite_ExportAll_Bare(benchmark::State &state)
             writeRow(out, 7, [&](int c) { return reinterpret_cast<const char *>(sqlite3_column_text(read, c)); });
         sqlite3_finalize(read);
         std::fclose(out);
+        sqlite3_stmt *pages = nullptr;
+        sqlite3_prepare_v2(db, kStatusPageOrders, -1, &pages, nullptr);
+        const std::string since = statusPagesSince();
+        sqlite3_bind_text(pages, 1, since.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(pages) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(pages, 0));
+        sqlite3_finalize(pages);
     }
     sqlite3_close(db);
 }
@@ -115,6 +133,12 @@ void Postgres_ExportAll_Bare(benchmark::State &state)
             writeRow(out, 7, [&](int c) { return PQgetvalue(read, row, c); });
         PQclear(read);
         std::fclose(out);
+        const std::string since = statusPagesSince();
+        const char *values[1] = {since.c_str()};
+        PGresult *pages = PQexecParams(conn, kStatusPageOrders, 1, nullptr, values, nullptr, nullptr, 0);
+        for (int row = 0; row < PQntuples(pages); ++row)
+            benchmark::DoNotOptimize(PQgetvalue(pages, row, 0));
+        PQclear(pages);
     }
     PQfinish(conn);
 }
